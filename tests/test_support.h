@@ -1,0 +1,51 @@
+// Helpers shared by the tests: scratch folders, whole-file reads, running a
+// program detached from the terminal, and capturing standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> entries() const;  // names in the folder, sorted
+
+ private:
+  std::string path_;
+};
+
+// The whole file, or nullopt-like empty string with *ok = false.
+std::string readFileBytes(const std::string& path, bool* ok = nullptr);
+
+bool fileExists(const std::string& path);
+
+struct ProgramRun {
+  int exitStatus = -1;  // -1 when it did not exit normally
+  std::string output;   // standard output and standard error
+};
+
+// Runs `program` in `folder` in a new session (so it has no controlling
+// terminal), with `input` as its standard input. A fileSizeLimit above 0
+// caps the size of any file it writes, so that writes past it fail.
+ProgramRun runDetached(const std::string& program, const std::string& folder, const std::string& input,
+                       long fileSizeLimit = 0);
+
+// Captures what the process prints to standard output while it lives.
+class StdoutCapture {
+ public:
+  StdoutCapture();
+  ~StdoutCapture();
+  std::string finish();  // stops capturing and returns the text
+
+ private:
+  int savedFd_ = -1;
+  std::string path_;
+  bool done_ = false;
+};

@@ -1,0 +1,61 @@
+#include "wpt_builder.h"
+
+#include <cstdio>
+
+namespace {
+
+void put32(std::string& out, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(char((v >> shift) & 0xff));
+}
+void put16(std::string& out, int16_t v) {
+  uint16_t u = uint16_t(v);
+  out.push_back(char(u & 0xff));
+  out.push_back(char(u >> 8));
+}
+void putFixedText(std::string& out, const std::string& text, size_t size) {
+  std::string field = text.substr(0, size);
+  field.resize(size, '\0');
+  out += field;
+}
+void putList(std::string& out, const std::vector<int16_t>& list, std::optional<int16_t> count) {
+  put16(out, count ? *count : int16_t(list.size()));
+  for (int16_t v : list) put16(out, v);
+}
+
+}  // namespace
+
+std::string encodeWpt(const WptFile& file) {
+  std::string out;
+  out.append("WPTFILE", 8);
+  put32(out, uint32_t(file.version));
+  put32(out, file.headerFlags);
+  put32(out, uint32_t(file.count ? *file.count : int32_t(file.waypoints.size())));
+  putFixedText(out, file.mapname, 32);
+  if (file.version >= 5) putFixedText(out, file.description, 256);
+  if (file.version >= 7) {
+    for (const auto& pair : file.pairs) {
+      put32(out, uint32_t(pair.first));
+      put32(out, uint32_t(pair.second));
+    }
+    if (file.pairTerminator) {
+      put32(out, 0xffffffffu);
+      put32(out, uint32_t(file.terminatorSecond));
+    }
+  }
+  for (const WptWaypoint& w : file.waypoints) {
+    put32(out, w.flags);
+    for (uint32_t word : w.origin) put32(out, word);
+  }
+  for (const WptWaypoint& w : file.waypoints) {
+    putList(out, w.paths, w.pathCount);
+    if (file.version >= 6 && (w.flags & kWptWayBit)) putList(out, w.ways, w.wayCount);
+  }
+  return out;
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -1,0 +1,39 @@
+// Builds waypoint files byte by byte, well-formed or deliberately not: for
+// the tests, the bundled examples, the benchmarks and the fuzzing seeds.
+// Independent of the loader and writer, so it can check them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct WptWaypoint {
+  uint32_t flags = 0;
+  uint32_t origin[3] = {0, 0, 0};
+  std::vector<int16_t> paths;
+  std::vector<int16_t> ways;  // written in version 6 and later, with the way bit
+  std::optional<int16_t> pathCount;  // written instead of paths.size() when set
+  std::optional<int16_t> wayCount;   // written instead of ways.size() when set
+};
+
+struct WptFile {
+  int32_t version = 7;
+  uint32_t headerFlags = 0;
+  std::optional<int32_t> count;  // written instead of waypoints.size() when set
+  std::string mapname;           // at most 32 bytes are written
+  std::string description;       // at most 256 bytes are written
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  bool pairTerminator = true;    // append the (-1, terminatorSecond) entry
+  int32_t terminatorSecond = -1;
+  std::vector<WptWaypoint> waypoints;
+};
+
+constexpr uint32_t kWptWayBit = 0x00200000u;
+
+// The bytes of the file.
+std::string encodeWpt(const WptFile& file);
+
+// Writes bytes to a file; false on any failure.
+bool writeBytes(const std::string& path, const std::string& bytes);

@@ -1,0 +1,261 @@
+#include "waypoint_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "byte_order.h"
+#include "waypoint_store.h"
+
+namespace {
+
+const char kCorrupted[] = "ERROR: Waypoint file corrupted!\n";
+
+// A file opened for reading, whose every read is checked against what is
+// left. Waypoint files are at most some 67 MB, so a long holds any offset.
+class InputFile {
+ public:
+  explicit InputFile(const char* path) : file_(std::fopen(path, "rb")) {
+    if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
+      size_ = std::ftell(file_);
+      if (size_ < 0 || std::fseek(file_, 0, SEEK_SET) != 0) size_ = -1;
+    }
+  }
+  ~InputFile() {
+    if (file_) std::fclose(file_);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool isOpen() const { return file_ != nullptr && size_ >= 0; }
+  long position() const { return position_; }
+  long left() const { return size_ - position_; }
+
+  bool read(void* into, long n) {
+    if (n > left() || std::fread(into, 1, size_t(n), file_) != size_t(n)) return false;
+    position_ += n;
+    return true;
+  }
+  bool skip(long n) {
+    if (n > left() || std::fseek(file_, n, SEEK_CUR) != 0) return false;
+    position_ += n;
+    return true;
+  }
+  bool seek(long to) {
+    if (to > size_ || std::fseek(file_, to, SEEK_SET) != 0) return false;
+    position_ = to;
+    return true;
+  }
+  bool readInt16(int16_t* value) {
+    unsigned char bytes[2];
+    if (!read(bytes, 2)) return false;
+    *value = readLE16s(bytes);
+    return true;
+  }
+
+ private:
+  FILE* file_;
+  long size_ = -1;
+  long position_ = 0;
+};
+
+// Reads int16 values in large chunks for the link section.
+class Int16Stream {
+ public:
+  explicit Int16Stream(InputFile& file) : file_(file) {}
+  bool next(int16_t* value) {
+    if (pos_ == end_) {
+      long chunk = file_.left() < long(sizeof buffer_) ? file_.left() : long(sizeof buffer_);
+      chunk &= ~1L;
+      if (chunk == 0 || !file_.read(buffer_, chunk)) return false;
+      pos_ = 0;
+      end_ = size_t(chunk);
+    }
+    *value = readLE16s(buffer_ + pos_);
+    pos_ += 2;
+    return true;
+  }
+
+ private:
+  InputFile& file_;
+  unsigned char buffer_[1 << 16];
+  size_t pos_ = 0;
+  size_t end_ = 0;
+};
+
+struct FileContents {
+  int32_t version;
+  int32_t count;
+  char mapname[kMapNameSize];
+  PairEntry pairs[kMaxPairs];
+  int pairEntries;  // entries read, terminator included
+  bool pairTerminated;
+  WaypointRecord records[kMaxWaypointsPerFile];
+  long linksAt;
+};
+
+bool hasWayList(const FileContents& contents, const WaypointRecord& record) {
+  return contents.version >= kFirstVersionWithWays && (record.flags & kWayBit);
+}
+
+// Reads the pair table, the records and checks that the link section is
+// whole, without changing the store.
+bool readBody(InputFile& in, FileContents* contents) {
+  contents->pairEntries = 0;
+  contents->pairTerminated = false;
+  if (contents->version >= kFirstVersionWithPairs) {
+    while (contents->pairEntries < kMaxPairs) {
+      unsigned char bytes[kPairEntrySize];
+      if (!in.read(bytes, sizeof bytes)) return false;
+      PairEntry& pair = contents->pairs[contents->pairEntries++];
+      pair.first = readLE32s(bytes);
+      pair.second = readLE32s(bytes + 4);
+      if (pair.first == -1) {
+        contents->pairTerminated = true;
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < contents->count; ++i) {
+    unsigned char bytes[kRecordSize];
+    if (!in.read(bytes, sizeof bytes)) return false;
+    WaypointRecord& record = contents->records[i];
+    record.flags = readLE32(bytes);
+    for (int k = 0; k < 3; ++k) record.origin[k] = readLE32(bytes + 4 + 4 * k);
+  }
+  contents->linksAt = in.position();
+  for (int i = 0; i < contents->count; ++i) {
+    int lists = hasWayList(*contents, contents->records[i]) ? 2 : 1;
+    for (int list = 0; list < lists; ++list) {
+      int16_t n;
+      if (!in.readInt16(&n)) return false;
+      if (n > 0 && !in.skip(2L * n)) return false;
+    }
+  }
+  return true;
+}
+
+// Places the file's pair entries from slot pairCount on, shifted by base,
+// keeping those that fit; returns how many real entries were dropped.
+int mergePairTable(const FileContents& contents, int32_t base) {
+  int slot = g_store.pairCount;
+  int dropped = 0;
+  for (int i = 0; i < contents.pairEntries; ++i) {
+    PairEntry pair = contents.pairs[i];
+    bool terminator = pair.first == -1;
+    if (slot >= kMaxPairs) {
+      if (!terminator) ++dropped;
+      continue;
+    }
+    if (!terminator) {
+      pair.first = int32_t(uint32_t(pair.first) + uint32_t(base));
+      pair.second = int32_t(uint32_t(pair.second) + uint32_t(base));
+    }
+    g_store.pairs[slot] = pair;
+    if (terminator) break;
+    ++slot;
+  }
+  g_store.pairCount = slot;
+  return dropped;
+}
+
+bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
+  int16_t n;
+  if (!links.next(&n)) return false;
+  for (int k = 0; k < n; ++k) {
+    int16_t value;
+    if (!links.next(&value)) return false;
+    int16_t target = int16_t(uint16_t(value + base));
+    if (way)
+      appendWay(slot, target);
+    else
+      appendPath(slot, target);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadWaypointFile(const char* path, bool second) {
+  std::printf("loading waypoint file: %s\n", path);
+
+  InputFile in(path);
+  if (!in.isOpen()) {
+    std::printf("could not load %s!\n", path);
+    return false;
+  }
+
+  unsigned char header[kHeaderSize];
+  char filetype[8];
+  if (in.read(header, kHeaderSize)) {
+    std::memcpy(filetype, header, 8);
+    filetype[7] = '\0';  // the eighth byte is not checked
+  } else {
+    filetype[0] = '\0';
+  }
+  if (std::strcmp(filetype, "WPTFILE") != 0) {
+    std::printf("%s is not a ZARVOK waypoint file!\n", path);
+    return false;
+  }
+
+  FileContents contents;
+  contents.version = readLE32s(header + 8);
+  contents.count = readLE32s(header + 16);
+  std::memcpy(contents.mapname, header + 20, kMapNameSize);
+  contents.mapname[kMapNameSize - 1] = '\0';
+
+  // The description is taken over even by a file that the checks below
+  // refuse, as long as it is whole.
+  bool whole = true;
+  if (contents.version >= kFirstVersionWithDescription) {
+    char description[kDescriptionSize];
+    whole = in.read(description, kDescriptionSize);
+    if (whole) {
+      description[kDescriptionSize - 1] = '\0';
+      std::strcpy(g_store.description, description);
+    }
+  }
+  if (contents.count > kMaxWaypointsPerFile) {
+    std::printf("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
+    return false;
+  }
+  if (contents.version > kNewestVersion) {
+    std::printf("Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n");
+    return false;
+  }
+  if (contents.count < 0 || !whole || !readBody(in, &contents)) {
+    std::printf("%s", kCorrupted);
+    return false;
+  }
+
+  // The file is known to be whole: from here on the store changes.
+  if (!second) std::strcpy(g_store.mapname, contents.mapname);
+  int32_t base = second ? g_store.waypointCount : 0;
+  if (!second) resetStore();
+
+  int dropped = mergePairTable(contents, base);
+  if (dropped > 0)
+    std::printf("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
+
+  for (int i = 0; i < contents.count; ++i) {
+    g_store.records[base + i] = contents.records[i];
+    ++g_store.waypointCount;
+  }
+
+  // Read the links again, now into the store. Only a file that changed since
+  // it was checked can fail here.
+  g_store.linksHeld = true;
+  Int16Stream stream(in);
+  if (!in.seek(contents.linksAt)) {
+    std::printf("%s", kCorrupted);
+    return false;
+  }
+  for (int32_t j = base; j < g_store.waypointCount; ++j) {
+    int16_t slot = int16_t(j);
+    if (!readLinkList(stream, slot, base, false) ||
+        (hasWayList(contents, g_store.records[j]) && !readLinkList(stream, slot, base, true))) {
+      std::printf("%s", kCorrupted);
+      return false;
+    }
+  }
+  return true;
+}

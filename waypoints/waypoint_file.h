@@ -1,0 +1,31 @@
+// The ".wpt" waypoint file format, versions up to 7, and its loader.
+//
+// A file is these sections with no gaps, all integers little-endian:
+//   header, 52 bytes: "WPTFILE\0", version (int32), flags (uint32, ignored),
+//     count (int32), map name (32 bytes, NUL-terminated);
+//   description, version 5 and later: 256 bytes, NUL-terminated;
+//   pair table, version 7 and later: entries of two int32 waypoint indices,
+//     ended by an entry whose first value is -1 (itself stored), at most 50
+//     entries in all;
+//   count waypoint records of 16 bytes (flags, three origin words);
+//   link section, per waypoint: an int16 count n and n int16 target indices
+//     (its paths), then, in version 6 and later and only for waypoints with
+//     the way bit, its way list in the same form.
+// Indices inside a file are local to it: 0 is the file's first record.
+#pragma once
+
+constexpr int kHeaderSize = 52;
+constexpr int kRecordSize = 16;
+constexpr int kPairEntrySize = 8;
+constexpr int kMaxWaypointsPerFile = 511;
+constexpr int kNewestVersion = 7;
+constexpr int kFirstVersionWithDescription = 5;
+constexpr int kFirstVersionWithWays = 6;
+constexpr int kFirstVersionWithPairs = 7;
+
+// Loads one file into g_store. The first file (second = false) resets the
+// store, takes over its map name and fills slots from 0; the second is
+// appended, every index it holds shifted by the number of waypoints already
+// held. Prints its own messages; returns true when the file was loaded. A
+// refused file leaves the waypoints, links and pair table as they were.
+bool loadWaypointFile(const char* path, bool second);

@@ -1,0 +1,305 @@
+#include "waypoint_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store_snapshot.h"
+#include "test_support.h"
+#include "waypoint_store.h"
+#include "wpt_builder.h"
+
+namespace {
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { clearStore(); }
+  void TearDown() override { clearStore(); }
+
+  // Writes the file into the scratch folder and loads it; returns the output.
+  std::string load(const std::string& name, const std::string& bytes, bool second, bool* loaded) {
+    std::string path = dir_.file(name);
+    EXPECT_TRUE(writeBytes(path, bytes));
+    StdoutCapture out;
+    *loaded = loadWaypointFile(path.c_str(), second);
+    return out.finish();
+  }
+  void loadOk(const WptFile& file, bool second) {
+    bool loaded = false;
+    std::string name = second ? "second.wpt" : "first.wpt";
+    std::string out = load(name, encodeWpt(file), second, &loaded);
+    ASSERT_TRUE(loaded) << out;
+    ASSERT_EQ(out, "loading waypoint file: " + dir_.file(name) + "\n");
+  }
+
+  TempDir dir_;
+};
+
+WptWaypoint waypoint(uint32_t flags, std::vector<int16_t> paths, std::vector<int16_t> ways = {}) {
+  WptWaypoint w;
+  w.flags = flags;
+  w.origin[0] = 0x41200000u + flags;  // distinct, so misplaced records show
+  w.origin[1] = 0xC2C80000u;
+  w.origin[2] = uint32_t(paths.size());
+  w.paths = std::move(paths);
+  w.ways = std::move(ways);
+  return w;
+}
+
+// Three waypoints: 0 and 1 are way waypoints linked by ways, 2 is plain.
+WptFile sampleFile(int32_t version) {
+  WptFile file;
+  file.version = version;
+  file.mapname = "dod_sample";
+  file.description = "sample description";
+  file.pairs = {{0, 2}, {1, 2}};
+  file.terminatorSecond = 77;
+  file.waypoints = {waypoint(kWayBit, {1, 2}, {1}), waypoint(kWayBit | 0x10, {0}, {0, 1}),
+                    waypoint(0x20, {0, 1, 2})};
+  return file;
+}
+
+TEST_F(LoaderTest, EachVersionReadsItsSections) {
+  struct Case {
+    int32_t version;
+    bool description, ways, pairs;
+  };
+  const Case cases[] = {
+      {-7, false, false, false}, {0, false, false, false}, {4, false, false, false},
+      {5, true, false, false},   {6, true, true, false},   {7, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    clearStore();
+    std::snprintf(g_store.description, sizeof g_store.description, "earlier");
+    loadOk(sampleFile(c.version), false);
+
+    EXPECT_EQ(g_store.waypointCount, 3);
+    EXPECT_STREQ(g_store.mapname, "dod_sample");
+    EXPECT_STREQ(g_store.description, c.description ? "sample description" : "earlier");
+    EXPECT_EQ(g_store.records[1].flags, kWayBit | 0x10);
+    EXPECT_EQ(g_store.records[2].origin[0], 0x41200020u);
+    EXPECT_EQ(linksOf(g_store.pathHeads[0]), (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(linksOf(g_store.pathHeads[2]), (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_EQ(linksOf(g_store.wayHeads[1]), c.ways ? (std::vector<int16_t>{0, 1}) : std::vector<int16_t>{});
+    EXPECT_EQ(g_store.pairCount, c.pairs ? 2 : 0);
+    EXPECT_EQ(g_store.pairs[0].first, c.pairs ? 0 : -1);
+    EXPECT_EQ(g_store.pairs[2].second, c.pairs ? 77 : -1);
+    EXPECT_TRUE(g_store.linksHeld);
+  }
+}
+
+TEST_F(LoaderTest, SecondFileIsAppendedWithEveryIndexShifted) {
+  loadOk(sampleFile(7), false);
+  WptFile second = sampleFile(7);
+  second.mapname = "other_map";
+  second.description = "second description";
+  second.pairs = {{1, 0}};
+  second.terminatorSecond = 5;
+  second.waypoints.push_back(waypoint(0, {3, -1}));  // -1 + 3 = 2: the first file's last
+  loadOk(second, true);
+
+  EXPECT_EQ(g_store.waypointCount, 7);
+  EXPECT_STREQ(g_store.mapname, "dod_sample");  // the first file names the result
+  EXPECT_STREQ(g_store.description, "second description");
+  EXPECT_EQ(g_store.records[3].flags, kWayBit);
+  EXPECT_EQ(g_store.records[5].flags, 0x20u);
+  EXPECT_EQ(linksOf(g_store.pathHeads[0]), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(linksOf(g_store.pathHeads[3]), (std::vector<int16_t>{4, 5}));
+  EXPECT_EQ(linksOf(g_store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
+  EXPECT_EQ(linksOf(g_store.pathHeads[6]), (std::vector<int16_t>{6, 2}));
+  EXPECT_EQ(linksOf(g_store.wayHeads[3]), (std::vector<int16_t>{4}));
+  EXPECT_EQ(linksOf(g_store.wayHeads[4]), (std::vector<int16_t>{3, 4}));
+  // The second file's entries follow the first's; its terminator, unshifted,
+  // ends the merged table.
+  EXPECT_EQ(g_store.pairCount, 3);
+  const PairEntry expected[] = {{0, 2}, {1, 2}, {4, 3}, {-1, 5}, {-1, -1}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(g_store.pairs[i].first, expected[i].first) << i;
+    EXPECT_EQ(g_store.pairs[i].second, expected[i].second) << i;
+  }
+}
+
+TEST_F(LoaderTest, PairTablesAcrossVersions) {
+  // A version-6 second file leaves the first file's table as it was.
+  loadOk(sampleFile(7), false);
+  loadOk(sampleFile(6), true);
+  EXPECT_EQ(g_store.pairCount, 2);
+  EXPECT_EQ(g_store.pairs[2].first, -1);
+  EXPECT_EQ(g_store.pairs[2].second, 77);
+
+  // A first file without a table: the second file's entries start at slot 0.
+  clearStore();
+  loadOk(sampleFile(6), false);
+  loadOk(sampleFile(7), true);
+  EXPECT_EQ(g_store.pairCount, 2);
+  EXPECT_EQ(g_store.pairs[0].first, 3);
+  EXPECT_EQ(g_store.pairs[0].second, 5);
+  EXPECT_EQ(g_store.pairs[1].first, 4);
+  EXPECT_EQ(g_store.pairs[2].first, -1);
+}
+
+TEST_F(LoaderTest, FullTableWithoutTerminatorEndsAfterFiftyEntries) {
+  WptFile file = sampleFile(7);
+  file.pairs.clear();
+  for (int i = 0; i < 50; ++i) file.pairs.push_back({i, 100 + i});
+  file.pairTerminator = false;
+  loadOk(file, false);
+  EXPECT_EQ(g_store.pairCount, 50);
+  EXPECT_EQ(g_store.pairs[49].second, 149);
+  EXPECT_EQ(linksOf(g_store.pathHeads[2]), (std::vector<int16_t>{0, 1, 2}));  // records in place
+}
+
+TEST_F(LoaderTest, PairEntriesThatDoNotFitAreDroppedWithAWarning) {
+  WptFile first = sampleFile(7);
+  first.pairs.clear();
+  for (int i = 0; i < 30; ++i) first.pairs.push_back({i, i});
+  loadOk(first, false);
+
+  WptFile second = sampleFile(7);
+  second.pairs.clear();
+  for (int i = 0; i < 25; ++i) second.pairs.push_back({i, i});
+  bool loaded = false;
+  std::string out = load("second.wpt", encodeWpt(second), true, &loaded);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(out, "loading waypoint file: " + dir_.file("second.wpt") + "\nWARNING: 5 pair entries of " +
+                     dir_.file("second.wpt") + " did not fit and were dropped!\n");
+  EXPECT_EQ(g_store.pairCount, 50);
+  EXPECT_EQ(g_store.pairs[30].first, 3);   // 0 + base
+  EXPECT_EQ(g_store.pairs[49].first, 22);  // 19 + base
+  // The records and links behind the long table were read from their place.
+  EXPECT_EQ(g_store.waypointCount, 6);
+  EXPECT_EQ(linksOf(g_store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
+}
+
+TEST_F(LoaderTest, ExactFitLeavesNoTerminatorAndDropsNothing) {
+  WptFile first = sampleFile(7);
+  first.pairs.assign(48, {1, 1});
+  loadOk(first, false);
+  loadOk(sampleFile(7), true);  // two entries fill slots 48 and 49
+  EXPECT_EQ(g_store.pairCount, 50);
+  EXPECT_EQ(g_store.pairs[49].first, 4);
+}
+
+TEST_F(LoaderTest, OddListsAreReadInOrder) {
+  WptFile first = sampleFile(7);
+  first.waypoints[2].pathCount = -3;  // reads no entries
+  first.waypoints[2].paths.clear();
+  loadOk(first, false);
+  EXPECT_EQ(linksOf(g_store.pathHeads[2]), std::vector<int16_t>{});
+
+  // A way link whose target lacks the way bit is dropped; the rest is read.
+  WptFile second = sampleFile(7);
+  second.waypoints[0].ways = {2, 1, 0};
+  loadOk(second, true);
+  EXPECT_EQ(linksOf(g_store.wayHeads[3]), (std::vector<int16_t>{4, 3}));
+  EXPECT_EQ(linksOf(g_store.wayHeads[4]), (std::vector<int16_t>{3, 4}));
+  EXPECT_EQ(linksOf(g_store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
+}
+
+TEST_F(LoaderTest, CountLimitIs511) {
+  WptFile file;
+  file.waypoints.assign(511, waypoint(0, {0}));
+  loadOk(file, false);
+  EXPECT_EQ(g_store.waypointCount, 511);
+
+  file.waypoints.push_back(waypoint(0, {0}));
+  bool loaded = true;
+  std::string out = load("big.wpt", encodeWpt(file), false, &loaded);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(out, "loading waypoint file: " + dir_.file("big.wpt") +
+                     "\nWaypoint file use 512 waypoints! 512 per waypoint file is MAX!\n");
+  EXPECT_EQ(g_store.waypointCount, 511);
+}
+
+TEST_F(LoaderTest, EighthByteOfTheMagicIsIgnored) {
+  std::string bytes = encodeWpt(sampleFile(7));
+  bytes[7] = 'X';
+  bool loaded = false;
+  load("x.wpt", bytes, false, &loaded);
+  EXPECT_TRUE(loaded);
+}
+
+TEST_F(LoaderTest, RefusalsPrintTheirMessageAndChangeNothing) {
+  loadOk(sampleFile(7), false);
+  std::snprintf(g_store.description, sizeof g_store.description, "kept");
+
+  std::string lowercase = encodeWpt(sampleFile(7));
+  lowercase[0] = 'w';
+  WptFile tooNew = sampleFile(7);
+  tooNew.version = 8;
+  tooNew.description = "from version 8";
+  WptFile negative = sampleFile(7);
+  negative.count = -1;
+  WptFile tooMany = sampleFile(7);
+  tooMany.count = 1000;
+  std::string truncated = encodeWpt(sampleFile(7));
+  truncated.pop_back();
+
+  struct Case {
+    const char* name;
+    std::string bytes;  // not written when empty and name is "missing"
+    std::string message;
+    const char* description;  // what the store's description is afterwards
+  };
+  const std::string notWpt = " is not a ZARVOK waypoint file!\n";
+  const Case cases[] = {
+      {"empty.wpt", "", notWpt, "kept"},
+      {"short.wpt", encodeWpt(sampleFile(7)).substr(0, 51), notWpt, "kept"},
+      {"lowercase.wpt", lowercase, notWpt, "kept"},
+      {"toonew.wpt", encodeWpt(tooNew), "Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n",
+       "from version 8"},
+      {"negative.wpt", encodeWpt(negative), "ERROR: Waypoint file corrupted!\n", "sample description"},
+      {"toomany.wpt", encodeWpt(tooMany),
+       "Waypoint file use 1000 waypoints! 512 per waypoint file is MAX!\n", "sample description"},
+      {"truncated.wpt", truncated, "ERROR: Waypoint file corrupted!\n", "sample description"},
+  };
+  for (bool second : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (second ? " as second" : " as first"));
+      std::snprintf(g_store.description, sizeof g_store.description, "kept");
+      StoreSnapshot before = snapshotStore();
+      bool loaded = true;
+      std::string out = load(c.name, c.bytes, second, &loaded);
+      EXPECT_FALSE(loaded);
+      std::string path = dir_.file(c.name);
+      std::string message = c.message == notWpt ? path + notWpt : c.message;
+      EXPECT_EQ(out, "loading waypoint file: " + path + "\n" + message);
+      before.description = c.description;
+      EXPECT_TRUE(snapshotStore() == before);
+    }
+  }
+}
+
+TEST_F(LoaderTest, MissingFileAndPercentInPath) {
+  std::string path = dir_.file("100%s_missing.wpt");
+  StdoutCapture out;
+  EXPECT_FALSE(loadWaypointFile(path.c_str(), false));
+  EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\ncould not load " + path + "!\n");
+}
+
+TEST_F(LoaderTest, FileCutAtAnyOffsetIsRefusedAndChangesNothing) {
+  WptFile full = sampleFile(7);
+  full.waypoints[2].paths.assign(70, 1);  // a list that spans several nodes
+  const std::string bytes = encodeWpt(full);
+  for (bool second : {false, true}) {
+    clearStore();
+    loadOk(sampleFile(7), false);
+    StoreSnapshot before = snapshotStore();
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+      bool loaded = true;
+      std::string out = load("cut.wpt", bytes.substr(0, cut), second, &loaded);
+      ASSERT_FALSE(loaded) << "cut at " << cut;
+      const char* expected = cut < kHeaderSize ? "is not a ZARVOK waypoint file!\n" : "ERROR: Waypoint file corrupted!\n";
+      ASSERT_NE(out.find(expected), std::string::npos) << "cut at " << cut << ": " << out;
+      StoreSnapshot after = snapshotStore();
+      after.description = before.description;  // a whole description is taken over
+      ASSERT_TRUE(after == before) << "cut at " << cut;
+    }
+    bool loaded = false;
+    load("cut.wpt", bytes, second, &loaded);
+    EXPECT_TRUE(loaded);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The one in-memory store of navmeld: up to 1024 waypoint slots, each with a
+// path list and a way list, the pair table, the map name and the description.
+// The loader fills it, the console driver sets its description and the writer
+// writes it out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kMaxSlots = 1024;
+constexpr int kMaxPairs = 50;       // pair table entries, terminator included
+constexpr int kMapNameSize = 32;    // 31 characters and a NUL
+constexpr int kDescriptionSize = 256;  // 255 characters and a NUL
+
+constexpr uint32_t kWayBit = 0x00200000u;
+// Any one of these exempts a waypoint from both link warnings of the writer.
+constexpr uint32_t kExemptBits = 0x80000000u | 0x00004000u | 0x00000800u;
+
+// 16 bytes, laid out as in the file. The origin is carried, never interpreted.
+struct WaypointRecord {
+  uint32_t flags;
+  uint32_t origin[3];
+};
+static_assert(sizeof(WaypointRecord) == 16, "WaypointRecord is 16 bytes");
+
+// Four link entries (a target index, or -1 for empty) and the next node.
+// Entries are filled in order and never removed, so only the last node of a
+// chain can have empty entries, and only at its end.
+struct LinkNode {
+  int16_t entries[4];
+  LinkNode* next;
+};
+
+struct PairEntry {
+  int32_t first;
+  int32_t second;
+};
+
+struct WaypointStore {
+  WaypointRecord records[kMaxSlots];
+  int32_t waypointCount;
+  LinkNode* pathHeads[kMaxSlots];
+  LinkNode* wayHeads[kMaxSlots];
+  PairEntry pairs[kMaxPairs];  // the first entry whose first value is -1 ends it
+  int32_t pairCount;           // entries filled before the terminator
+  char mapname[kMapNameSize];
+  char description[kDescriptionSize];
+  bool linksHeld;              // set by a completed load: lists may hold nodes
+
+  // Last node of each chain, so an append need not walk the chain.
+  LinkNode* pathTails[kMaxSlots];
+  LinkNode* wayTails[kMaxSlots];
+};
+
+// The process-wide store; empty (all zero) at program start.
+extern WaypointStore g_store;
+
+// Empties the waypoint tables before a first file is read. Releases the link
+// nodes only when linksHeld is set; leaves pairCount, mapname, description and
+// linksHeld as they are.
+void resetStore();
+
+// Appends `to` to the path list of slot `from`; no checks of either value.
+void appendPath(int16_t from, int16_t to);
+
+// Appends `to` to the way list of slot `from` when both are slots in use and
+// both records carry the way bit; otherwise does nothing.
+void appendWay(int16_t from, int16_t to);
+
+// Returns the store to its program-start state, releasing every link node.
+// For programs that run more than one merge in a process (tests, fuzzing).
+void clearStore();
+
+// Calls `visit(target)` for each non-empty entry of a chain, in chain order.
+template <typename Visit>
+void forEachLink(const LinkNode* node, Visit visit) {
+  for (; node; node = node->next)
+    for (int16_t entry : node->entries)
+      if (entry != -1) visit(entry);
+}
+
+// Number of non-empty entries of a chain.
+size_t countLinks(const LinkNode* node);

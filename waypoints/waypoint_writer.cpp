@@ -1,0 +1,133 @@
+#include "waypoint_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "byte_order.h"
+#include "output_file.h"
+#include "waypoint_file.h"
+#include "waypoint_store.h"
+
+namespace {
+
+// Collects output in a large buffer so that millions of two-byte entries do
+// not each cost a library call; remembers whether any write failed.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(FILE* file) : file_(file) {}
+  void put(const void* bytes, size_t n) {
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    while (n > 0) {
+      if (used_ == sizeof buffer_) flush();
+      size_t room = sizeof buffer_ - used_;
+      size_t chunk = n < room ? n : room;
+      std::memcpy(buffer_ + used_, p, chunk);
+      used_ += chunk;
+      p += chunk;
+      n -= chunk;
+    }
+  }
+  void putInt16(int16_t value) {
+    if (used_ + 2 > sizeof buffer_) flush();
+    writeLE16(buffer_ + used_, uint16_t(value));
+    used_ += 2;
+  }
+  void putInt32(uint32_t value) {
+    unsigned char bytes[4];
+    writeLE32(bytes, value);
+    put(bytes, 4);
+  }
+  void flush() {
+    if (used_ > 0 && std::fwrite(buffer_, 1, used_, file_) != used_) failed_ = true;
+    used_ = 0;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  FILE* file_;
+  unsigned char buffer_[1 << 16];
+  size_t used_ = 0;
+  bool failed_ = false;
+};
+
+// Writes a list as its count of non-empty entries and those entries.
+int16_t putLinkList(OutputBuffer& out, const LinkNode* head) {
+  int16_t n = int16_t(countLinks(head));
+  out.putInt16(n);
+  forEachLink(head, [&](int16_t target) { out.putInt16(target); });
+  return n;
+}
+
+void writeStore(OutputBuffer& out) {
+  const int32_t count = g_store.waypointCount;
+
+  unsigned char header[kHeaderSize] = {};
+  std::memcpy(header, "WPTFILE", 8);
+  writeLE32(header + 8, kNewestVersion);
+  writeLE32(header + 16, uint32_t(count));
+  std::memcpy(header + 20, g_store.mapname, strnlen(g_store.mapname, kMapNameSize - 1));
+  out.put(header, sizeof header);
+
+  char description[kDescriptionSize] = {};
+  std::memcpy(description, g_store.description, strnlen(g_store.description, kDescriptionSize - 1));
+  out.put(description, sizeof description);
+
+  for (const PairEntry& pair : g_store.pairs) {
+    out.putInt32(uint32_t(pair.first));
+    out.putInt32(uint32_t(pair.second));
+    if (pair.first == -1) break;
+  }
+
+  for (int32_t i = 0; i < count; ++i) {
+    const WaypointRecord& record = g_store.records[i];
+    out.putInt32(record.flags);
+    for (uint32_t word : record.origin) out.putInt32(word);
+  }
+
+  // Which waypoints some path leads to, in one pass over all path lists.
+  bool reached[kMaxSlots] = {};
+  for (int32_t k = 0; k < count; ++k) {
+    forEachLink(g_store.pathHeads[k], [&](int16_t target) {
+      if (target >= 0 && target < count) reached[target] = true;
+    });
+  }
+
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t flags = g_store.records[i].flags;
+    const bool exempt = (flags & kExemptBits) != 0;
+    int16_t paths = putLinkList(out, g_store.pathHeads[i]);
+    if (!exempt && paths == 0) std::printf("WARNING: Waypoint %d has got no paths!\n", i);
+    if (!exempt && !reached[i]) std::printf("WARNING: No paths leading to waypoint %d !\n", i);
+    if (flags & kWayBit) putLinkList(out, g_store.wayHeads[i]);
+  }
+  out.flush();
+}
+
+}  // namespace
+
+bool writeCombinedFile(const char* name, bool appendExtension) {
+  std::string fileName = name;
+  if (appendExtension) fileName += ".wpt";
+
+  std::string tempName;
+  FILE* file = createFileBeside(fileName, &tempName);
+  if (!file) {
+    std::printf("ERROR: Could not create %s!\n", fileName.c_str());
+    return false;
+  }
+  std::printf("Saving %s\n", fileName.c_str());
+
+  OutputBuffer out(file);
+  writeStore(out);
+  bool written = !out.failed();
+  if (std::fclose(file) != 0) written = false;
+  if (written) written = replaceFile(tempName, fileName);
+  if (!written) {
+    std::remove(tempName.c_str());
+    std::printf("ERROR: Could not write %s!\n", fileName.c_str());
+    return false;
+  }
+  std::printf("Done!\n");
+  return true;
+}

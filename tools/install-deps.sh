@@ -3,7 +3,7 @@
 # are missing. Runs apt-get (through sudo when not root) only if something is.
 set -eu
 
-packages="cmake make g++ libgtest-dev"
+packages="cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core"
 
 missing=""
 for package in $packages; do

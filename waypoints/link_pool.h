@@ -5,11 +5,28 @@
 
 #include <cstddef>
 
-struct LinkNode;
+#include "waypoint_store.h"
+
+// The part of the current block not handed out yet.
+struct LinkPoolSpan {
+  LinkNode* next = nullptr;
+  LinkNode* end = nullptr;
+};
+extern LinkPoolSpan g_linkPoolSpan;
+
+// Starts a new block and hands out its first node; null when none can be had.
+LinkNode* allocateLinkNodeFromNewBlock();
 
 // A fresh node with all four entries empty and no next node, or null when no
 // block can be had.
-LinkNode* allocateLinkNode();
+inline LinkNode* allocateLinkNode() {
+  LinkNode* node = g_linkPoolSpan.next;
+  if (node == g_linkPoolSpan.end) return allocateLinkNodeFromNewBlock();
+  g_linkPoolSpan.next = node + 1;
+  node->entries[0] = node->entries[1] = node->entries[2] = node->entries[3] = -1;
+  node->next = nullptr;
+  return node;
+}
 
 // Gives back every node handed out so far.
 void releaseAllLinkNodes();

@@ -62,20 +62,33 @@ class InputFile {
 class Int16Stream {
  public:
   explicit Int16Stream(InputFile& file) : file_(file) {}
-  bool next(int16_t* value) {
-    if (pos_ == end_) {
-      long chunk = file_.left() < long(sizeof buffer_) ? file_.left() : long(sizeof buffer_);
-      chunk &= ~1L;
-      if (chunk == 0 || !file_.read(buffer_, chunk)) return false;
-      pos_ = 0;
-      end_ = size_t(chunk);
+
+  // Reads n values, each with `base` added; false when the file ends first.
+  bool read(int16_t* values, size_t n, int32_t base) {
+    const uint16_t shift = uint16_t(base);
+    while (n > 0) {
+      if (pos_ == end_ && !refill()) return false;
+      size_t take = (end_ - pos_) / 2;
+      if (take > n) take = n;
+      const unsigned char* p = buffer_ + pos_;
+      for (size_t i = 0; i < take; ++i) values[i] = int16_t(uint16_t(p[2 * i] | p[2 * i + 1] << 8) + shift);
+      values += take;
+      n -= take;
+      pos_ += 2 * take;
     }
-    *value = readLE16s(buffer_ + pos_);
-    pos_ += 2;
     return true;
   }
 
  private:
+  bool refill() {
+    long chunk = file_.left() < long(sizeof buffer_) ? file_.left() : long(sizeof buffer_);
+    chunk &= ~1L;
+    if (chunk == 0 || !file_.read(buffer_, chunk)) return false;
+    pos_ = 0;
+    end_ = size_t(chunk);
+    return true;
+  }
+
   InputFile& file_;
   unsigned char buffer_[1 << 16];
   size_t pos_ = 0;
@@ -158,17 +171,20 @@ int mergePairTable(const FileContents& contents, int32_t base) {
   return dropped;
 }
 
+// Reads one list, a count and that many targets, and appends the targets,
+// shifted by base, to the slot's path list or way list.
 bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
   int16_t n;
-  if (!links.next(&n)) return false;
-  for (int k = 0; k < n; ++k) {
-    int16_t value;
-    if (!links.next(&value)) return false;
-    int16_t target = int16_t(uint16_t(value + base));
+  if (!links.read(&n, 1, 0)) return false;
+  int16_t batch[4096];
+  for (int done = 0; done < n;) {
+    int size = n - done < 4096 ? n - done : 4096;
+    if (!links.read(batch, size_t(size), base)) return false;
     if (way)
-      appendWay(slot, target);
+      appendWays(slot, batch, size_t(size));
     else
-      appendPath(slot, target);
+      appendPaths(slot, batch, size_t(size));
+    done += size;
   }
   return true;
 }

@@ -67,6 +67,11 @@ void appendPath(int16_t from, int16_t to);
 // both records carry the way bit; otherwise does nothing.
 void appendWay(int16_t from, int16_t to);
 
+// The same as calling appendPath or appendWay for each of n targets in turn,
+// for loading millions of links.
+void appendPaths(int16_t from, const int16_t* targets, size_t n);
+void appendWays(int16_t from, const int16_t* targets, size_t n);
+
 // Returns the store to its program-start state, releasing every link node.
 // For programs that run more than one merge in a process (tests, fuzzing).
 void clearStore();

@@ -29,10 +29,16 @@ class OutputBuffer {
     }
   }
   void putInt16(int16_t value) {
-    if (used_ + 2 > sizeof buffer_) flush();
-    writeLE16(buffer_ + used_, uint16_t(value));
+    writeLE16(reserve(2), uint16_t(value));
     used_ += 2;
   }
+  // Room for n more bytes (at most a few); the caller fills some of them and
+  // then passes how many to commit().
+  unsigned char* reserve(size_t n) {
+    if (used_ + n > sizeof buffer_) flush();
+    return buffer_ + used_;
+  }
+  void commit(size_t n) { used_ += n; }
   void putInt32(uint32_t value) {
     unsigned char bytes[4];
     writeLE32(bytes, value);
@@ -55,7 +61,15 @@ class OutputBuffer {
 int16_t putLinkList(OutputBuffer& out, const LinkNode* head) {
   int16_t n = int16_t(countLinks(head));
   out.putInt16(n);
-  forEachLink(head, [&](int16_t target) { out.putInt16(target); });
+  for (const LinkNode* node = head; node; node = node->next) {
+    unsigned char* p = out.reserve(sizeof node->entries);
+    size_t used = 0;
+    for (int16_t entry : node->entries) {
+      writeLE16(p + used, uint16_t(entry));
+      used += entry != -1 ? 2 : 0;  // an empty entry is overwritten by the next
+    }
+    out.commit(used);
+  }
   return n;
 }
 

@@ -28,5 +28,11 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Renders meldpanel's window, as it looks right after start, to
+# $(BUILD)/meldpanel.png (on Qt's offscreen platform, no display needed).
+.PHONY: screenshot
+screenshot: build
+	cmake --build $(BUILD) --target screenshot
+
 clean:
 	rm -rf $(BUILD)

@@ -4,6 +4,8 @@
 set -eu
 
 packages="cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core"
+# `install-deps.sh bench`: also what `make bench` needs (GNU time, Google Benchmark).
+if [ "${1:-}" = bench ]; then packages="$packages time libbenchmark-dev"; fi
 
 missing=""
 for package in $packages; do

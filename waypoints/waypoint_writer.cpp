@@ -63,10 +63,16 @@ int16_t putLinkList(OutputBuffer& out, const LinkNode* head) {
   out.putInt16(n);
   for (const LinkNode* node = head; node; node = node->next) {
     unsigned char* p = out.reserve(sizeof node->entries);
+    const int16_t* e = node->entries;
+    if (e[0] != -1 && e[1] != -1 && e[2] != -1 && e[3] != -1) {  // the usual, full node
+      for (int k = 0; k < 4; ++k) writeLE16(p + 2 * k, uint16_t(e[k]));
+      out.commit(8);
+      continue;
+    }
     size_t used = 0;
-    for (int16_t entry : node->entries) {
-      writeLE16(p + used, uint16_t(entry));
-      used += entry != -1 ? 2 : 0;  // an empty entry is overwritten by the next
+    for (int k = 0; k < 4; ++k) {
+      writeLE16(p + used, uint16_t(e[k]));
+      used += e[k] != -1 ? 2 : 0;  // an empty entry is overwritten by the next
     }
     out.commit(used);
   }

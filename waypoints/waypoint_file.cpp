@@ -35,8 +35,16 @@ class InputFile {
     position_ += n;
     return true;
   }
+  // A short skip reads through stdio's buffer instead of seeking: a seek is
+  // a system call even when its target is already buffered, and the check
+  // of a file with many short lists would make one per list.
   bool skip(long n) {
-    if (n > left() || std::fseek(file_, n, SEEK_CUR) != 0) return false;
+    if (n > left()) return false;
+    if (n <= kShortSkip) {
+      char scratch[kShortSkip];
+      return read(scratch, n);
+    }
+    if (std::fseek(file_, n, SEEK_CUR) != 0) return false;
     position_ += n;
     return true;
   }
@@ -53,6 +61,7 @@ class InputFile {
   }
 
  private:
+  static constexpr long kShortSkip = 4096;
   FILE* file_;
   long size_ = -1;
   long position_ = 0;

@@ -36,3 +36,33 @@ screenshot: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing the loader (clang's libFuzzer with address and undefined-behaviour
+# sanitizers) in a build folder of its own. `make fuzz` runs for FUZZ_SECONDS
+# in FUZZ_JOBS processes, keeping what it learns in $(FUZZ_BUILD)/corpus and
+# any failing input in $(FUZZ_BUILD)/crashes; `make fuzz-replay` runs the
+# committed corpus and those failing inputs once. The files of each input
+# are written into a scratch folder under FUZZ_TMPDIR, in memory if it can.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS ?= 1
+FUZZ_TMPDIR ?= $(firstword $(wildcard /dev/shm) /tmp)
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+FUZZER = TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/bin/loader_fuzzer \
+	-artifact_prefix=$(FUZZ_BUILD)/crashes/ -timeout=10
+
+.PHONY: fuzz-build fuzz fuzz-replay
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DNAVMELD_FUZZ=ON -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF \
+	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/crashes
+
+fuzz: fuzz-build
+	$(FUZZER) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS)) $(FUZZ_BUILD)/corpus fuzz/corpus
+
+fuzz-replay: fuzz-build
+	$(FUZZER) -runs=0 fuzz/corpus $(FUZZ_BUILD)/crashes

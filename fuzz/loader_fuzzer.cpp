@@ -1,0 +1,205 @@
+// Fuzz target for the waypoint loader and the writer of the combined file.
+//
+// An input holds two waypoint files, split by a prefix:
+//   bytes 0-3: n, the length of the first file (uint32, little-endian),
+//     cut down to what the input holds after the prefix;
+//   the next n bytes: the first file;
+//   the rest: the second file (absent when empty).
+// An input shorter than four bytes is a first file on its own.
+//
+// Each input is merged as navmeld merges two files: the first is loaded into
+// an empty store, the second appended, and the store written out. Besides
+// crashes and sanitizer reports, these must hold, or the target aborts:
+//   - the store never holds more than 1022 waypoints;
+//   - a refused file leaves waypoints, links, pair table and map name as
+//     they were (only a whole description may be taken over);
+//   - a loaded file adds exactly the waypoints its header counts, and a
+//     second file changes nothing that the first one put in place;
+//   - the writer succeeds and leaves no temporary file behind, and what it
+//     wrote loads again as a first file with the same waypoints, the same
+//     links and the same pair table up to its terminator (when it holds no
+//     more than the 511 waypoints a file may hold; a larger one is refused).
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "store_snapshot.h"
+#include "waypoint_file.h"
+#include "waypoint_store.h"
+#include "waypoint_writer.h"
+
+namespace {
+
+constexpr int32_t kMaxMergedWaypoints = 2 * kMaxWaypointsPerFile;
+
+std::string g_folder;  // scratch folder for the files of one input
+std::string g_firstPath, g_secondPath, g_resultBase, g_resultPath;
+
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "loader_fuzzer: invariant broken: %s\n", what);
+  std::abort();
+}
+
+void removeScratchFolder() {
+  for (const std::string* path : {&g_firstPath, &g_secondPath, &g_resultPath}) unlink(path->c_str());
+  rmdir(g_folder.c_str());
+}
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  check(f != nullptr, "scratch file can be created");
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  check(std::fclose(f) == 0 && ok, "scratch file can be written");
+}
+
+int32_t headerInt(const uint8_t* data, size_t offset) {
+  return int32_t(uint32_t(data[offset]) | uint32_t(data[offset + 1]) << 8 | uint32_t(data[offset + 2]) << 16 |
+                 uint32_t(data[offset + 3]) << 24);
+}
+
+// Equal for the first `slots` slots: records and both link lists.
+bool sameSlots(const StoreSnapshot& a, const StoreSnapshot& b, size_t slots) {
+  if (a.records.size() < 4 * slots || b.records.size() < 4 * slots) return false;
+  if (a.paths.size() < slots || b.paths.size() < slots) return false;
+  for (size_t i = 0; i < 4 * slots; ++i)
+    if (a.records[i] != b.records[i]) return false;
+  for (size_t i = 0; i < slots; ++i)
+    if (a.paths[i] != b.paths[i] || a.ways[i] != b.ways[i]) return false;
+  return true;
+}
+
+void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, bool second) {
+  writeFile(path, data, size);
+  const StoreSnapshot before = snapshotStore();
+  const bool loaded = loadWaypointFile(path.c_str(), second);
+  StoreSnapshot after = snapshotStore();
+
+  check(g_store.waypointCount >= 0 && g_store.waypointCount <= kMaxMergedWaypoints,
+        "waypoint count stays within 0 to 1022");
+  check(g_store.pairCount >= 0 && g_store.pairCount <= kMaxPairs, "pair count stays within 0 to 50");
+
+  if (!loaded) {
+    after.description = before.description;
+    check(after == before, "a refused file changes nothing but the description");
+    return;
+  }
+  check(size >= size_t(kHeaderSize), "a loaded file holds a whole header");
+  const int32_t count = headerInt(data, 16);
+  check(after.waypointCount == before.waypointCount + count, "a loaded file adds the waypoints it counts");
+  if (second) {
+    check(sameSlots(before, after, size_t(before.waypointCount)), "a second file leaves the first one's slots");
+    check(after.mapname == before.mapname, "a second file leaves the map name");
+    for (int32_t i = 0; i < 2 * before.pairCount; ++i)
+      check(after.pairs[size_t(i)] == before.pairs[size_t(i)], "a second file leaves the first one's pairs");
+  } else {
+    char mapname[kMapNameSize];
+    std::memcpy(mapname, data + 20, sizeof mapname);
+    mapname[kMapNameSize - 1] = '\0';
+    check(after.mapname == mapname, "a first file names the store");
+  }
+}
+
+// Only the three files of an input may be in the scratch folder.
+bool onlyInputFilesLeft() {
+  DIR* dir = opendir(g_folder.c_str());
+  if (!dir) return false;
+  bool clean = true;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != ".." && name != "first.wpt" && name != "second.wpt" && name != "result.wpt")
+      clean = false;
+  }
+  closedir(dir);
+  return clean;
+}
+
+void writeAndReload() {
+  const StoreSnapshot merged = snapshotStore();
+  check(writeCombinedFile(g_resultBase.c_str(), true), "the writer succeeds");
+  check(onlyInputFilesLeft(), "the writer leaves no temporary file");
+
+  // A file holds at most 511 waypoints, so a larger merge cannot be read
+  // back; it must then be refused like any other file that holds too many.
+  clearStore();
+  const StoreSnapshot empty = snapshotStore();
+  const bool loaded = loadWaypointFile(g_resultPath.c_str(), false);
+  if (merged.waypointCount > kMaxWaypointsPerFile) {
+    StoreSnapshot after = snapshotStore();
+    after.description = empty.description;
+    check(!loaded && after == empty, "a written file of more than 511 waypoints is refused");
+    return;
+  }
+  check(loaded, "the written file loads");
+  const StoreSnapshot reloaded = snapshotStore();
+  check(reloaded.waypointCount == merged.waypointCount, "the written file has the same count");
+  check(reloaded.records == merged.records, "the written file has the same records");
+  check(reloaded.paths == merged.paths, "the written file has the same paths");
+  check(reloaded.ways == merged.ways, "the written file has the same ways");
+  check(reloaded.mapname == merged.mapname, "the written file has the same map name");
+  check(reloaded.description == merged.description, "the written file has the same description");
+
+  // The table is written up to its first terminator, or whole.
+  size_t entries = 0;
+  while (entries < size_t(kMaxPairs) && merged.pairs[2 * entries] != -1) ++entries;
+  for (size_t i = 0; i < 2 * size_t(kMaxPairs); ++i) {
+    bool written = i / 2 <= entries;
+    int32_t expected = written ? merged.pairs[i] : -1;
+    check(reloaded.pairs[i] == expected, "the written file has the same pair table");
+  }
+  check(reloaded.pairCount == int32_t(entries), "the written file has the same pair count");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The loader and writer talk a lot; only the fuzzer's own report matters.
+  std::fflush(stdout);
+  int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, 1);
+    close(null);
+  }
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/navmeld-fuzz-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  check(mkdtemp(buffer.data()) != nullptr, "scratch folder can be created");
+  g_folder = buffer.data();
+  g_firstPath = g_folder + "/first.wpt";
+  g_secondPath = g_folder + "/second.wpt";
+  g_resultBase = g_folder + "/result";
+  g_resultPath = g_resultBase + ".wpt";
+  std::atexit(removeScratchFolder);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const uint8_t* first = data;
+  size_t firstSize = size;
+  const uint8_t* second = nullptr;
+  size_t secondSize = 0;
+  if (size >= 4) {
+    size_t n = size_t(uint32_t(headerInt(data, 0)));
+    first = data + 4;
+    firstSize = n < size - 4 ? n : size - 4;
+    second = first + firstSize;
+    secondSize = size - 4 - firstSize;
+  }
+
+  clearStore();
+  loadAndCheck(g_firstPath, first, firstSize, false);
+  if (secondSize > 0) loadAndCheck(g_secondPath, second, secondSize, true);
+  writeAndReload();
+  clearStore();
+  return 0;
+}

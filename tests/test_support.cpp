@@ -77,7 +77,15 @@ bool fileExists(const std::string& path) {
 
 ProgramRun runDetached(const std::string& program, const std::string& folder, const std::string& input,
                        long fileSizeLimit) {
+  return runDetached(std::vector<std::string>{program}, folder, input, fileSizeLimit);
+}
+
+ProgramRun runDetached(const std::vector<std::string>& command, const std::string& folder,
+                       const std::string& input, long fileSizeLimit) {
   ProgramRun run;
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   // Input and output go through files outside the folder, so the child never
   // blocks on a pipe and the folder holds only what the program made.
   TempDir io;
@@ -101,7 +109,7 @@ ProgramRun runDetached(const std::string& program, const std::string& folder, co
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;

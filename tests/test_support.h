@@ -37,6 +37,11 @@ struct ProgramRun {
 ProgramRun runDetached(const std::string& program, const std::string& folder, const std::string& input,
                        long fileSizeLimit = 0);
 
+// The same for a command line: the program, then its arguments (for one
+// program that runs another, such as an emulator).
+ProgramRun runDetached(const std::vector<std::string>& command, const std::string& folder,
+                       const std::string& input, long fileSizeLimit = 0);
+
 // Captures what the process prints to standard output while it lives.
 class StdoutCapture {
  public:

@@ -1,5 +1,9 @@
 // End-to-end tests of the navmeld program: scripted standard input, its
 // exact output, the file it writes and its exit status.
+//
+// The same cases run against navmeld.exe under Wine when NAVMELD_WINE_RUN
+// names the command that runs a Windows program: its standard output is in
+// the text mode of Windows, so every line ends with "\r\n" there.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -11,11 +15,33 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_support.h"
 #include "wpt_builder.h"
 
 namespace {
+
+#ifdef NAVMELD_WINE_RUN
+const std::vector<std::string> kCommand = {NAVMELD_WINE_RUN, NAVMELD_PATH};
+const char kLineEnd[] = "\r\n";
+#else
+const std::vector<std::string> kCommand = {NAVMELD_PATH};
+const char kLineEnd[] = "\n";
+#endif
+
+// `text` with its line ends as the program under test writes them.
+std::string lines(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += kLineEnd;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 const char kFirstPrompt[] = "Please enter the name of the first .wpt file to combine:";
 const char kSecondPrompt[] = "Please enter the name of the second .wpt file to combine:";
@@ -25,6 +51,7 @@ WptWaypoint waypoint(uint32_t flags, std::vector<int16_t> paths, std::vector<int
   WptWaypoint w;
   w.flags = flags;
   w.origin[0] = 0x44000000u + flags;
+  w.origin[1] = 0x0a1a0a0du;  // CR LF, Ctrl-Z, LF: what a text-mode read or write would change
   w.paths = std::move(paths);
   w.ways = std::move(ways);
   return w;
@@ -64,7 +91,7 @@ class NavmeldTest : public ::testing::Test {
  protected:
   void put(const std::string& name, const WptFile& file) { ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file))); }
   ProgramRun run(const std::string& input, long fileSizeLimit = 0) {
-    return runDetached(NAVMELD_PATH, dir_.path(), input, fileSizeLimit);
+    return runDetached(kCommand, dir_.path(), input, fileSizeLimit);
   }
   TempDir dir_;
 };
@@ -73,12 +100,12 @@ TEST_F(NavmeldTest, MergesTwoFilesIntoTheCombinedFile) {
   put("dod_x_axis.wpt", axisFile("dod_x"));
   put("dod_x_allies.wpt", alliesFile());
   ProgramRun r = run("dod_x_axis.wpt\r\ndod_x_allies.wpt\r\n \r\n");
-  EXPECT_EQ(r.output, std::string(kFirstPrompt) + "loading waypoint file: dod_x_axis.wpt\n" + kSecondPrompt +
-                          "loading waypoint file: dod_x_allies.wpt\n"
-                          "Saving dod_xcombined.wpt\n"
-                          "WARNING: No paths leading to waypoint 2 !\n"
-                          "Done!\n" +
-                          kPressAnyKey);
+  EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: dod_x_axis.wpt\n" + kSecondPrompt +
+                                "loading waypoint file: dod_x_allies.wpt\n"
+                                "Saving dod_xcombined.wpt\n"
+                                "WARNING: No paths leading to waypoint 2 !\n"
+                                "Done!\n" +
+                                kPressAnyKey));
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(readFileBytes(dir_.file("dod_xcombined.wpt")), mergedBytes("dod_x"));
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"dod_x_allies.wpt", "dod_x_axis.wpt", "dod_xcombined.wpt"}));
@@ -95,10 +122,10 @@ TEST_F(NavmeldTest, ExistingResultIsReplaced) {
 
 TEST_F(NavmeldTest, FirstFileThatCannotBeLoadedEndsTheDialogue) {
   ProgramRun r = run("nothing.wpt\nb.wpt\n");
-  EXPECT_EQ(r.output, std::string(kFirstPrompt) +
-                          "loading waypoint file: nothing.wpt\n"
-                          "could not load nothing.wpt!\n" +
-                          kPressAnyKey);
+  EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) +
+                                "loading waypoint file: nothing.wpt\n"
+                                "could not load nothing.wpt!\n" +
+                                kPressAnyKey));
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_TRUE(dir_.entries().empty());
 }
@@ -109,13 +136,13 @@ TEST_F(NavmeldTest, SecondFileThatIsRefusedStillWritesTheFirst) {
   big.waypoints.assign(512, waypoint(0, {0}));
   put("big.wpt", big);
   ProgramRun r = run("a.wpt\nbig.wpt\n");
-  EXPECT_EQ(r.output, std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
-                          "loading waypoint file: big.wpt\n"
-                          "Waypoint file use 512 waypoints! 512 per waypoint file is MAX!\n"
-                          "Saving dod_ycombined.wpt\n"
-                          "WARNING: No paths leading to waypoint 2 !\n"
-                          "Done!\n" +
-                          kPressAnyKey);
+  EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                                "loading waypoint file: big.wpt\n"
+                                "Waypoint file use 512 waypoints! 512 per waypoint file is MAX!\n"
+                                "Saving dod_ycombined.wpt\n"
+                                "WARNING: No paths leading to waypoint 2 !\n"
+                                "Done!\n" +
+                                kPressAnyKey));
   EXPECT_EQ(r.exitStatus, 1);
   WptFile expected = axisFile("dod_y");
   expected.description = "Combined waypoints for\n\ndod_y\n";
@@ -137,7 +164,7 @@ TEST_F(NavmeldTest, MapNameCannotLeadOutOfTheWorkingDirectory) {
   put("b.wpt", alliesFile());
   ProgramRun r = run("a.wpt\nb.wpt\n");
   EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_NE(r.output.find("Saving .._escapecombined.wpt\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(lines("Saving .._escapecombined.wpt\n")), std::string::npos) << r.output;
   // The header and the description keep the map name as it is.
   EXPECT_EQ(readFileBytes(dir_.file(".._escapecombined.wpt")), mergedBytes("../escape"));
 }
@@ -145,12 +172,12 @@ TEST_F(NavmeldTest, MapNameCannotLeadOutOfTheWorkingDirectory) {
 TEST_F(NavmeldTest, InputThatEndsBeforeANameWritesNothing) {
   put("a.wpt", axisFile("m"));
   ProgramRun none = run("  \n");
-  EXPECT_EQ(none.output, std::string(kFirstPrompt) + "ERROR: No file name given!\n" + kPressAnyKey);
+  EXPECT_EQ(none.output, lines(std::string(kFirstPrompt) + "ERROR: No file name given!\n" + kPressAnyKey));
   EXPECT_EQ(none.exitStatus, 1);
 
   ProgramRun one = run("a.wpt\n");
-  EXPECT_EQ(one.output, std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
-                            "ERROR: No file name given!\n" + kPressAnyKey);
+  EXPECT_EQ(one.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                                  "ERROR: No file name given!\n" + kPressAnyKey));
   EXPECT_EQ(one.exitStatus, 1);
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"a.wpt"});
 }
@@ -163,16 +190,21 @@ TEST_F(NavmeldTest, FailedWriteKeepsTheEarlierResult) {
   const std::string earlier = "an earlier result";
   ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
   ProgramRun r = run("a.wpt\nb.wpt\n", 4096);
-  EXPECT_EQ(r.output, std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
-                          "loading waypoint file: b.wpt\n"
-                          "Saving mcombined.wpt\n"
-                          "WARNING: No paths leading to waypoint 2 !\n"
-                          "ERROR: Could not write mcombined.wpt!\n" +
-                          kPressAnyKey);
+  EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                                "loading waypoint file: b.wpt\n"
+                                "Saving mcombined.wpt\n"
+                                "WARNING: No paths leading to waypoint 2 !\n"
+                                "ERROR: Could not write mcombined.wpt!\n" +
+                                kPressAnyKey));
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier);
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
 }
+
+#ifndef NAVMELD_WINE_RUN
+// Wine does not take key presses from the terminal while standard input is
+// redirected, so navmeld.exe's key wait is tested on a Windows console of
+// its own instead (key_wait_win32_test.cpp).
 
 // Reads from the pseudo-terminal until `text` has appeared or time is up.
 bool readUntil(int master, const std::string& text, std::string* seen) {
@@ -235,5 +267,6 @@ TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {
   close(master);
   EXPECT_TRUE(fileExists(dir_.file("mcombined.wpt")));
 }
+#endif
 
 }  // namespace

@@ -1,15 +1,22 @@
 #include "main_window.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "combine_files.h"
+#include "console_window.h"
 #include "file_list_box.h"
+#include "script_launcher.h"
 #include "meldpanel.xpm"
 
 namespace {
@@ -90,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   });
   // Only a double-click on an entry assigns it; a single click selects.
   connect(filFiles, &QListWidget::itemDoubleClicked, this, &MainWindow::filFilesDblClick);
+  connect(cmdCombine, &QPushButton::clicked, this, &MainWindow::cmdCombineClick);
 
   setTabOrder(filFiles, optAllies);
   setTabOrder(optAllies, cmdCombine);
@@ -143,4 +151,50 @@ void MainWindow::filFilesDblClick() {
     appendStatus(QStringLiteral("AXIS waypoint file = ") + axisFile);
   }
   cmdCombine->setEnabled(axisFile != QStringLiteral("none") && alliesFile != QStringLiteral("none"));
+}
+
+void MainWindow::cmdCombineClick() {
+  cmdCombine->setEnabled(false);
+  // The names as the bytes of the file names on disk, which navmeld opens.
+  const std::string input =
+      inputFileText(QFile::encodeName(axisFile).toStdString(), QFile::encodeName(alliesFile).toStdString());
+  std::string error;
+  if (!writeFileBytes(kInputFileName, input, &error)) {
+    combineFailed(QStringLiteral("Combine failed: cannot write %1").arg(kInputFileName),
+                  QStringLiteral("Cannot write %1 in %2: %3.")
+                      .arg(QString::fromLatin1(kInputFileName), QDir::currentPath(), QString::fromLocal8Bit(error.c_str())));
+    return;
+  }
+  if (!writeFileBytes(kScriptFileName, scriptFileText(), &error)) {
+    combineFailed(QStringLiteral("Combine failed: cannot write %1").arg(kScriptFileName),
+                  QStringLiteral("Cannot write %1 in %2: %3.")
+                      .arg(QString::fromLatin1(kScriptFileName), QDir::currentPath(), QString::fromLocal8Bit(error.c_str())));
+    return;
+  }
+  appendStatus(QStringLiteral("Running..."));
+  // The script's program is looked up beside meldpanel itself only.
+  const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+  ScriptSession* session = startScript(kScriptFileName, programFolder, &error);
+  if (!session) {
+    combineFailed(QStringLiteral("Combine failed: cannot start %1").arg(kScriptFileName),
+                  QString::fromLocal8Bit(error.c_str()) + QLatin1Char('.'));
+    return;
+  }
+  auto* console = new ConsoleWindow(session, QString::fromLatin1(kScriptFileName), this);
+  console->setObjectName(QStringLiteral("console"));
+  console->showMinimized();
+  appendStatus(QStringLiteral("I hope this worked!"));
+  // Three Enter keys into the program's own console, one after the other;
+  // navmeld's key wait takes one, the rest go with the console.
+  if (!typeIntoConsole(session, "\r\r\r", &error)) console->addNote(QString::fromLocal8Bit(error.c_str()));
+}
+
+void MainWindow::combineFailed(const QString& statusLine, const QString& message) {
+  appendStatus(statusLine);
+  cmdCombine->setEnabled(true);
+  // Not modal to the application: the window stays usable behind it.
+  auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("combineError"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }

@@ -1,5 +1,6 @@
 // meldpanel's window: the Axis/Allies choice, the list of matching waypoint
-// files, the Combine button and the six-line status panel.
+// files, the Combine button that hands the two files to navmeld, and the
+// six-line status panel.
 #pragma once
 
 #include <QString>
@@ -29,8 +30,11 @@ class MainWindow : public QWidget {
   void optAxisClick();
   void optAlliesClick();
   void filFilesDblClick();
+  void cmdCombineClick();
 
  private:
+  void combineFailed(const QString& statusLine, const QString& message);
+
   QGroupBox* frmSetup1;
   QRadioButton* optAxis;
   QRadioButton* optAllies;

@@ -1,0 +1,108 @@
+// The platform-neutral half of the script launcher: reading the script line
+// and finding its program in the program's own folder.
+#include "script_launcher.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+#ifdef _WIN32
+const char kExecutableSuffix[] = ".exe";
+#else
+const char kExecutableSuffix[] = "";
+#endif
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trimBlanks(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && isBlank(text[begin])) ++begin;
+  while (end > begin && isBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// A bare name: something a command interpreter would take as one plain word
+// naming a file of the working directory, with nothing for it to expand.
+bool isBareName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || isBlank(c)) return false;
+    if (std::strchr("/\\:\"'<>|&^%!();", c)) return false;
+  }
+  return true;
+}
+
+bool endsWithExe(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".exe";
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, ScriptCommand* command, std::string* error) {
+  std::string line = text;
+  if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+    line.resize(line.size() - 2);
+  else if (!line.empty() && line.back() == '\n')
+    line.pop_back();
+  if (line.find_first_of("\r\n") != std::string::npos) {
+    *error = "it holds more than the one line \"PROGRAM < FILE\"";
+    return false;
+  }
+  size_t arrow = line.find('<');
+  if (trimBlanks(line).empty()) {
+    *error = "it is empty";
+    return false;
+  }
+  if (arrow == std::string::npos || line.find('<', arrow + 1) != std::string::npos) {
+    *error = "it is not of the form \"PROGRAM < FILE\"";
+    return false;
+  }
+  std::string program = trimBlanks(line.substr(0, arrow));
+  std::string input = trimBlanks(line.substr(arrow + 1));
+  if (!isBareName(program)) {
+    *error = "the program \"" + program + "\" is not a bare file name";
+    return false;
+  }
+  if (!isBareName(input)) {
+    *error = "the input file \"" + input + "\" is not a bare file name";
+    return false;
+  }
+  command->program = program;
+  command->inputFile = input;
+  return true;
+}
+
+bool resolveProgram(const std::string& program, const std::string& programFolder, std::string* path,
+                    std::string* error) {
+  if (!isBareName(program)) {
+    *error = "the program \"" + program + "\" is not a bare file name";
+    return false;
+  }
+  if (programFolder.empty()) {
+    *error = "the folder of meldpanel's own programs is not known";
+    return false;
+  }
+  std::string name = endsWithExe(program) ? program.substr(0, program.size() - 4) : program;
+  name += kExecutableSuffix;
+  if (name.empty() || name == "." || name == "..") {
+    *error = "the program \"" + program + "\" has no name";
+    return false;
+  }
+  std::filesystem::path candidate = std::filesystem::path(programFolder) / name;
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(candidate, ec);
+  using std::filesystem::perms;
+  const perms anyExec = perms::owner_exec | perms::group_exec | perms::others_exec;
+  if (ec || !std::filesystem::is_regular_file(status) || (status.permissions() & anyExec) == perms::none) {
+    *error = "there is no program " + name + " in " + programFolder;
+    return false;
+  }
+  *path = candidate.string();
+  return true;
+}

@@ -1,0 +1,224 @@
+// The script launcher on POSIX systems: the program runs in a session of its
+// own on a pseudo-terminal, which is its console; meldpanel holds the
+// terminal's master side, reads the output there and types keys into it.
+#include "script_launcher.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+struct ScriptSession {
+  pid_t pid = -1;
+  int master = -1;
+  bool ended = false;
+  int exitStatus = -1;
+};
+
+namespace {
+
+std::string reason(int error) { return strerror(error); }
+
+bool readScript(const std::string& path, std::string* text, std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot read " + path + ": " + reason(errno);
+    return false;
+  }
+  // A script of the one accepted line is short; more is refused unread.
+  char buffer[4096];
+  size_t n = std::fread(buffer, 1, sizeof buffer, f);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  if (n == sizeof buffer) {
+    *error = path + " is refused: it is too long for one line";
+    return false;
+  }
+  text->assign(buffer, n);
+  return true;
+}
+
+// A pseudo-terminal pair, both ends closed on exec. Echo is off: keys typed
+// before the program reads them wait unseen, as in a console's input buffer.
+bool openTerminal(int* master, int* slave, std::string* error) {
+  *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (*master < 0 || grantpt(*master) != 0 || unlockpt(*master) != 0) {
+    *error = "cannot open a terminal for the program: " + reason(errno);
+    if (*master >= 0) close(*master);
+    return false;
+  }
+  char name[128];
+  if (ptsname_r(*master, name, sizeof name) != 0 || (*slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+    *error = "cannot open a terminal for the program: " + reason(errno);
+    close(*master);
+    return false;
+  }
+  termios settings;
+  if (tcgetattr(*slave, &settings) == 0) {
+    settings.c_lflag &= tcflag_t(~(ECHO | ECHONL));
+    tcsetattr(*slave, TCSANOW, &settings);
+  }
+  winsize size = {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(*slave, TIOCSWINSZ, &size);
+  return true;
+}
+
+}  // namespace
+
+ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder, std::string* error) {
+  std::string text;
+  if (!readScript(scriptPath, &text, error)) return nullptr;
+  ScriptCommand command;
+  std::string why;
+  if (!parseScript(text, &command, &why)) {
+    *error = scriptPath + " is refused: " + why;
+    return nullptr;
+  }
+  std::string program;
+  if (!resolveProgram(command.program, programFolder, &program, &why)) {
+    *error = "cannot start " + command.program + ": " + why;
+    return nullptr;
+  }
+
+  int input = open(command.inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (input < 0) {
+    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(errno);
+    return nullptr;
+  }
+  int master, slave;
+  if (!openTerminal(&master, &slave, error)) {
+    close(input);
+    return nullptr;
+  }
+  // The child reports a failed exec through this pipe; a successful exec
+  // closes it unwritten.
+  int status[2];
+  if (pipe2(status, O_CLOEXEC) != 0) {
+    *error = "cannot start " + program + ": " + reason(errno);
+    close(input), close(master), close(slave);
+    return nullptr;
+  }
+
+  std::vector<char> argv0(program.begin(), program.end());
+  argv0.push_back('\0');
+  char* argv[] = {argv0.data(), nullptr};
+  sigset_t none;
+  sigemptyset(&none);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to the exec.
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(input, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    signal(SIGPIPE, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(program.c_str(), argv);
+    int code = errno;
+    ssize_t ignored = write(status[1], &code, sizeof code);
+    (void)ignored;
+    _exit(127);
+  }
+  int forkError = errno;
+  close(input);
+  close(slave);
+  close(status[1]);
+  if (pid < 0) {
+    *error = "cannot start " + program + ": " + reason(forkError);
+    close(status[0]), close(master);
+    return nullptr;
+  }
+  int execError = 0;
+  ssize_t n;
+  while ((n = read(status[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+  }
+  close(status[0]);
+  if (n > 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    *error = "cannot start " + program + ": " + reason(execError);
+    close(master);
+    return nullptr;
+  }
+
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  ScriptSession* session = new ScriptSession;
+  session->pid = pid;
+  session->master = master;
+  return session;
+}
+
+bool typeIntoConsole(ScriptSession* session, const std::string& keys, std::string* error) {
+  for (char key : keys) {
+    for (;;) {
+      if (write(session->master, &key, 1) == 1) break;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p = {session->master, POLLOUT, 0};
+        poll(&p, 1, 100);
+        continue;
+      }
+      *error = "cannot type into the program's console: " + reason(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+intptr_t consoleWaitHandle(const ScriptSession* session) { return session->master; }
+
+long readConsoleOutput(ScriptSession* session, char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = read(session->master, buffer, size);
+    if (n > 0) return long(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return 0;
+    // EIO: the last holder of the terminal's other side has closed it.
+    return -1;
+  }
+}
+
+bool programEnded(ScriptSession* session, int* exitStatus) {
+  if (!session->ended) {
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(session->pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return false;
+    session->ended = true;
+    session->exitStatus = r == session->pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  *exitStatus = session->exitStatus;
+  return true;
+}
+
+void endScriptSession(ScriptSession* session) {
+  // Closing the master hangs up the terminal, which ends a program still on
+  // it; one that stays past a short grace is killed.
+  close(session->master);
+  int status;
+  for (int i = 0; i < 100 && !programEnded(session, &status); ++i) usleep(10 * 1000);
+  if (!programEnded(session, &status)) {
+    kill(session->pid, SIGKILL);
+    while (waitpid(session->pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  delete session;
+}

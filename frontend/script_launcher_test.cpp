@@ -1,0 +1,286 @@
+// Tests of the hand-off files and the script launcher: the bytes written,
+// the script lines accepted and refused, where the program is looked up, and
+// a program run on its own console.
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "combine_files.h"
+#include "script_launcher.h"
+#include "test_support.h"
+#include "wpt_builder.h"
+
+namespace {
+
+TEST(CombineFiles, InputAndScriptBytes) {
+  EXPECT_EQ(inputFileText("a.wpt", "b.wpt"), "a.wpt\r\nb.wpt\r\n \r\n");
+  EXPECT_EQ(inputFileText("my axis.wpt", "b.wpt"), "my axis.wpt\r\nb.wpt\r\n \r\n");
+  EXPECT_EQ(scriptFileText(), "navmeld.exe < input.txt\r\n");
+}
+
+TEST(CombineFiles, WriteReplacesAndReportsFailure) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(writeBytes(dir.file("input.txt"), std::string(100, 'x')));
+  ASSERT_TRUE(writeFileBytes(dir.file("input.txt"), "a\r\n", &error)) << error;
+  EXPECT_EQ(readFileBytes(dir.file("input.txt")), "a\r\n");
+  ASSERT_EQ(mkdir(dir.file("runme.bat").c_str(), 0755), 0);
+  EXPECT_FALSE(writeFileBytes(dir.file("runme.bat"), "x", &error));
+  EXPECT_EQ(error, "Is a directory");
+}
+
+TEST(ParseScript, AcceptsTheOneLineForm) {
+  const struct {
+    const char* text;
+    const char* program;
+    const char* input;
+  } cases[] = {
+      {"navmeld.exe < input.txt\r\n", "navmeld.exe", "input.txt"},
+      {"navmeld.exe < input.txt", "navmeld.exe", "input.txt"},
+      {"navmeld.exe < input.txt\n", "navmeld.exe", "input.txt"},
+      {"navmeld<input.txt\r\n", "navmeld", "input.txt"},
+      {"  navmeld.exe \t<\t names.txt  \r\n", "navmeld.exe", "names.txt"},
+  };
+  for (const auto& c : cases) {
+    ScriptCommand command;
+    std::string error;
+    ASSERT_TRUE(parseScript(c.text, &command, &error)) << c.text << ": " << error;
+    EXPECT_EQ(command.program, c.program);
+    EXPECT_EQ(command.inputFile, c.input);
+  }
+}
+
+TEST(ParseScript, RefusesEverythingElse) {
+  const char* cases[] = {
+      "",
+      "\r\n",
+      "navmeld.exe\r\n",
+      "navmeld.exe < input.txt\r\n\r\n",
+      "@echo off\r\nnavmeld.exe < input.txt\r\n",
+      "navmeld.exe < input.txt\r\ndel *.wpt\r\n",
+      "navmeld.exe < input.txt\rx",
+      "navmeld.exe < input.txt > out.txt\r\n",
+      "navmeld.exe < input.txt | more\r\n",
+      "navmeld.exe < input.txt & calc\r\n",
+      "navmeld.exe < a.txt < b.txt\r\n",
+      "navmeld.exe extra < input.txt\r\n",
+      "< input.txt\r\n",
+      "navmeld.exe <\r\n",
+      "..\\navmeld.exe < input.txt\r\n",
+      "bin/navmeld < input.txt\r\n",
+      "C:navmeld.exe < input.txt\r\n",
+      "\"navmeld.exe\" < input.txt\r\n",
+      "%COMSPEC% < input.txt\r\n",
+      "navmeld.exe < ../input.txt\r\n",
+      "navmeld.exe < in put.txt\r\n",
+      "navmeld.exe < input.txt;x\r\n",
+  };
+  for (const char* text : cases) {
+    ScriptCommand command;
+    std::string error;
+    EXPECT_FALSE(parseScript(text, &command, &error)) << '"' << text << '"';
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+class Programs : public ::testing::Test {
+ protected:
+  // An executable shell script `name` in `folder` that runs `body`.
+  static void program(const TempDir& folder, const std::string& name, const std::string& body) {
+    ASSERT_TRUE(writeBytes(folder.file(name), "#!/bin/sh\n" + body + "\n"));
+    ASSERT_EQ(chmod(folder.file(name).c_str(), 0755), 0);
+  }
+  void SetUp() override {
+    char buffer[4096];
+    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+    saved_ = buffer;
+    ASSERT_EQ(chdir(work_.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(chdir(saved_.c_str()), 0); }
+
+  // Everything the console shows until it closes, within a generous bound.
+  static std::string readAll(ScriptSession* session) {
+    std::string text;
+    char buffer[512];
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      long n = readConsoleOutput(session, buffer, sizeof buffer);
+      if (n < 0) break;
+      if (n > 0) {
+        text.append(buffer, size_t(n));
+        continue;
+      }
+      pollfd p = {int(consoleWaitHandle(session)), POLLIN, 0};
+      poll(&p, 1, 100);
+    }
+    return text;
+  }
+  static int waitForEnd(ScriptSession* session) {
+    int status = -2;
+    for (int i = 0; i < 3000 && !programEnded(session, &status); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return status;
+  }
+
+  TempDir work_;      // the working directory
+  TempDir programs_;  // the folder of meldpanel's own programs
+  std::string saved_;
+};
+
+TEST_F(Programs, ResolvedInTheProgramFolderOnly) {
+  program(work_, "navmeld", "exit 0");
+  program(work_, "navmeld.exe", "exit 0");
+  std::string path, error;
+  EXPECT_FALSE(resolveProgram("navmeld.exe", programs_.path(), &path, &error));
+  EXPECT_EQ(error, "there is no program navmeld in " + programs_.path());
+
+  program(programs_, "navmeld", "exit 0");
+  ASSERT_TRUE(resolveProgram("navmeld.exe", programs_.path(), &path, &error)) << error;
+  EXPECT_EQ(path, programs_.file("navmeld"));
+  EXPECT_FALSE(resolveProgram("NAVMELD.EXE", programs_.path(), &path, &error));  // names keep their case
+  ASSERT_TRUE(resolveProgram("navmeld.EXE", programs_.path(), &path, &error)) << error;
+  ASSERT_TRUE(resolveProgram("navmeld", programs_.path(), &path, &error)) << error;
+
+  ASSERT_TRUE(writeBytes(programs_.file("notes"), "not a program"));
+  EXPECT_FALSE(resolveProgram("notes", programs_.path(), &path, &error));
+  ASSERT_EQ(mkdir(programs_.file("folder").c_str(), 0755), 0);
+  EXPECT_FALSE(resolveProgram("folder", programs_.path(), &path, &error));
+  EXPECT_FALSE(resolveProgram(".exe", programs_.path(), &path, &error));
+  EXPECT_FALSE(resolveProgram("navmeld", "", &path, &error));
+}
+
+TEST_F(Programs, PlantedProgramDoesNotRun) {
+  program(work_, "navmeld", "echo planted > planted.txt");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), inputFileText("a.wpt", "b.wpt")));
+  std::string error;
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(error, "cannot start navmeld.exe: there is no program navmeld in " + programs_.path());
+  EXPECT_FALSE(fileExists(work_.file("planted.txt")));
+}
+
+TEST_F(Programs, RefusalsStartNothing) {
+  program(programs_, "navmeld", "echo ran > ran.txt");
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
+  const struct {
+    const char* script;  // nullptr: no script file
+    const char* error;
+  } cases[] = {
+      {nullptr, "cannot read runme.bat: No such file or directory"},
+      {"navmeld.exe < input.txt\r\nnavmeld.exe < input.txt\r\n",
+       "runme.bat is refused: it holds more than the one line \"PROGRAM < FILE\""},
+      {"navmeld.exe < missing.txt\r\n", "cannot open missing.txt for navmeld.exe: No such file or directory"},
+      {"other.exe < input.txt\r\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    unlink("runme.bat");
+    if (c.script) {
+      ASSERT_TRUE(writeBytes(work_.file("runme.bat"), c.script));
+    }
+    std::string error;
+    EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr) << c.script;
+    if (c.error) {
+      EXPECT_EQ(error, c.error);
+    }
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(fileExists(work_.file("ran.txt")));
+}
+
+TEST_F(Programs, ProgramThatCannotBeExecutedIsReported) {
+  // Executable bits but no interpreter that exists.
+  ASSERT_TRUE(writeBytes(programs_.file("navmeld"), "#!/nonexistent/interpreter\n"));
+  ASSERT_EQ(chmod(programs_.file("navmeld").c_str(), 0755), 0);
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
+  std::string error;
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(error, "cannot start " + programs_.file("navmeld") + ": No such file or directory");
+}
+
+TEST_F(Programs, RunsWithInputFromTheFileOnAConsoleOfItsOwn) {
+  // Standard input from the file, the working directory inherited, the
+  // console a terminal that is the program's controlling terminal.
+  program(programs_, "navmeld",
+          "read first; echo \"first=$first\"; pwd; test -t 0 || echo stdin-is-no-tty;"
+          " test -t 1 && echo stdout-is-tty; (: </dev/tty) 2>/dev/null && echo has-console; exit 3");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), "navmeld.exe < names.txt\r\n"));
+  ASSERT_TRUE(writeBytes(work_.file("names.txt"), "dod_axis.wpt\n"));
+  std::string error;
+  ScriptSession* session = startScript("runme.bat", programs_.path(), &error);
+  ASSERT_NE(session, nullptr) << error;
+  std::string text = readAll(session);
+  EXPECT_EQ(text, "first=dod_axis.wpt\r\n" + work_.path() + "\r\nstdin-is-no-tty\r\nstdout-is-tty\r\nhas-console\r\n");
+  EXPECT_EQ(waitForEnd(session), 3);
+  endScriptSession(session);
+}
+
+TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
+  WptFile axis;
+  axis.mapname = "dod_k";
+  axis.waypoints.resize(2);
+  axis.waypoints[0].paths = {1};
+  axis.waypoints[1].paths = {0};
+  ASSERT_TRUE(writeBytes(work_.file("k_axis.wpt"), encodeWpt(axis)));
+  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(axis)));
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), inputFileText("k_axis.wpt", "k_allies.wpt")));
+  std::string navmeld = NAVMELD_PATH;
+  std::string folder = navmeld.substr(0, navmeld.rfind('/'));
+
+  std::string error;
+  ScriptSession* session = startScript("runme.bat", folder, &error);
+  ASSERT_NE(session, nullptr) << error;
+  // Until a key comes, navmeld waits on its console.
+  std::string text;
+  char buffer[512];
+  for (int i = 0; i < 300 && text.find("Press any key to exit") == std::string::npos; ++i) {
+    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    ASSERT_GE(n, 0) << text;
+    if (n > 0) text.append(buffer, size_t(n));
+    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(text.find("Press any key to exit\r\n"), std::string::npos) << text;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int status;
+  EXPECT_FALSE(programEnded(session, &status));
+
+  ASSERT_TRUE(typeIntoConsole(session, "\r", &error)) << error;
+  EXPECT_EQ(readAll(session), "");
+  EXPECT_EQ(waitForEnd(session), 0);
+  EXPECT_TRUE(fileExists(work_.file("dod_kcombined.wpt")));
+  endScriptSession(session);
+}
+
+TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
+  program(programs_, "navmeld", "echo $$; exec sleep 60");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
+  std::string error;
+  ScriptSession* session = startScript("runme.bat", programs_.path(), &error);
+  ASSERT_NE(session, nullptr) << error;
+  std::string text;
+  char buffer[64];
+  while (text.find('\n') == std::string::npos) {
+    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    ASSERT_GE(n, 0);
+    text.append(buffer, size_t(n));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  pid_t pid = std::stoi(text);
+  ASSERT_EQ(kill(pid, 0), 0);
+  endScriptSession(session);
+  // Gone, and collected: a process left unreaped would still take signals.
+  EXPECT_EQ(kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "bench_pairs.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxWaypoints = 511;
+constexpr int kMaxListEntries = 32767;
+constexpr uint32_t kExemptBit = 0x00000800u;
+
+uint32_t floatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+WptWaypoint placed(int i, int columns, float baseX, uint32_t flags) {
+  WptWaypoint w;
+  w.flags = flags;
+  w.origin[0] = floatBits(baseX + 96.0f * float(i % columns));
+  w.origin[1] = floatBits(96.0f * float(i / columns));
+  w.origin[2] = floatBits(32.0f);
+  return w;
+}
+
+WptFile emptyFile(const std::string& mapname, const char* side) {
+  WptFile file;
+  file.version = 7;
+  file.mapname = mapname;
+  file.description = std::string(side) + " waypoints of " + mapname;
+  return file;
+}
+
+// Pair entries that together fill the merged table: the first file's 24
+// entries and the second file's 25 take 49 slots, its terminator the 50th.
+void addPairs(WptFile* file, int entries, int count) {
+  for (int k = 0; k < entries; ++k) file->pairs.push_back({(7 * k) % count, (7 * k + 3) % count});
+}
+
+// A 15 x 10 grid with paths to its neighbours, a chain of way waypoints and
+// two exempt waypoints without links.
+WptFile typicalFile(const std::string& mapname, const char* side, float baseX) {
+  const int columns = 15, count = 150;
+  WptFile file = emptyFile(mapname, side);
+  for (int i = 0; i < count; ++i) {
+    WptWaypoint w = placed(i, columns, baseX, i % 10 == 0 ? kWptWayBit : 0);
+    int c = i % columns;
+    if (c > 0) w.paths.push_back(int16_t(i - 1));
+    if (c + 1 < columns) w.paths.push_back(int16_t(i + 1));
+    if (i >= columns) w.paths.push_back(int16_t(i - columns));
+    if (i + columns < count) w.paths.push_back(int16_t(i + columns));
+    if (i % 10 == 0 && i + 10 < count) w.ways.push_back(int16_t(i + 10));
+    file.waypoints.push_back(w);
+  }
+  for (int i : {count - 2, count - 1}) {
+    file.waypoints[i].flags = kExemptBit;
+    file.waypoints[i].paths.clear();
+  }
+  addPairs(&file, 3, count);
+  return file;
+}
+
+// Ten paths per waypoint, four way links from every even waypoint to other
+// even ones, and `pairs` pair entries.
+WptFile largestFile(const std::string& mapname, const char* side, float baseX, int pairs) {
+  const int steps[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89};
+  WptFile file = emptyFile(mapname, side);
+  for (int i = 0; i < kMaxWaypoints; ++i) {
+    bool way = i % 2 == 0;
+    WptWaypoint w = placed(i, 32, baseX, way ? kWptWayBit : 0);
+    for (int step : steps) w.paths.push_back(int16_t((i + step) % kMaxWaypoints));
+    if (way)
+      for (int k = 1; k <= 4; ++k) w.ways.push_back(int16_t((i + 2 * steps[k]) % (kMaxWaypoints - 1)));
+    file.waypoints.push_back(w);
+  }
+  addPairs(&file, pairs, kMaxWaypoints);
+  return file;
+}
+
+// Every waypoint a way waypoint with `entries` paths and `entries` way
+// links, all to waypoints of the file, so that every link is kept.
+WptFile hostileFile(const std::string& mapname, const char* side, float baseX, int pairs, int entries) {
+  WptFile file = emptyFile(mapname, side);
+  file.description.resize(255, '.');
+  for (int i = 0; i < kMaxWaypoints; ++i) {
+    WptWaypoint w = placed(i, 32, baseX, kWptWayBit);
+    w.paths.resize(size_t(entries));
+    w.ways.resize(size_t(entries));
+    for (int k = 0; k < entries; ++k) {
+      w.paths[size_t(k)] = int16_t((i + 1 + k) % kMaxWaypoints);
+      w.ways[size_t(k)] = int16_t((i + 2 + k) % kMaxWaypoints);
+    }
+    file.waypoints.push_back(std::move(w));
+  }
+  addPairs(&file, pairs, kMaxWaypoints);
+  return file;
+}
+
+// Collects bytes in a large buffer and writes them in big pieces.
+struct BufferedFile {
+  FILE* file;
+  std::vector<char> buffer;
+  bool failed = false;
+
+  void flush() {
+    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) failed = true;
+    buffer.clear();
+  }
+  void put(const void* bytes, size_t n) {
+    const char* p = static_cast<const char*>(bytes);
+    buffer.insert(buffer.end(), p, p + n);
+    if (buffer.size() >= (1u << 20)) flush();
+  }
+  void put32(uint32_t v) {
+    unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    put(b, 4);
+  }
+  void put16(int16_t v) {
+    unsigned char b[2] = {uint8_t(uint16_t(v)), uint8_t(uint16_t(v) >> 8)};
+    put(b, 2);
+  }
+  void putText(const std::string& text, size_t size) {
+    std::string field = text.substr(0, size);
+    field.resize(size, '\0');
+    put(field.data(), size);
+  }
+  void putList(const std::vector<int16_t>& list, std::optional<int16_t> count) {
+    put16(count ? *count : int16_t(list.size()));
+    for (int16_t v : list) put16(v);
+  }
+};
+
+}  // namespace
+
+BenchPair typicalPair() {
+  return {"typical", typicalFile("bench_typical", "axis", 0.0f), typicalFile("bench_typical", "allies", 2000.0f)};
+}
+
+BenchPair largestPair() {
+  return {"largest", largestFile("bench_largest", "axis", 0.0f, 24),
+          largestFile("bench_largest", "allies", 4000.0f, 25)};
+}
+
+BenchPair hostilePair(int entriesPerList) {
+  return {"hostile", hostileFile("bench_hostile", "axis", 0.0f, 24, entriesPerList),
+          hostileFile("bench_hostile", "allies", 4000.0f, 25, entriesPerList)};
+}
+
+std::vector<std::string> benchPairNames() { return {"typical", "largest", "hostile"}; }
+
+bool makeBenchPair(const std::string& name, BenchPair* pair) {
+  if (name == "typical")
+    *pair = typicalPair();
+  else if (name == "largest")
+    *pair = largestPair();
+  else if (name == "hostile")
+    *pair = hostilePair(kMaxListEntries);
+  else
+    return false;
+  return true;
+}
+
+bool writeWptFile(const std::string& path, const WptFile& file) {
+  BufferedFile out{std::fopen(path.c_str(), "wb"), {}};
+  if (!out.file) return false;
+  out.put("WPTFILE", 8);
+  out.put32(uint32_t(file.version));
+  out.put32(file.headerFlags);
+  out.put32(uint32_t(file.count ? *file.count : int32_t(file.waypoints.size())));
+  out.putText(file.mapname, 32);
+  if (file.version >= 5) out.putText(file.description, 256);
+  if (file.version >= 7) {
+    for (const auto& pair : file.pairs) {
+      out.put32(uint32_t(pair.first));
+      out.put32(uint32_t(pair.second));
+    }
+    if (file.pairTerminator) {
+      out.put32(0xffffffffu);
+      out.put32(uint32_t(file.terminatorSecond));
+    }
+  }
+  for (const WptWaypoint& w : file.waypoints) {
+    out.put32(w.flags);
+    for (uint32_t word : w.origin) out.put32(word);
+  }
+  for (const WptWaypoint& w : file.waypoints) {
+    out.putList(w.paths, w.pathCount);
+    if (file.version >= 6 && (w.flags & kWptWayBit)) out.putList(w.ways, w.wayCount);
+  }
+  out.flush();
+  return std::fclose(out.file) == 0 && !out.failed;
+}

@@ -1,0 +1,34 @@
+// The three input pairs of the benchmark, and a fast way to write them.
+//   typical: two files of 150 waypoints with a handful of links each;
+//   largest: 511 + 511 waypoints, about ten links each, way lists and pair
+//     tables that fill the merged table;
+//   hostile: 511 + 511 waypoints, every one with the way bit and with
+//     32767 entries in its path list and in its way list, the most the
+//     format allows (about 134 MB together).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "wpt_builder.h"
+
+struct BenchPair {
+  std::string name;  // also the map name's tail and the folder name
+  WptFile axis;
+  WptFile allies;
+};
+
+BenchPair typicalPair();
+BenchPair largestPair();
+// `entriesPerList` below 32767 makes a smaller pair of the same shape.
+BenchPair hostilePair(int entriesPerList = 32767);
+
+// The names the benchmark knows, in order of size.
+std::vector<std::string> benchPairNames();
+
+// The pair of that name; false for an unknown name.
+bool makeBenchPair(const std::string& name, BenchPair* pair);
+
+// Writes the same bytes as encodeWpt, through a large buffer instead of one
+// string, so that a 67 MB file is written quickly. False on any failure.
+bool writeWptFile(const std::string& path, const WptFile& file);

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Times whole navmeld processes on the benchmark's input pairs against the
+# floor of the machine, then runs navmeld_bench for the steps of a merge:
+#   bench/run.sh BUILD_FOLDER [--benchmark_...]
+# For each pair: the median wall clock time of navmeld (names from a file,
+# in a new session so the key wait returns at once), of `cat` of the same two
+# files into one file in the same folder, and of a bare process start; the
+# ratios; and peak resident memory (GNU time) next to the input size. The
+# column "start" is navmeld given no names: its own start-up and exit.
+set -eu
+
+build=$(cd "${1:-build}" && pwd)
+if [ $# -gt 0 ]; then shift; fi  # the rest goes to navmeld_bench
+bin=$build/bin
+data=$build/bench-data
+gnutime=/usr/bin/time
+cat=$(command -v cat)
+mkdir -p "$data"
+"$bin/make_bench_pairs" "$data" >/dev/null
+
+# Peak resident memory of one run in KiB.
+peak_kib() {
+  input=$1 output=$2
+  shift 2
+  setsid "$gnutime" -f %M -o "$data/peak.txt" "$@" <"$input" >"$output"
+  cat "$data/peak.txt"
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "Whole processes: median of 5 rounds of N runs, microseconds"
+row='%-8s %5s %11s %9s %9s %9s %9s %9s %9s %10s %8s\n'
+printf "$row" pair runs input_bytes navmeld start cat bare nav/bare nav/cat peak_kib peak/in
+for pair in typical largest hostile; do
+  axis=${pair}_axis.wpt allies=${pair}_allies.wpt
+  printf '%s\n%s\n' "$axis" "$allies" >"$data/${pair}_names.txt"
+  case $pair in hostile) runs=3 ;; *) runs=41 ;; esac
+  bytes=$(($(wc -c <"$data/$axis") + $(wc -c <"$data/$allies")))
+
+  # The four are timed in turns, in several rounds, so that a change in the
+  # load of the machine hits them alike; each figure is the median of the
+  # rounds' medians. navmeld and cat run in the data folder, reading and
+  # writing there.
+  navmeld='' catted='' bare='' start=''
+  for round in 1 2 3 4 5; do
+    navmeld="$navmeld $(cd "$data" && "$bin/time_runs" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+    catted="$catted $(cd "$data" && "$bin/time_runs" $runs /dev/null "${pair}_cat.wpt" "$cat" "$axis" "$allies" | cut -d' ' -f1)"
+    bare="$bare $("$bin/time_runs" 41 /dev/null /dev/null "$bin/bare_start" | cut -d' ' -f1)"
+    start="$start $("$bin/time_runs" 41 /dev/null /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+  done
+  navmeld=$(median $navmeld) catted=$(median $catted) bare=$(median $bare) start=$(median $start)
+
+  peak=$(cd "$data" && peak_kib "${pair}_names.txt" /dev/null "$bin/navmeld")
+  printf "$row" "$pair" $runs $bytes "$navmeld" "$start" "$catted" "$bare" \
+    "$(ratio "$navmeld" "$bare")" "$(ratio "$navmeld" "$catted")" "$peak" "$(ratio $((peak * 1024)) $bytes)"
+done
+echo "Targets: typical and largest within 1.5 x bare; hostile within 5 x cat, peak under 3 x input."
+echo
+
+if [ -x "$bin/navmeld_bench" ]; then
+  "$bin/navmeld_bench" "$data" "$@"
+else
+  echo "navmeld_bench was not built (Google Benchmark missing)" >&2
+  exit 1
+fi

@@ -28,6 +28,14 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Times navmeld against the floor of the machine, and the steps of a merge, on
+# three generated input pairs (see docs/performance.md). Not part of `make test`.
+.PHONY: bench
+bench:
+	@sh tools/install-deps.sh bench
+	$(MAKE) build
+	sh bench/run.sh $(BUILD)
+
 # Renders meldpanel's window, as it looks right after start, to
 # $(BUILD)/meldpanel.png (on Qt's offscreen platform, no display needed).
 .PHONY: screenshot

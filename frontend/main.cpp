@@ -6,6 +6,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("meldpanel"));  // ties the window to its desktop entry
   MainWindow window;
   window.show();
   return app.exec();

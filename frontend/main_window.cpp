@@ -176,8 +176,9 @@ void MainWindow::cmdCombineClick() {
   const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
   ScriptSession* session = startScript(kScriptFileName, programFolder, &error);
   if (!session) {
-    combineFailed(QStringLiteral("Combine failed: cannot start %1").arg(kScriptFileName),
-                  QString::fromLocal8Bit(error.c_str()) + QLatin1Char('.'));
+    // The reason names the script or its program, e.g. "runme.bat is refused: ...".
+    const QString why = QString::fromLocal8Bit(error.c_str());
+    combineFailed(QStringLiteral("Combine failed: ") + why, why + QLatin1Char('.'));
     return;
   }
   auto* console = new ConsoleWindow(session, QString::fromLatin1(kScriptFileName), this);

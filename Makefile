@@ -59,7 +59,7 @@ FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=a
 FUZZER = TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/bin/loader_fuzzer \
 	-artifact_prefix=$(FUZZ_BUILD)/crashes/ -timeout=10
 
-.PHONY: fuzz-build fuzz fuzz-replay
+.PHONY: fuzz-build fuzz fuzz-replay sanitize valgrind
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -74,3 +74,22 @@ fuzz: fuzz-build
 
 fuzz-replay: fuzz-build
 	$(FUZZER) -runs=0 fuzz/corpus $(FUZZ_BUILD)/crashes
+
+# The whole test suite built with address and undefined-behaviour sanitizers
+# in a build folder of its own (the front end, which needs Qt, left out).
+SANITIZE_BUILD ?= build-asan
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF \
+	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# navmeld's end-to-end tests once more, each run of navmeld under valgrind's
+# memcheck: any memory error, or memory lost that navmeld could have freed,
+# fails the test. Blocks navmeld holds on purpose until it exits are allowed.
+VALGRIND = valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
+
+valgrind: build
+	NAVMELD_TEST_WRAPPER="$(VALGRIND)" $(BUILD)/bin/console_tests --gtest_filter='NavmeldTest.*'

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -83,8 +84,16 @@ ProgramRun runDetached(const std::string& program, const std::string& folder, co
 ProgramRun runDetached(const std::vector<std::string>& command, const std::string& folder,
                        const std::string& input, long fileSizeLimit) {
   ProgramRun run;
+  // NAVMELD_TEST_WRAPPER puts a command in front of the program, such as a
+  // memory checker; its words are split at spaces.
+  std::vector<std::string> words;
+  if (const char* wrapper = std::getenv("NAVMELD_TEST_WRAPPER")) {
+    std::istringstream in(wrapper);
+    for (std::string word; in >> word;) words.push_back(word);
+  }
+  words.insert(words.end(), command.begin(), command.end());
   std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   // Input and output go through files outside the folder, so the child never
   // blocks on a pipe and the folder holds only what the program made.
@@ -109,7 +118,7 @@ ProgramRun runDetached(const std::vector<std::string>& command, const std::strin
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;

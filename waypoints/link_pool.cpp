@@ -32,7 +32,8 @@ LinkNode* allocateLinkNodeFromNewBlock() {
     g_blocks = static_cast<void**>(list);
     g_blockCapacity = capacity;
   }
-  void* block = allocateMemoryBlock();
+  // Huge pages from the second block on: most maps fit in the first.
+  void* block = allocateMemoryBlock(g_blockCount > 0);
   if (!block) return nullptr;
   g_blocks[g_blockCount++] = block;
   g_nodesInBlocks += nodes;

@@ -159,17 +159,13 @@ void MainWindow::cmdCombineClick() {
   const std::string input =
       inputFileText(QFile::encodeName(axisFile).toStdString(), QFile::encodeName(alliesFile).toStdString());
   std::string error;
-  if (!writeFileBytes(kInputFileName, input, &error)) {
-    combineFailed(QStringLiteral("Combine failed: cannot write %1").arg(kInputFileName),
-                  QStringLiteral("Cannot write %1 in %2: %3.")
-                      .arg(QString::fromLatin1(kInputFileName), QDir::currentPath(), QString::fromLocal8Bit(error.c_str())));
-    return;
-  }
-  if (!writeFileBytes(kScriptFileName, scriptFileText(), &error)) {
-    combineFailed(QStringLiteral("Combine failed: cannot write %1").arg(kScriptFileName),
-                  QStringLiteral("Cannot write %1 in %2: %3.")
-                      .arg(QString::fromLatin1(kScriptFileName), QDir::currentPath(), QString::fromLocal8Bit(error.c_str())));
-    return;
+  for (const auto& [name, bytes] : {std::pair{kInputFileName, input}, std::pair{kScriptFileName, scriptFileText()}}) {
+    if (!writeFileBytes(name, bytes, &error)) {
+      combineFailed(QStringLiteral("Combine failed: cannot write %1").arg(QString::fromLatin1(name)),
+                    QStringLiteral("Cannot write %1 in %2: %3.")
+                        .arg(QString::fromLatin1(name), QDir::currentPath(), QString::fromLocal8Bit(error.c_str())));
+      return;
+    }
   }
   appendStatus(QStringLiteral("Running..."));
   // The script's program is looked up beside meldpanel itself only.
@@ -193,7 +189,8 @@ void MainWindow::cmdCombineClick() {
 void MainWindow::combineFailed(const QString& statusLine, const QString& message) {
   appendStatus(statusLine);
   cmdCombine->setEnabled(true);
-  // Not modal to the application: the window stays usable behind it.
+  // open(), not exec(): window-modal, with no event loop of its own, so the
+  // handler ends here as every other does.
   auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("combineError"));
   box->setAttribute(Qt::WA_DeleteOnClose);

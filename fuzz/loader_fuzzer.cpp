@@ -5,7 +5,9 @@
 //     cut down to what the input holds after the prefix;
 //   the next n bytes: the first file;
 //   the rest: the second file (absent when empty).
-// An input shorter than four bytes is a first file on its own.
+// An input shorter than four bytes is a first file on its own. An input whose
+// length is a multiple of 16 is merged with the link pool capped at a few
+// nodes (1 + length / 16 % 32), so that running out of memory is tried too.
 //
 // Each input is merged as navmeld merges two files: the first is loaded into
 // an empty store, the second appended, and the store written out. Besides
@@ -15,6 +17,7 @@
 //     they were (only a whole description may be taken over);
 //   - a loaded file adds exactly the waypoints its header counts, and a
 //     second file changes nothing that the first one put in place;
+//   - with the pool capped, no more links are held than its nodes can hold;
 //   - the writer succeeds and leaves no temporary file behind, and what it
 //     wrote loads again as a first file with the same waypoints, the same
 //     links and the same pair table up to its terminator (when it holds no
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "link_pool.h"
 #include "store_snapshot.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"
@@ -106,6 +110,13 @@ void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, boo
     mapname[kMapNameSize - 1] = '\0';
     check(after.mapname == mapname, "a first file names the store");
   }
+}
+
+size_t heldLinks() {
+  size_t links = 0;
+  for (int i = 0; i < g_store.waypointCount; ++i)
+    links += countLinks(g_store.pathHeads[i]) + countLinks(g_store.wayHeads[i]);
+  return links;
 }
 
 // Only the three files of an input may be in the scratch folder.
@@ -196,9 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     secondSize = size - 4 - firstSize;
   }
 
+  const size_t nodeLimit = size % 16 == 0 ? 1 + size / 16 % 32 : 0;
   clearStore();
+  setLinkNodeLimit(nodeLimit);
   loadAndCheck(g_firstPath, first, firstSize, false);
   if (secondSize > 0) loadAndCheck(g_secondPath, second, secondSize, true);
+  if (nodeLimit != 0) check(heldLinks() <= 4 * nodeLimit, "the capped pool holds no more than its nodes");
+  setLinkNodeLimit(0);  // the written file is read back in full
   writeAndReload();
   clearStore();
   return 0;

@@ -5,8 +5,8 @@
 //
 // The seeds cover every version of the format, empty, full and overflowing
 // pair tables, way lists, odd link counts, the largest waypoint counts and
-// each way a file is refused; the largest ones hold few links so that the
-// corpus stays small.
+// each way a file is refused, and a link pool that runs out; the largest
+// ones hold few links so that the corpus stays small.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -149,6 +149,14 @@ std::vector<Seed> seeds() {
   out.push_back({"magic-eighth-byte", split(eighth, encodeWpt(smallFile(6, "second")))});
   add("mapname-long", smallFile(7, "dod_a_map_name_of_32_characters!"), encodeWpt(smallFile(7, "second")));
   add("mapname-path", smallFile(7, "../a/b\\c:*?\"<>|\x01"), encodeWpt(smallFile(7, "second")));
+
+  // Lengths that are a multiple of 16 cap the link pool: bytes after a whole
+  // file are not read, so padding the second file is enough.
+  for (int nodes : {1, 6}) {
+    std::string capped = split(encodeWpt(odd), encodeWpt(oddSecond));
+    while (capped.size() % 16 != 0 || capped.size() / 16 % 32 + 1 != size_t(nodes)) capped.push_back('\0');
+    out.push_back({"pool-capped-at-" + std::to_string(nodes), capped});
+  }
 
   // No first file: the second is appended to an empty store.
   out.push_back({"first-missing", split("", encodeWpt(smallFile(7, "second")))});

@@ -5,8 +5,10 @@
 # For each pair: the median wall clock time of navmeld (names from a file,
 # in a new session so the key wait returns at once), of `cat` of the same two
 # files into one file in the same folder, and of a bare process start; the
-# ratios; and peak resident memory (GNU time) next to the input size. The
-# column "start" is navmeld given no names: its own start-up and exit.
+# ratios; and peak resident memory (GNU time) next to the input size.
+# navmeld, like cat, replaces its result of the run before; "first" is
+# navmeld with that result removed before each run (a first merge), and
+# "start" is navmeld given no names: its own start-up and exit.
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
@@ -31,8 +33,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "Whole processes: median of 5 rounds of N runs, microseconds"
-row='%-8s %5s %11s %9s %9s %9s %9s %9s %9s %10s %8s\n'
-printf "$row" pair runs input_bytes navmeld start cat bare nav/bare nav/cat peak_kib peak/in
+row='%-8s %5s %11s %9s %9s %9s %9s %9s %9s %9s %9s %10s %8s\n'
+printf "$row" pair runs input_bytes navmeld first start cat bare nav/bare first/bare nav/cat peak_kib peak/in
 for pair in typical largest hostile; do
   axis=${pair}_axis.wpt allies=${pair}_allies.wpt
   printf '%s\n%s\n' "$axis" "$allies" >"$data/${pair}_names.txt"
@@ -43,18 +45,20 @@ for pair in typical largest hostile; do
   # load of the machine hits them alike; each figure is the median of the
   # rounds' medians. navmeld and cat run in the data folder, reading and
   # writing there.
-  navmeld='' catted='' bare='' start=''
+  navmeld='' first='' catted='' bare='' start=''
   for round in 1 2 3 4 5; do
     navmeld="$navmeld $(cd "$data" && "$bin/time_runs" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+    first="$first $(cd "$data" && "$bin/time_runs" -r "bench_${pair}combined.wpt" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
     catted="$catted $(cd "$data" && "$bin/time_runs" $runs /dev/null "${pair}_cat.wpt" "$cat" "$axis" "$allies" | cut -d' ' -f1)"
     bare="$bare $("$bin/time_runs" 41 /dev/null /dev/null "$bin/bare_start" | cut -d' ' -f1)"
     start="$start $("$bin/time_runs" 41 /dev/null /dev/null "$bin/navmeld" | cut -d' ' -f1)"
   done
-  navmeld=$(median $navmeld) catted=$(median $catted) bare=$(median $bare) start=$(median $start)
+  navmeld=$(median $navmeld) first=$(median $first) catted=$(median $catted)
+  bare=$(median $bare) start=$(median $start)
 
   peak=$(cd "$data" && peak_kib "${pair}_names.txt" /dev/null "$bin/navmeld")
-  printf "$row" "$pair" $runs $bytes "$navmeld" "$start" "$catted" "$bare" \
-    "$(ratio "$navmeld" "$bare")" "$(ratio "$navmeld" "$catted")" "$peak" "$(ratio $((peak * 1024)) $bytes)"
+  printf "$row" "$pair" $runs $bytes "$navmeld" "$first" "$start" "$catted" "$bare" "$(ratio "$navmeld" "$bare")" \
+    "$(ratio "$first" "$bare")" "$(ratio "$navmeld" "$catted")" "$peak" "$(ratio $((peak * 1024)) $bytes)"
 done
 echo "Targets: typical and largest within 1.5 x bare; hostile within 5 x cat, peak under 3 x input."
 echo

@@ -1,14 +1,17 @@
 /* Runs a program many times and prints the median and the fastest wall
    clock time of one run, in microseconds:
-     time_runs RUNS INPUT OUTPUT PROGRAM [ARGUMENT...]
+     time_runs [-r FILE] RUNS INPUT OUTPUT PROGRAM [ARGUMENT...]
    Each run starts in a new session (so the program has no terminal and
    nothing waits for a key), with INPUT as its standard input and OUTPUT
    (created or emptied) as its standard output. One untimed run comes first.
+   With -r, FILE is removed before each run, untimed: the program then never
+   finds an earlier result of its own to replace.
    Timing from fork to wait directly, rather than from a shell, keeps the
    shell's own start out of the figures. */
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,8 +53,14 @@ static double run_once(const char* input, const char* output, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  const char* remove_first = NULL;
+  if (argc > 2 && strcmp(argv[1], "-r") == 0) {
+    remove_first = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 5) {
-    fprintf(stderr, "usage: time_runs RUNS INPUT OUTPUT PROGRAM [ARGUMENT...]\n");
+    fprintf(stderr, "usage: time_runs [-r FILE] RUNS INPUT OUTPUT PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   int runs = atoi(argv[1]);
@@ -63,6 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int i = 0; i < runs; ++i) {
+    if (remove_first) unlink(remove_first);
     times[i] = run_once(argv[2], argv[3], argv + 4);
     if (times[i] < 0) {
       fprintf(stderr, "time_runs: %s failed\n", argv[4]);

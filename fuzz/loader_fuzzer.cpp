@@ -15,9 +15,10 @@
 //   - the store never holds more than 1022 waypoints;
 //   - a refused file leaves waypoints, links, pair table and map name as
 //     they were (only a whole description may be taken over);
-//   - a loaded file adds exactly the waypoints its header counts, and a
-//     second file changes nothing that the first one put in place;
-//   - with the pool capped, no more links are held than its nodes can hold;
+//   - the loader takes a file exactly when a plain reading of its bytes
+//     (reference_loader.h) does, and the store then holds what that reading
+//     gives; with the pool capped, a link list may only lose its tail, and
+//     no more links are held than its nodes can hold;
 //   - the writer succeeds and leaves no temporary file behind, and what it
 //     wrote loads again as a first file with the same waypoints, the same
 //     links and the same pair table up to its terminator (when it holds no
@@ -26,6 +27,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "link_pool.h"
+#include "reference_loader.h"
 #include "store_snapshot.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"
@@ -70,46 +73,41 @@ int32_t headerInt(const uint8_t* data, size_t offset) {
                  uint32_t(data[offset + 3]) << 24);
 }
 
-// Equal for the first `slots` slots: records and both link lists.
-bool sameSlots(const StoreSnapshot& a, const StoreSnapshot& b, size_t slots) {
-  if (a.records.size() < 4 * slots || b.records.size() < 4 * slots) return false;
-  if (a.paths.size() < slots || b.paths.size() < slots) return false;
-  for (size_t i = 0; i < 4 * slots; ++i)
-    if (a.records[i] != b.records[i]) return false;
-  for (size_t i = 0; i < slots; ++i)
-    if (a.paths[i] != b.paths[i] || a.ways[i] != b.ways[i]) return false;
-  return true;
+bool isPrefix(const std::vector<int16_t>& part, const std::vector<int16_t>& whole) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, bool second) {
+// With the link pool capped, a list may lose its tail to a failed
+// allocation, but holds nothing else.
+bool matchesWithListsCut(StoreSnapshot actual, const StoreSnapshot& expected) {
+  if (actual.paths.size() != expected.paths.size() || actual.ways.size() != expected.ways.size()) return false;
+  for (size_t i = 0; i < actual.paths.size(); ++i) {
+    if (!isPrefix(actual.paths[i], expected.paths[i]) || !isPrefix(actual.ways[i], expected.ways[i])) return false;
+    actual.paths[i] = expected.paths[i];
+    actual.ways[i] = expected.ways[i];
+  }
+  return actual == expected;
+}
+
+void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, bool second, bool capped) {
   writeFile(path, data, size);
-  const StoreSnapshot before = snapshotStore();
+  StoreSnapshot expected = snapshotStore();
+  const StoreSnapshot before = expected;
+  const bool loads = referenceLoad(data, size, second, &expected);
   const bool loaded = loadWaypointFile(path.c_str(), second);
-  StoreSnapshot after = snapshotStore();
+  const StoreSnapshot after = snapshotStore();
 
   check(g_store.waypointCount >= 0 && g_store.waypointCount <= kMaxMergedWaypoints,
         "waypoint count stays within 0 to 1022");
   check(g_store.pairCount >= 0 && g_store.pairCount <= kMaxPairs, "pair count stays within 0 to 50");
-
+  check(loaded == loads, "the loader takes the files that a plain reading takes, and no others");
   if (!loaded) {
-    after.description = before.description;
-    check(after == before, "a refused file changes nothing but the description");
-    return;
+    StoreSnapshot unchanged = after;
+    unchanged.description = before.description;
+    check(unchanged == before, "a refused file changes nothing but the description");
   }
-  check(size >= size_t(kHeaderSize), "a loaded file holds a whole header");
-  const int32_t count = headerInt(data, 16);
-  check(after.waypointCount == before.waypointCount + count, "a loaded file adds the waypoints it counts");
-  if (second) {
-    check(sameSlots(before, after, size_t(before.waypointCount)), "a second file leaves the first one's slots");
-    check(after.mapname == before.mapname, "a second file leaves the map name");
-    for (int32_t i = 0; i < 2 * before.pairCount; ++i)
-      check(after.pairs[size_t(i)] == before.pairs[size_t(i)], "a second file leaves the first one's pairs");
-  } else {
-    char mapname[kMapNameSize];
-    std::memcpy(mapname, data + 20, sizeof mapname);
-    mapname[kMapNameSize - 1] = '\0';
-    check(after.mapname == mapname, "a first file names the store");
-  }
+  check(capped ? matchesWithListsCut(after, expected) : after == expected,
+        "the store holds what a plain reading of the file gives");
 }
 
 size_t heldLinks() {
@@ -210,8 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t nodeLimit = size % 16 == 0 ? 1 + size / 16 % 32 : 0;
   clearStore();
   setLinkNodeLimit(nodeLimit);
-  loadAndCheck(g_firstPath, first, firstSize, false);
-  if (secondSize > 0) loadAndCheck(g_secondPath, second, secondSize, true);
+  loadAndCheck(g_firstPath, first, firstSize, false, nodeLimit != 0);
+  if (secondSize > 0) loadAndCheck(g_secondPath, second, secondSize, true, nodeLimit != 0);
   if (nodeLimit != 0) check(heldLinks() <= 4 * nodeLimit, "the capped pool holds no more than its nodes");
   setLinkNodeLimit(0);  // the written file is read back in full
   writeAndReload();

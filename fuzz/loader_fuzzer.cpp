@@ -19,10 +19,11 @@
 //     (reference_loader.h) does, and the store then holds what that reading
 //     gives; with the pool capped, a link list may only lose its tail, and
 //     no more links are held than its nodes can hold;
-//   - the writer succeeds and leaves no temporary file behind, and what it
-//     wrote loads again as a first file with the same waypoints, the same
-//     links and the same pair table up to its terminator (when it holds no
-//     more than the 511 waypoints a file may hold; a larger one is refused).
+//   - the writer succeeds and leaves no temporary file behind; a plain
+//     reading of what it wrote gives the same waypoints, the same links and
+//     the same pair table up to its terminator, and so does the loader when
+//     the file holds no more than the 511 waypoints a file may hold (a
+//     larger one it refuses).
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,7 +94,7 @@ void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, boo
   writeFile(path, data, size);
   StoreSnapshot expected = snapshotStore();
   const StoreSnapshot before = expected;
-  const bool loads = referenceLoad(data, size, second, &expected);
+  const bool loads = referenceLoad(data, size, second, &expected, kMaxWaypointsPerFile);
   const bool loaded = loadWaypointFile(path.c_str(), second);
   const StoreSnapshot after = snapshotStore();
 
@@ -131,40 +132,47 @@ bool onlyInputFilesLeft() {
   return clean;
 }
 
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  check(f != nullptr, "the written file can be opened");
+  uint8_t buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  return bytes;
+}
+
 void writeAndReload() {
   const StoreSnapshot merged = snapshotStore();
   check(writeCombinedFile(g_resultBase.c_str(), true), "the writer succeeds");
   check(onlyInputFilesLeft(), "the writer leaves no temporary file");
 
-  // A file holds at most 511 waypoints, so a larger merge cannot be read
-  // back; it must then be refused like any other file that holds too many.
+  // Read back, the file gives the store as it was, but for the pair table:
+  // it is written up to its first terminator, or whole.
+  StoreSnapshot expected = merged;
+  size_t entries = 0;
+  while (entries < size_t(kMaxPairs) && merged.pairs[2 * entries] != -1) ++entries;
+  for (size_t i = 2 * entries + 2; i < expected.pairs.size(); ++i) expected.pairs[i] = -1;
+  expected.pairCount = int32_t(entries);
+
+  const std::vector<uint8_t> bytes = readFile(g_resultPath);
+  StoreSnapshot read;
+  check(referenceLoad(bytes.data(), bytes.size(), false, &read, kMaxSlots) && read == expected,
+        "the written file holds what the store held");
+
+  // The loader reads it back too, as long as it holds no more than the 511
+  // waypoints a file may hold; a larger one it refuses like any other.
   clearStore();
   const StoreSnapshot empty = snapshotStore();
   const bool loaded = loadWaypointFile(g_resultPath.c_str(), false);
+  StoreSnapshot reloaded = snapshotStore();
   if (merged.waypointCount > kMaxWaypointsPerFile) {
-    StoreSnapshot after = snapshotStore();
-    after.description = empty.description;
-    check(!loaded && after == empty, "a written file of more than 511 waypoints is refused");
-    return;
+    reloaded.description = empty.description;
+    check(!loaded && reloaded == empty, "a written file of more than 511 waypoints is refused");
+  } else {
+    check(loaded && reloaded == expected, "the written file loads back into the same store");
   }
-  check(loaded, "the written file loads");
-  const StoreSnapshot reloaded = snapshotStore();
-  check(reloaded.waypointCount == merged.waypointCount, "the written file has the same count");
-  check(reloaded.records == merged.records, "the written file has the same records");
-  check(reloaded.paths == merged.paths, "the written file has the same paths");
-  check(reloaded.ways == merged.ways, "the written file has the same ways");
-  check(reloaded.mapname == merged.mapname, "the written file has the same map name");
-  check(reloaded.description == merged.description, "the written file has the same description");
-
-  // The table is written up to its first terminator, or whole.
-  size_t entries = 0;
-  while (entries < size_t(kMaxPairs) && merged.pairs[2 * entries] != -1) ++entries;
-  for (size_t i = 0; i < 2 * size_t(kMaxPairs); ++i) {
-    bool written = i / 2 <= entries;
-    int32_t expected = written ? merged.pairs[i] : -1;
-    check(reloaded.pairs[i] == expected, "the written file has the same pair table");
-  }
-  check(reloaded.pairCount == int32_t(entries), "the written file has the same pair count");
 }
 
 }  // namespace

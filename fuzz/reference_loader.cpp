@@ -94,7 +94,7 @@ bool readBody(Reader& in, Parsed* f) {
 
 }  // namespace
 
-bool referenceLoad(const uint8_t* data, size_t size, bool second, StoreSnapshot* store) {
+bool referenceLoad(const uint8_t* data, size_t size, bool second, StoreSnapshot* store, int32_t maxCount) {
   Reader in{data, size};
   if (size < size_t(kHeaderSize) || std::memcmp(data, "WPTFILE", 7) != 0) return false;
   Parsed f;
@@ -109,7 +109,7 @@ bool referenceLoad(const uint8_t* data, size_t size, bool second, StoreSnapshot*
     if (!in.has(kDescriptionSize)) return false;
     store->description = in.text(kDescriptionSize);
   }
-  if (f.count > kMaxWaypointsPerFile || f.version > kNewestVersion || f.count < 0) return false;
+  if (f.count > maxCount || f.version > kNewestVersion || f.count < 0) return false;
   if (!readBody(in, &f)) return false;
 
   if (!second) {

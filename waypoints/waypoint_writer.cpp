@@ -57,9 +57,8 @@ class OutputBuffer {
   bool failed_ = false;
 };
 
-// Writes a list as its count of non-empty entries and those entries.
-int16_t putLinkList(OutputBuffer& out, const LinkNode* head) {
-  int16_t n = int16_t(countLinks(head));
+// Writes a list: n, the number of its non-empty entries, then those entries.
+void putLinkList(OutputBuffer& out, const LinkNode* head, int16_t n) {
   out.putInt16(n);
   for (const LinkNode* node = head; node; node = node->next) {
     unsigned char* p = out.reserve(sizeof node->entries);
@@ -76,7 +75,6 @@ int16_t putLinkList(OutputBuffer& out, const LinkNode* head) {
     }
     out.commit(used);
   }
-  return n;
 }
 
 void writeStore(OutputBuffer& out) {
@@ -105,21 +103,29 @@ void writeStore(OutputBuffer& out) {
     for (uint32_t word : record.origin) out.putInt32(word);
   }
 
-  // Which waypoints some path leads to, in one pass over all path lists.
+  // How many paths each waypoint has, and which waypoints some path leads
+  // to, in one pass over all path lists.
+  int16_t pathCount[kMaxSlots] = {};
   bool reached[kMaxSlots] = {};
   for (int32_t k = 0; k < count; ++k) {
+    int16_t n = 0;
     forEachLink(g_store.pathHeads[k], [&](int16_t target) {
+      ++n;
       if (target >= 0 && target < count) reached[target] = true;
     });
+    pathCount[k] = n;
   }
 
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t flags = g_store.records[i].flags;
     const bool exempt = (flags & kExemptBits) != 0;
-    int16_t paths = putLinkList(out, g_store.pathHeads[i]);
-    if (!exempt && paths == 0) std::printf("WARNING: Waypoint %d has got no paths!\n", i);
+    putLinkList(out, g_store.pathHeads[i], pathCount[i]);
+    if (!exempt && pathCount[i] == 0) std::printf("WARNING: Waypoint %d has got no paths!\n", i);
     if (!exempt && !reached[i]) std::printf("WARNING: No paths leading to waypoint %d !\n", i);
-    if (flags & kWayBit) putLinkList(out, g_store.wayHeads[i]);
+    if (flags & kWayBit) {
+      const LinkNode* ways = g_store.wayHeads[i];
+      putLinkList(out, ways, int16_t(countLinks(ways)));
+    }
   }
   out.flush();
 }

@@ -81,7 +81,7 @@ SANITIZE_BUILD ?= build-asan
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF \
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_STATIC=OFF \
 	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
@@ -91,5 +91,10 @@ sanitize: deps
 # fails the test. Blocks navmeld holds on purpose until it exits are allowed.
 VALGRIND = valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
 
-valgrind: build
-	NAVMELD_TEST_WRAPPER="$(VALGRIND)" $(BUILD)/bin/console_tests --gtest_filter='NavmeldTest.*'
+# memcheck follows the allocator only in a program linked with shared libraries.
+VALGRIND_BUILD ?= build-valgrind
+
+valgrind: deps
+	cmake -S . -B $(VALGRIND_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_STATIC=OFF
+	cmake --build $(VALGRIND_BUILD) -j $(JOBS) --target navmeld console_tests
+	NAVMELD_TEST_WRAPPER="$(VALGRIND)" $(VALGRIND_BUILD)/bin/console_tests --gtest_filter='NavmeldTest.*'

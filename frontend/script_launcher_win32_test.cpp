@@ -1,0 +1,176 @@
+// Tests of the script launcher on Windows, with navmeld.exe (expected beside
+// this test program) as the script's program: its output read through the
+// wait handle, its key wait answered through its console, the refusals that
+// start nothing, and the end of a session that ends the program.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "combine_files.h"
+#include "script_launcher.h"
+#include "test_support.h"
+#include "wpt_builder.h"
+
+namespace {
+
+const DWORD kPatienceMs = 20000;
+
+// A session that ends when the test leaves, however it leaves.
+using Session = std::unique_ptr<ScriptSession, void (*)(ScriptSession*)>;
+
+Session start(const std::string& folder, std::string* error) {
+  return Session(startScript(kScriptFileName, folder, error), endScriptSession);
+}
+
+std::string programFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, n);
+  return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+// Reads output through the wait handle until `text` has appeared, the
+// console has closed or time is up; appends what it read to *seen. False
+// when `text` did not appear.
+bool readUntil(ScriptSession* session, const std::string& text, std::string* seen) {
+  HANDLE readable = reinterpret_cast<HANDLE>(consoleWaitHandle(session));
+  DWORD start = GetTickCount();
+  while (text.empty() || seen->find(text) == std::string::npos) {
+    if (GetTickCount() - start > kPatienceMs) return false;
+    if (WaitForSingleObject(readable, 100) != WAIT_OBJECT_0) continue;
+    char buffer[256];
+    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    if (n < 0) return text.empty();
+    seen->append(buffer, size_t(n));
+  }
+  return true;
+}
+
+std::string readToEnd(ScriptSession* session) {
+  std::string seen;
+  readUntil(session, "", &seen);
+  return seen;
+}
+
+int waitForEnd(ScriptSession* session) {
+  int status = -1;
+  for (DWORD waited = 0; waited < kPatienceMs && !programEnded(session, &status); waited += 20) Sleep(20);
+  return status;
+}
+
+// A working folder that is the current directory while the test runs,
+// holding the hand-off files for a pair of good waypoint files.
+class Launcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetCurrentDirectoryA(MAX_PATH, saved_);
+    ASSERT_TRUE(SetCurrentDirectoryA(work_.path().c_str()));
+    WptFile axis;
+    axis.mapname = "dod_k";
+    axis.waypoints.resize(2);
+    axis.waypoints[0].paths = {1};
+    axis.waypoints[1].paths = {0};
+    ASSERT_TRUE(writeBytes("k_axis.wpt", encodeWpt(axis)));
+    ASSERT_TRUE(writeBytes("k_allies.wpt", encodeWpt(axis)));
+    ASSERT_TRUE(writeBytes(kScriptFileName, scriptFileText()));
+    ASSERT_TRUE(writeBytes(kInputFileName, inputFileText("k_axis.wpt", "k_allies.wpt")));
+  }
+  void TearDown() override { SetCurrentDirectoryA(saved_); }
+
+  char saved_[MAX_PATH] = {};
+  TempDir work_;
+};
+
+const char kOutput[] =
+    "Please enter the name of the first .wpt file to combine:loading waypoint file: k_axis.wpt\r\n"
+    "Please enter the name of the second .wpt file to combine:loading waypoint file: k_allies.wpt\r\n"
+    "Saving dod_kcombined.wpt\r\n"
+    "Done!\r\n"
+    "Press any key to exit\r\n";
+
+TEST_F(Launcher, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
+  std::string error;
+  Session session = start(programFolder(), &error);
+  ASSERT_NE(session, nullptr) << error;
+  std::string text;
+  ASSERT_TRUE(readUntil(session.get(), "Press any key to exit\r\n", &text)) << text;
+  EXPECT_EQ(text, kOutput);
+  Sleep(200);
+  int status;
+  EXPECT_FALSE(programEnded(session.get(), &status)) << "ended without a key";
+
+  ASSERT_TRUE(typeIntoConsole(session.get(), "\r", &error)) << error;
+  EXPECT_EQ(readToEnd(session.get()), "");
+  EXPECT_EQ(waitForEnd(session.get()), 0);
+  EXPECT_TRUE(fileExists("dod_kcombined.wpt"));
+  EXPECT_FALSE(typeIntoConsole(session.get(), "\r", &error));
+  EXPECT_EQ(error, "cannot type into the program's console: the program has ended");
+}
+
+TEST_F(Launcher, EnterKeysTypedRightAfterTheStartEndTheProgram) {
+  // As meldpanel does it: no waiting between the start and the keys.
+  std::string error;
+  Session session = start(programFolder(), &error);
+  ASSERT_NE(session, nullptr) << error;
+  ASSERT_TRUE(typeIntoConsole(session.get(), "\r\r\r", &error)) << error;
+  EXPECT_EQ(readToEnd(session.get()), kOutput);
+  EXPECT_EQ(waitForEnd(session.get()), 0);
+}
+
+TEST_F(Launcher, RefusalsStartNothing) {
+  const struct {
+    const char* script;
+    std::string error;  // how the message begins (the system's reason may follow)
+  } cases[] = {
+      {"navmeld.exe < missing.txt\r\n", "cannot open missing.txt for navmeld.exe: "},
+      {"other.exe < input.txt\r\n", "cannot start other.exe: there is no program other.exe in " + programFolder()},
+      {"navmeld.exe < input.txt & del k_axis.wpt\r\n", "runme.bat is refused: "},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(writeBytes(kScriptFileName, c.script));
+    std::string error;
+    EXPECT_EQ(start(programFolder(), &error), nullptr) << c.script;
+    EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << error;
+  }
+  EXPECT_TRUE(fileExists("k_axis.wpt"));
+  EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
+}
+
+// Whether a process runs the program file at `path`.
+bool programRuns(const std::string& path) {
+  bool found = false;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry)) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    char image[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (QueryFullProcessImageNameA(process, 0, image, &size)) found = lstrcmpiA(image, path.c_str()) == 0;
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+TEST_F(Launcher, EndingTheSessionEndsARunningProgram) {
+  // A copy of its own, so that no other test's navmeld.exe counts.
+  TempDir programs;
+  std::string copy = programs.path() + "\\navmeld.exe";
+  ASSERT_TRUE(CopyFileA((programFolder() + "\\navmeld.exe").c_str(), copy.c_str(), TRUE));
+  std::string error;
+  Session session = start(programs.path(), &error);
+  ASSERT_NE(session, nullptr) << error;
+  std::string text;
+  ASSERT_TRUE(readUntil(session.get(), "Press any key to exit\r\n", &text)) << text;
+  ASSERT_TRUE(programRuns(copy));
+  session.reset();
+  EXPECT_FALSE(programRuns(copy));
+}
+
+}  // namespace

@@ -42,6 +42,18 @@ bench:
 screenshot: build
 	cmake --build $(BUILD) --target screenshot
 
+# Cross-builds navmeld.exe for 64-bit Windows with MinGW-w64, statically
+# linked, into $(WINDOWS_BUILD)/bin. (`make` and `make test` also build it,
+# in $(BUILD)/windows/cross, and test it under Wine.)
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: windows
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld
+	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe
+
 clean:
 	rm -rf $(BUILD)
 
@@ -82,6 +94,7 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_STATIC=OFF \
+	  -DNAVMELD_WINDOWS=OFF \
 	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)

@@ -1,8 +1,8 @@
 #include "waypoint_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -156,7 +156,7 @@ TEST_F(WriterTest, FailuresLeaveNoFileBehind) {
   }
   // A folder standing at the result's name: the write completes, putting it
   // in place fails, and the folder is left as it was.
-  ASSERT_EQ(mkdir(dir_.file("out.wpt").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("out.wpt")));
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt/keep"), "kept"));
   bool written = true;
   EXPECT_EQ(write(&written), saving() + "ERROR: Could not write " + dir_.file("out.wpt") + "!\n");

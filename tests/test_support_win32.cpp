@@ -1,8 +1,10 @@
 // The Windows side of the test helpers, for the test programs that run on
-// Windows: scratch folders, whole-file reads and file checks. Running
-// programs detached and capturing standard output stay POSIX-only.
+// Windows: scratch folders, whole-file reads, file checks and capturing
+// standard output. Running programs detached stays POSIX-only.
 #include "test_support.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -78,3 +80,30 @@ std::string readFileBytes(const std::string& path, bool* ok) {
 }
 
 bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+StdoutCapture::StdoutCapture() {
+  std::fflush(stdout);
+  char folder[MAX_PATH + 1], name[MAX_PATH];
+  DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameA(folder, "out", 0, name)) std::abort();
+  path_ = name;
+  // Binary: the text arrives as the program wrote it, "\n" and all.
+  int fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
+  if (fd < 0) std::abort();
+  savedFd_ = _dup(1);
+  _dup2(fd, 1);
+  _close(fd);
+}
+
+StdoutCapture::~StdoutCapture() { finish(); }
+
+std::string StdoutCapture::finish() {
+  if (done_) return std::string();
+  done_ = true;
+  std::fflush(stdout);
+  _dup2(savedFd_, 1);
+  _close(savedFd_);
+  std::string text = readFileBytes(path_);
+  DeleteFileA(path_.c_str());
+  return text;
+}

@@ -1,7 +1,12 @@
 #include "console_window.h"
 
 #include <QFontDatabase>
+#ifdef Q_OS_WIN
+#include <QWinEventNotifier>
+#include <windows.h>
+#else
 #include <QSocketNotifier>
+#endif
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,9 +32,13 @@ ConsoleWindow::ConsoleWindow(ScriptSession* session, const QString& title, QWidg
   resize(640, 400);
 
   // The console is read whenever it has output, so the program never blocks
-  // on a full terminal. (POSIX: the wait handle is a file descriptor.)
+  // on a full terminal.
+#ifdef Q_OS_WIN
+  notifier_ = new QWinEventNotifier(reinterpret_cast<HANDLE>(consoleWaitHandle(session_)), this);
+#else
   notifier_ = new QSocketNotifier(qintptr(consoleWaitHandle(session_)), QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &ConsoleWindow::consoleReadable);
+#endif
+  connect(notifier_, &ConsoleNotifier::activated, this, &ConsoleWindow::consoleReadable);
   // The console can close a moment before the program's end can be
   // collected; then this timer looks again.
   endCheck_ = new QTimer(this);

@@ -9,7 +9,15 @@
 #include <QStringDecoder>
 #include <QWidget>
 
+// What tells the event loop that the console has output: the launcher's wait
+// handle is a file descriptor on POSIX and an event on Windows.
+#ifdef Q_OS_WIN
+class QWinEventNotifier;
+using ConsoleNotifier = QWinEventNotifier;
+#else
 class QSocketNotifier;
+using ConsoleNotifier = QSocketNotifier;
+#endif
 class QTimer;
 struct ScriptSession;
 
@@ -41,7 +49,7 @@ class ConsoleWindow : public QWidget {
 
   QPlainTextEdit* output;
   ScriptSession* session_;
-  QSocketNotifier* notifier_;
+  ConsoleNotifier* notifier_;
   QTimer* endCheck_;
   QStringDecoder decoder_;
   bool ended_ = false;

@@ -6,7 +6,7 @@
 // parsing and the lookup of the program are shared (script_launcher.cpp);
 // starting the program and the console are per platform:
 // script_launcher_posix.cpp (a pseudo-terminal) and script_launcher_win32.cpp
-// (a pseudo console).
+// (a console without a window, its output read through a pipe).
 //
 // Only the program's own folder is trusted: the program named in a script is
 // looked up in the folder given as programFolder (the folder of the running

@@ -2,6 +2,8 @@
 // and finding its program in the program's own folder.
 #include "script_launcher.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -104,5 +106,37 @@ bool resolveProgram(const std::string& program, const std::string& programFolder
     return false;
   }
   *path = candidate.string();
+  return true;
+}
+
+bool readScript(const std::string& scriptPath, const std::string& programFolder, ScriptCommand* command,
+                std::string* programPath, std::string* error) {
+  FILE* f = std::fopen(scriptPath.c_str(), "rb");
+  if (!f) {
+    *error = "cannot read " + scriptPath + ": " + std::strerror(errno);
+    return false;
+  }
+  // A script of the one accepted line is short; more is refused unread.
+  char buffer[4096];
+  size_t n = std::fread(buffer, 1, sizeof buffer, f);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    *error = "cannot read " + scriptPath;
+    return false;
+  }
+  if (n == sizeof buffer) {
+    *error = scriptPath + " is refused: it is too long for one line";
+    return false;
+  }
+  std::string why;
+  if (!parseScript(std::string(buffer, n), command, &why)) {
+    *error = scriptPath + " is refused: " + why;
+    return false;
+  }
+  if (!resolveProgram(command->program, programFolder, programPath, &why)) {
+    *error = "cannot start " + command->program + ": " + why;
+    return false;
+  }
   return true;
 }

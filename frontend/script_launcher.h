@@ -44,6 +44,13 @@ bool parseScript(const std::string& text, ScriptCommand* command, std::string* e
 bool resolveProgram(const std::string& program, const std::string& programFolder, std::string* path,
                     std::string* error);
 
+// Reads the script at scriptPath, parses it (parseScript) and resolves its
+// program in programFolder (resolveProgram): what startScript does first, on
+// every platform. False with the reason in *error, naming the script or the
+// program.
+bool readScript(const std::string& scriptPath, const std::string& programFolder, ScriptCommand* command,
+                std::string* programPath, std::string* error);
+
 // One started script: the program and its console. Defined per platform.
 struct ScriptSession;
 

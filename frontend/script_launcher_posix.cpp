@@ -28,28 +28,6 @@ namespace {
 
 std::string reason(int error) { return strerror(error); }
 
-bool readScript(const std::string& path, std::string* text, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot read " + path + ": " + reason(errno);
-    return false;
-  }
-  // A script of the one accepted line is short; more is refused unread.
-  char buffer[4096];
-  size_t n = std::fread(buffer, 1, sizeof buffer, f);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  if (n == sizeof buffer) {
-    *error = path + " is refused: it is too long for one line";
-    return false;
-  }
-  text->assign(buffer, n);
-  return true;
-}
 
 // A pseudo-terminal pair, both ends closed on exec. Echo is off: keys typed
 // before the program reads them wait unseen, as in a console's input buffer.
@@ -81,19 +59,9 @@ bool openTerminal(int* master, int* slave, std::string* error) {
 }  // namespace
 
 ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder, std::string* error) {
-  std::string text;
-  if (!readScript(scriptPath, &text, error)) return nullptr;
   ScriptCommand command;
-  std::string why;
-  if (!parseScript(text, &command, &why)) {
-    *error = scriptPath + " is refused: " + why;
-    return nullptr;
-  }
   std::string program;
-  if (!resolveProgram(command.program, programFolder, &program, &why)) {
-    *error = "cannot start " + command.program + ": " + why;
-    return nullptr;
-  }
+  if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
 
   int input = open(command.inputFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (input < 0) {

@@ -37,28 +37,6 @@ std::string reason(DWORD error) {
   return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-bool readScript(const std::string& path, std::string* text, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // A script of the one accepted line is short; more is refused unread.
-  char buffer[4096];
-  size_t n = std::fread(buffer, 1, sizeof buffer, f);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  if (n == sizeof buffer) {
-    *error = path + " is refused: it is too long for one line";
-    return false;
-  }
-  text->assign(buffer, n);
-  return true;
-}
 
 DWORD WINAPI drainOutput(void* argument) {
   ScriptSession* session = static_cast<ScriptSession*>(argument);
@@ -150,19 +128,9 @@ void keyEvents(char key, INPUT_RECORD events[2]) {
 }  // namespace
 
 ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder, std::string* error) {
-  std::string text;
-  if (!readScript(scriptPath, &text, error)) return nullptr;
   ScriptCommand command;
-  std::string why;
-  if (!parseScript(text, &command, &why)) {
-    *error = scriptPath + " is refused: " + why;
-    return nullptr;
-  }
   std::string program;
-  if (!resolveProgram(command.program, programFolder, &program, &why)) {
-    *error = "cannot start " + command.program + ": " + why;
-    return nullptr;
-  }
+  if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
 
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE input = CreateFileA(command.inputFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,

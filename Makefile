@@ -108,6 +108,7 @@ VALGRIND = valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-k
 VALGRIND_BUILD ?= build-valgrind
 
 valgrind: deps
-	cmake -S . -B $(VALGRIND_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_STATIC=OFF
+	cmake -S . -B $(VALGRIND_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_STATIC=OFF \
+	  -DNAVMELD_WINDOWS=OFF
 	cmake --build $(VALGRIND_BUILD) -j $(JOBS) --target navmeld console_tests
 	NAVMELD_TEST_WRAPPER="$(VALGRIND)" $(VALGRIND_BUILD)/bin/console_tests --gtest_filter='NavmeldTest.*'

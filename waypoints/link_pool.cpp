@@ -15,6 +15,10 @@ size_t g_blockCount = 0;
 size_t g_blockCapacity = 0;
 size_t g_nodesInBlocks = 0;  // nodes of all blocks before the current span
 size_t g_limit = 0;
+// The first block of the last store, kept when the nodes are given back:
+// most stores need no other, so a program that merges again and again (tests,
+// fuzzing) does not go back to the system for it each time.
+void* g_spareBlock = nullptr;
 
 }  // namespace
 
@@ -33,8 +37,14 @@ LinkNode* allocateLinkNodeFromNewBlock() {
     g_blockCapacity = capacity;
   }
   // Huge pages from the second block on: most maps fit in the first.
-  void* block = allocateMemoryBlock(g_blockCount > 0);
-  if (!block) return nullptr;
+  void* block;
+  if (g_blockCount == 0 && g_spareBlock) {
+    block = g_spareBlock;
+    g_spareBlock = nullptr;
+  } else {
+    block = allocateMemoryBlock(g_blockCount > 0);
+    if (!block) return nullptr;
+  }
   g_blocks[g_blockCount++] = block;
   g_nodesInBlocks += nodes;
   LinkNode* first = static_cast<LinkNode*>(block);
@@ -44,7 +54,12 @@ LinkNode* allocateLinkNodeFromNewBlock() {
 }
 
 void releaseAllLinkNodes() {
-  for (size_t i = 0; i < g_blockCount; ++i) freeMemoryBlock(g_blocks[i]);
+  for (size_t i = 0; i < g_blockCount; ++i) {
+    if (i == 0 && !g_spareBlock)
+      g_spareBlock = g_blocks[0];
+    else
+      freeMemoryBlock(g_blocks[i]);
+  }
   std::free(g_blocks);
   g_blocks = nullptr;
   g_blockCount = g_blockCapacity = g_nodesInBlocks = 0;

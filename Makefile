@@ -1,61 +1,85 @@
-# Small driver around CMake. `make run` merges the bundled example pair,
-# `make test` builds and runs every test; both install what is missing first.
+# Small driver around CMake. `make` configures and builds with what the
+# machine has, and installs nothing. `make run`, `make test` and the other
+# targets below that need packages install what is missing first
+# (tools/install-deps.sh, by purpose).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# More -D options for CMake's configure of $(BUILD).
+CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test clean
 
 all: build
 
 deps:
-	@sh tools/install-deps.sh
+	@sh tools/install-deps.sh build
 
-configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Merges the example pair in a scratch folder, answering the two prompts from
 # a file; the key wait then reads the terminal (and returns at once without one).
-run: build
+run: deps
+	$(MAKE) build
 	rm -rf $(BUILD)/run && mkdir -p $(BUILD)/run
 	cp examples/dod_harbor_axis.wpt examples/dod_harbor_allies.wpt $(BUILD)/run/
 	printf 'dod_harbor_axis.wpt\ndod_harbor_allies.wpt\n' > $(BUILD)/run/names.txt
 	cd $(BUILD)/run && ../bin/navmeld < names.txt
 	@ls -l $(BUILD)/run/dod_harborcombined.wpt
 
-test: build
+# Every test, the Windows programs' under Wine included.
+test:
+	@sh tools/install-deps.sh build windows
+	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Times navmeld against the floor of the machine, and the steps of a merge, on
 # three generated input pairs (see docs/performance.md). Not part of `make test`.
 .PHONY: bench
 bench:
-	@sh tools/install-deps.sh bench
+	@sh tools/install-deps.sh build bench
 	$(MAKE) build
 	sh bench/run.sh $(BUILD)
 
 # Renders meldpanel's window, as it looks right after start, to
 # $(BUILD)/meldpanel.png (on Qt's offscreen platform, no display needed).
 .PHONY: screenshot
-screenshot: build
+screenshot: deps
+	$(MAKE) build
 	cmake --build $(BUILD) --target screenshot
 
-# Cross-builds navmeld.exe for 64-bit Windows with MinGW-w64, statically
-# linked, into $(WINDOWS_BUILD)/bin. (`make` and `make test` also build it,
-# in $(BUILD)/windows/cross, and test it under Wine.)
+# The Debian package and the Windows zip, in $(BUILD)/packages (see the
+# README). `make package-test` checks the Debian package with lintian and
+# hardening-check, installs it with apt into a Debian made for the test and
+# runs it there (as root: debootstrap and chroot), and runs the zip's
+# programs under Wine.
+.PHONY: package package-test
+package:
+	@sh tools/install-deps.sh build windows package
+	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON"
+	rm -rf $(BUILD)/packages
+	cmake --build $(BUILD) -j $(JOBS) --target package windows_package
+	@ls -l $(BUILD)/packages
+
+package-test: package
+	sh package/check_deb.sh $(BUILD)
+	sh package/check_zip.sh $(BUILD)
+
+# Cross-builds the Windows programs for 64-bit Windows with MinGW-w64,
+# statically linked, into $(WINDOWS_BUILD)/bin. (`make test` and `make
+# package` also build them, in $(BUILD)/windows/cross.)
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: windows
-windows: deps
+windows:
+	@sh tools/install-deps.sh build windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld
-	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe
-
-clean:
-	rm -rf $(BUILD)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@ls -l $(WINDOWS_BUILD)/bin/*.exe
 
 # Fuzzing the loader (clang's libFuzzer with address and undefined-behaviour
 # sanitizers) in a build folder of its own. `make fuzz` runs for FUZZ_SECONDS
@@ -73,9 +97,10 @@ FUZZER = TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/bin/loader_fuzzer \
 
 .PHONY: fuzz-build fuzz fuzz-replay sanitize valgrind
 
-fuzz-build: deps
+fuzz-build:
+	@sh tools/install-deps.sh build fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DNAVMELD_FUZZ=ON -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF \
+	  -DNAVMELD_FUZZ=ON -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF -DNAVMELD_BENCH=OFF -DNAVMELD_HARDENING=OFF \
 	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/crashes
@@ -88,13 +113,15 @@ fuzz-replay: fuzz-build
 	$(FUZZER) -runs=0 fuzz/corpus $(FUZZ_BUILD)/crashes
 
 # The whole test suite built with address and undefined-behaviour sanitizers
-# in a build folder of its own (the front end, which needs Qt, left out).
+# in a build folder of its own (the front end, which needs Qt, left out), with
+# hardening off so that the sanitizers see the plain library calls.
 SANITIZE_BUILD ?= build-asan
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_STATIC=OFF \
-	  -DNAVMELD_WINDOWS=OFF \
+sanitize:
+	@sh tools/install-deps.sh build fuzz
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_BENCH=OFF \
+	  -DNAVMELD_STATIC_RUNTIME=OFF -DNAVMELD_HARDENING=OFF \
 	  "-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
@@ -104,11 +131,17 @@ sanitize: deps
 # fails the test. Blocks navmeld holds on purpose until it exits are allowed.
 VALGRIND = valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
 
-# memcheck follows the allocator only in a program linked with shared libraries.
+# memcheck follows the allocator, new and delete included, only in a program
+# linked with the shared C++ runtime.
 VALGRIND_BUILD ?= build-valgrind
 
-valgrind: deps
-	cmake -S . -B $(VALGRIND_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_STATIC=OFF \
-	  -DNAVMELD_WINDOWS=OFF
+valgrind:
+	@sh tools/install-deps.sh build fuzz
+	cmake -S . -B $(VALGRIND_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVMELD_FRONTEND=OFF -DNAVMELD_BENCH=OFF \
+	  -DNAVMELD_STATIC_RUNTIME=OFF
 	cmake --build $(VALGRIND_BUILD) -j $(JOBS) --target navmeld console_tests
 	NAVMELD_TEST_WRAPPER="$(VALGRIND)" $(VALGRIND_BUILD)/bin/console_tests --gtest_filter='NavmeldTest.*'
+
+# Every build folder above.
+clean:
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(VALGRIND_BUILD)

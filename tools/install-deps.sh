@@ -1,17 +1,37 @@
 #!/bin/sh
-# Installs the Debian packages that the build and the tests need, when they
-# are missing. Runs apt-get (through sudo when not root) only if something is.
+# Installs the Debian packages that the build needs for the given purposes,
+# when they are missing: apt-get (through sudo when not root) runs only if
+# something is.
+#   tools/install-deps.sh [PURPOSE...]      (no purpose: build)
+#   build     build and test the Linux programs
+#   windows   cross-build the Windows programs and test them under Wine
+#   fuzz      fuzzing, the sanitizer build and the memcheck runs
+#   bench     the benchmark
+#   package   make the packages and test them
 set -eu
 
-packages="cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind
-  g++-mingw-w64-x86-64-posix wine64"
-# `install-deps.sh bench`: also what `make bench` needs (GNU time, Google Benchmark).
-if [ "${1:-}" = bench ]; then packages="$packages time libbenchmark-dev"; fi
+[ $# -gt 0 ] || set -- build
+packages=""
+for purpose in "$@"; do
+  case $purpose in
+  build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin" ;;
+  windows) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
+  fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;
+  bench) packages="$packages time libbenchmark-dev" ;;
+  # dpkg-shlibdeps for the package's dependencies; lintian and hardening-check
+  # (devscripts) to check it; debootstrap to install it into a clean Debian.
+  package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip" ;;
+  *)
+    echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package)" >&2
+    exit 2
+    ;;
+  esac
+done
 
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $package"
+    case " $missing " in *" $package "*) ;; *) missing="$missing $package" ;; esac
   fi
 done
 [ -z "$missing" ] && exit 0

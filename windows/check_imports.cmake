@@ -2,7 +2,8 @@
 # Windows system has, so that it runs where nothing was installed:
 #   cmake -DOBJDUMP=... -DPROGRAM=navmeld.exe -P check_imports.cmake
 cmake_minimum_required(VERSION 3.20)
-set(system_dlls kernel32.dll msvcrt.dll)
+# advapi32.dll: the stack protector's random canary (libssp).
+set(system_dlls kernel32.dll msvcrt.dll advapi32.dll)
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)

@@ -92,6 +92,13 @@ std::string mergedBytes(const std::string& mapname) {
   return encodeWpt(f);
 }
 
+// What navmeld writes when the second file fails: axisFile alone.
+std::string firstAloneBytes(const std::string& mapname) {
+  WptFile f = axisFile(mapname);
+  f.description = "Combined waypoints for\n\n" + mapname + "\n";
+  return encodeWpt(f);
+}
+
 class NavmeldTest : public ::testing::Test {
  protected:
   void put(const std::string& name, const WptFile& file) { ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file))); }
@@ -149,9 +156,7 @@ TEST_F(NavmeldTest, SecondFileThatIsRefusedStillWritesTheFirst) {
                                 "Done!\n" +
                                 kPressAnyKey));
   EXPECT_EQ(r.exitStatus, 1);
-  WptFile expected = axisFile("dod_y");
-  expected.description = "Combined waypoints for\n\ndod_y\n";
-  EXPECT_EQ(readFileBytes(dir_.file("dod_ycombined.wpt")), encodeWpt(expected));
+  EXPECT_EQ(readFileBytes(dir_.file("dod_ycombined.wpt")), firstAloneBytes("dod_y"));
 }
 
 TEST_F(NavmeldTest, EmptyMapNameWritesCombinedWpt) {
@@ -222,9 +227,7 @@ TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {
                                      "!\nSaving mcombined.wpt\nWARNING: No paths leading to waypoint 2 !\nDone!\n" +
                                      kPressAnyKey));
   EXPECT_EQ(second.exitStatus, 1);
-  WptFile expected = axisFile("m");
-  expected.description = "Combined waypoints for\n\nm\n";
-  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), encodeWpt(expected));
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
 }
 
 // navmeld started as the world may start it: with descriptors closed, output
@@ -505,9 +508,7 @@ TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
                           "Done!\n" +
                           kPressAnyKey);
   // The second file failed as a whole: the result holds the first alone.
-  WptFile expected = axisFile("m");
-  expected.description = "Combined waypoints for\n\nm\n";
-  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), encodeWpt(expected));
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
 }
 
 TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {

@@ -1,0 +1,88 @@
+#!/bin/sh
+# Checks the Windows zip that `make package` wrote into BUILD/packages:
+#   package/check_zip.sh BUILD
+# - it unpacks into one folder named as the zip, holding README.txt (every
+#   line ended by CR LF), the example pair, and each Windows program that
+#   the cross build made (navmeld.exe, meldpanel.exe, wptview.exe);
+# - under Wine, from the unpacked folder: navmeld.exe merges the example
+#   pair into the same bytes as the build's own navmeld does, wptview.exe
+#   reports the pair, and meldpanel.exe, driven through its window by the
+#   build's window test program put beside it, merges a pair through the
+#   navmeld.exe beside it.
+# Uses the build's Wine prefix and virtual display (BUILD/windows/wine-run).
+set -eu
+
+build=$(cd "$1" && pwd)
+set -- "$build"/packages/navmeld-*-win64.zip
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+  echo "check_zip: expected one navmeld-*-win64.zip in $build/packages (make package makes it)" >&2
+  exit 1
+fi
+zip=$1
+name=$(basename "$zip" .zip)
+cross=$build/windows/cross/bin
+wine_run=$build/windows/wine-run
+work=$build/package-test
+rm -rf "$work"
+mkdir -p "$work"
+fail() {
+  echo "check_zip: $*" >&2
+  exit 1
+}
+
+echo "== contents"
+expected="README.txt dod_harbor_allies.wpt dod_harbor_axis.wpt"
+for program in meldpanel navmeld wptview; do
+  [ ! -f "$cross/$program.exe" ] || expected="$expected $program.exe"
+done
+expected=$(printf '%s\n' $expected | sed "s|^|$name/|" | sort)
+found=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+[ "$found" = "$expected" ] || fail "the zip holds
+$found
+instead of
+$expected"
+unzip -q "$zip" -d "$work"
+folder=$work/$name
+# No line of README.txt without its CR.
+if tr -d '\r' <"$folder/README.txt" | cmp -s - "$folder/README.txt" ||
+  [ "$(grep -c "$(printf '\r')\$" "$folder/README.txt")" -ne "$(wc -l <"$folder/README.txt")" ]; then
+  fail "README.txt has lines not ended by CR LF"
+fi
+
+echo "== the programs under Wine"
+[ -x "$wine_run" ] || fail "no $wine_run: the build has no Windows tests (make test makes them)"
+stop() {
+  "$wine_run" --stop || true
+  "$wine_run" --stop-display 2>/dev/null || true
+  rm -rf "$work"
+}
+trap stop EXIT
+if grep -q -- --start-display "$wine_run"; then "$wine_run" --start-display; fi
+"$wine_run" --start
+
+# The result the build's navmeld writes from the example pair.
+mkdir "$work/expected"
+cp "$folder"/*.wpt "$work/expected/"
+names=$work/names.txt
+printf 'dod_harbor_axis.wpt\ndod_harbor_allies.wpt\n' >"$names"
+(cd "$work/expected" && setsid -w "$build/bin/navmeld" <"$names" >/dev/null)
+
+mkdir "$work/maps"
+cp "$folder"/*.wpt "$work/maps/"
+(cd "$work/maps" && setsid -w "$wine_run" "$folder/navmeld.exe" <"$names" >navmeld.txt)
+grep -q "^Saving dod_harborcombined.wpt" "$work/maps/navmeld.txt" || fail "navmeld.exe did not save the result"
+cmp "$work/expected/dod_harborcombined.wpt" "$work/maps/dod_harborcombined.wpt"
+
+if [ -f "$folder/wptview.exe" ]; then
+  (cd "$work/maps" && setsid -w "$wine_run" "$folder/wptview.exe" dod_harbor_axis.wpt dod_harbor_allies.wpt \
+    </dev/null >wptview.txt) || fail "wptview.exe failed on the example pair"
+  grep -q "Waypoint 32 has got no paths!" "$work/maps/wptview.txt" || fail "wptview.exe does not report the pair"
+fi
+
+if [ -f "$folder/meldpanel.exe" ]; then
+  # The window test program finds meldpanel.exe and navmeld.exe beside itself.
+  cp "$cross/main_window_win32_tests.exe" "$folder/"
+  (cd "$work" && setsid -w "$wine_run" "$folder/main_window_win32_tests.exe" \
+    --gtest_filter='*Combine*' </dev/null) || fail "meldpanel.exe from the zip did not merge"
+fi
+echo "check_zip: $(basename "$zip") unpacks, and its programs run under Wine"

@@ -288,15 +288,15 @@ TEST_F(CoreTest, NameWithWhiteSpaceIsRefusedAndTheSideKeepsItsChoice) {
     const char* line;
   };
   const Case cases[] = {
-      {"my map allies.wpt", "Not chosen: \"my map allies.wpt\" has a blank, which navmeld cannot read"},
-      {" lead_allies.wpt", "Not chosen: \" lead_allies.wpt\" has a blank, which navmeld cannot read"},
-      {"trail_allies.wpt ", "Not chosen: \"trail_allies.wpt \" has a blank, which navmeld cannot read"},
+      {"my map allies.wpt", "Not chosen, the name has a blank: \"my map allies.wpt\""},
+      {" lead_allies.wpt", "Not chosen, the name has a blank: \" lead_allies.wpt\""},
+      {"trail_allies.wpt ", "Not chosen, the name has a blank: \"trail_allies.wpt \""},
       // Other white space is shown as '?', so the line stays one line.
-      {"tab\tallies.wpt", "Not chosen: \"tab?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"line\nallies.wpt", "Not chosen: \"line?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"cr\rallies.wpt", "Not chosen: \"cr?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"ff\fallies.wpt", "Not chosen: \"ff?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"vt\vallies.wpt", "Not chosen: \"vt?allies.wpt\" has a blank, which navmeld cannot read"},
+      {"tab\tallies.wpt", "Not chosen, the name has a blank: \"tab?allies.wpt\""},
+      {"line\nallies.wpt", "Not chosen, the name has a blank: \"line?allies.wpt\""},
+      {"cr\rallies.wpt", "Not chosen, the name has a blank: \"cr?allies.wpt\""},
+      {"ff\fallies.wpt", "Not chosen, the name has a blank: \"ff?allies.wpt\""},
+      {"vt\vallies.wpt", "Not chosen, the name has a blank: \"vt?allies.wpt\""},
   };
   core.formLoad();
   choose("good_axis.wpt", "good_allies.wpt");

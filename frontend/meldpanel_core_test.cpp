@@ -110,6 +110,7 @@ class FakeLauncher : public Launcher {
     }
     auto session = std::make_unique<FakeSession>(events_, &sessionDestroyed);
     sessionDestroyed = false;
+    session->typeError = typeError;
     lastSession = session.get();
     return session;
   }
@@ -117,6 +118,7 @@ class FakeLauncher : public Launcher {
   std::set<std::string> files;
   std::map<std::string, std::string> writeErrors;
   std::string startError;
+  std::string typeError;  // given to every session started
   std::map<std::string, std::string> written;
   FakeSession* lastSession = nullptr;
   bool sessionDestroyed = false;
@@ -457,25 +459,9 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
 TEST_F(CoreTest, KeysThatCannotBeTypedAreNotedOnTheConsole) {
   core.formLoad();
   choose("a_axis.wpt", "b_allies.wpt");
-  // The session is made at the start; make its typing fail from then on.
-  struct FailingLauncher : FakeLauncher {
-    using FakeLauncher::FakeLauncher;
-    std::unique_ptr<ConsoleSession> startScript(const std::string& name, std::string* error) override {
-      auto session = FakeLauncher::startScript(name, error);
-      lastSession->typeError = "the console no longer takes input";
-      return session;
-    }
-  } failing(&events);
-  failing.files = launcher.files;
-  MeldpanelCore core2(&view, &failing, kFolder);
-  core2.formLoad();
-  view.entry = "a_axis.wpt";
-  core2.filFilesDblClick();
-  core2.optAlliesClick();
-  view.entry = "b_allies.wpt";
-  core2.filFilesDblClick();
-  core2.cmdCombineClick();
-  ASSERT_EQ(view.consoles.size(), 1u);
+  launcher.typeError = "the console no longer takes input";
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
   EXPECT_EQ(view.consoleViews[0]->text, "\n[the console no longer takes input]\n");
   EXPECT_EQ(lastStatus(), "I hope this worked!");
   EXPECT_TRUE(view.errors.empty());

@@ -59,9 +59,9 @@ class ConsoleWindowTest : public QObject {
   void showsEverythingOfALongOutputAndTheEnd() {
     // Far more than a terminal buffers: the program finishes only if the
     // window keeps reading.
-    std::unique_ptr<ConsoleCore> session = start("i=0; while [ $i -lt 4000 ]; do echo \"line $i of the output\"; i=$((i+1)); done; exit 7");
+    std::unique_ptr<ConsoleCore> console = start("i=0; while [ $i -lt 4000 ]; do echo \"line $i of the output\"; i=$((i+1)); done; exit 7");
     QVERIFY(session);
-    ConsoleWindow window(std::move(session));
+    ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QSignalSpy finished(&window, &ConsoleWindow::programFinished);
     window.showMinimized();
@@ -78,9 +78,9 @@ class ConsoleWindowTest : public QObject {
 
   void textSplitAcrossReadsIsDecodedWhole() {
     // "ü" in UTF-8, its two bytes printed a moment apart.
-    std::unique_ptr<ConsoleCore> session = start("printf 'gr\\303'; sleep 0.2; printf '\\274n\\n'");
+    std::unique_ptr<ConsoleCore> console = start("printf 'gr\\303'; sleep 0.2; printf '\\274n\\n'");
     QVERIFY(session);
-    ConsoleWindow window(std::move(session));
+    ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QTRY_VERIFY_WITH_TIMEOUT(window.hasEnded(), 60000);
     QCOMPARE(window.text(), QString::fromUtf8("gr\xC3\xBCn\n\n[The program has ended, exit status 0.]\n"));
@@ -89,9 +89,9 @@ class ConsoleWindowTest : public QObject {
   // Run once more with QT_SCALE_FACTOR=2 (see CMakeLists.txt), where the
   // screen is half as large in the window's pixels.
   void fitsTheScreensFreeArea() {
-    std::unique_ptr<ConsoleCore> session = start("exit 0");
+    std::unique_ptr<ConsoleCore> console = start("exit 0");
     QVERIFY(session);
-    ConsoleWindow window(std::move(session));
+    ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -111,9 +111,9 @@ class ConsoleWindowTest : public QObject {
   }
 
   void closingEndsARunningProgram() {
-    std::unique_ptr<ConsoleCore> session = start("echo $$; exec sleep 60");
+    std::unique_ptr<ConsoleCore> console = start("echo $$; exec sleep 60");
     QVERIFY(session);
-    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(session));
+    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(console));
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(window->text().contains(QLatin1Char('\n')), 60000);
     const pid_t pid = window->text().trimmed().toInt();

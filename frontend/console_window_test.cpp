@@ -60,7 +60,7 @@ class ConsoleWindowTest : public QObject {
     // Far more than a terminal buffers: the program finishes only if the
     // window keeps reading.
     std::unique_ptr<ConsoleCore> console = start("i=0; while [ $i -lt 4000 ]; do echo \"line $i of the output\"; i=$((i+1)); done; exit 7");
-    QVERIFY(session);
+    QVERIFY(console);
     ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QSignalSpy finished(&window, &ConsoleWindow::programFinished);
@@ -79,7 +79,7 @@ class ConsoleWindowTest : public QObject {
   void textSplitAcrossReadsIsDecodedWhole() {
     // "ü" in UTF-8, its two bytes printed a moment apart.
     std::unique_ptr<ConsoleCore> console = start("printf 'gr\\303'; sleep 0.2; printf '\\274n\\n'");
-    QVERIFY(session);
+    QVERIFY(console);
     ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QTRY_VERIFY_WITH_TIMEOUT(window.hasEnded(), 60000);
@@ -90,7 +90,7 @@ class ConsoleWindowTest : public QObject {
   // screen is half as large in the window's pixels.
   void fitsTheScreensFreeArea() {
     std::unique_ptr<ConsoleCore> console = start("exit 0");
-    QVERIFY(session);
+    QVERIFY(console);
     ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.show();
@@ -112,7 +112,7 @@ class ConsoleWindowTest : public QObject {
 
   void closingEndsARunningProgram() {
     std::unique_ptr<ConsoleCore> console = start("echo $$; exec sleep 60");
-    QVERIFY(session);
+    QVERIFY(console);
     QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(console));
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(window->text().contains(QLatin1Char('\n')), 60000);

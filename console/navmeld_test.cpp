@@ -92,6 +92,13 @@ std::string mergedBytes(const std::string& mapname) {
   return encodeWpt(f);
 }
 
+// What navmeld writes when the second file fails: axisFile alone.
+std::string firstAloneBytes(const std::string& mapname) {
+  WptFile f = axisFile(mapname);
+  f.description = "Combined waypoints for\n\n" + mapname + "\n";
+  return encodeWpt(f);
+}
+
 class NavmeldTest : public ::testing::Test {
  protected:
   void put(const std::string& name, const WptFile& file) { ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file))); }
@@ -149,9 +156,7 @@ TEST_F(NavmeldTest, SecondFileThatIsRefusedStillWritesTheFirst) {
                                 "Done!\n" +
                                 kPressAnyKey));
   EXPECT_EQ(r.exitStatus, 1);
-  WptFile expected = axisFile("dod_y");
-  expected.description = "Combined waypoints for\n\ndod_y\n";
-  EXPECT_EQ(readFileBytes(dir_.file("dod_ycombined.wpt")), encodeWpt(expected));
+  EXPECT_EQ(readFileBytes(dir_.file("dod_ycombined.wpt")), firstAloneBytes("dod_y"));
 }
 
 TEST_F(NavmeldTest, EmptyMapNameWritesCombinedWpt) {
@@ -222,81 +227,14 @@ TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {
                                      "!\nSaving mcombined.wpt\nWARNING: No paths leading to waypoint 2 !\nDone!\n" +
                                      kPressAnyKey));
   EXPECT_EQ(second.exitStatus, 1);
-  WptFile expected = axisFile("m");
-  expected.description = "Combined waypoints for\n\nm\n";
-  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), encodeWpt(expected));
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
 }
 
-#ifndef NAVMELD_WINE_RUN
-// Wine does not take key presses from the terminal while standard input is
-// redirected, so navmeld.exe's key wait is tested on a Windows console of
-// its own instead (key_wait_win32_test.cpp).
-
-// Reads from the pseudo-terminal until `text` has appeared or time is up.
-bool readUntil(int master, const std::string& text, std::string* seen) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (seen->find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[512];
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    seen->append(buffer, size_t(n));
-  }
-  return true;
-}
-
-TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {
-  put("a.wpt", axisFile("m"));
-  put("b.wpt", alliesFile());
-  // More input than the two names: none of it may answer the key wait.
-  ASSERT_TRUE(writeBytes(dir_.file("names.txt"), "a.wpt\nb.wpt\n \n\n\nmore\n"));
-
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir_.path().c_str()) != 0) _exit(127);
-    int in = open("names.txt", O_RDONLY);
-    if (in < 0) _exit(127);
-    dup2(in, 0);
-    execl(NAVMELD_PATH, NAVMELD_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string seen;
-  ASSERT_TRUE(readUntil(master, "Press any key to exit", &seen)) << seen;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without a key press";
-
-  ASSERT_EQ(write(master, "k", 1), 1);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  pid_t done = 0;
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    char buffer[512];
-    if (poll(&p, 1, 20) > 0) {
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n > 0) seen.append(buffer, size_t(n));
-    }
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  ASSERT_EQ(done, pid) << "did not end on a key press";
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::string afterWait = seen.substr(seen.find("Press any key to exit") + 21);
-  EXPECT_EQ(afterWait.find('k'), std::string::npos) << "the key was echoed: " << seen;
-  close(master);
-  EXPECT_TRUE(fileExists(dir_.file("mcombined.wpt")));
-}
 // navmeld started as the world may start it: with descriptors closed, output
 // into a pipe that is closed early, endless or special input, a memory limit,
 // signals. Each run has a time limit, so a navmeld that blocks fails the test
-// instead of hanging it.
+// instead of hanging it. The first two cases run under Wine as well; the
+// rest are about POSIX files, signals and terminals.
 class NavmeldHostileTest : public NavmeldTest {
  protected:
   struct Start {
@@ -318,6 +256,9 @@ class NavmeldHostileTest : public NavmeldTest {
       fcntl(fds[0], F_SETPIPE_SZ, 4096);
     }
     const std::string output = io_.file("output");
+    std::vector<char*> argv;
+    for (const std::string& word : kCommand) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
       setsid();
@@ -335,7 +276,7 @@ class NavmeldHostileTest : public NavmeldTest {
         rlimit limit{how.addressSpace, how.addressSpace};
         setrlimit(RLIMIT_AS, &limit);
       }
-      execl(NAVMELD_PATH, NAVMELD_PATH, static_cast<char*>(nullptr));
+      execv(argv[0], argv.data());
       _exit(127);
     }
     if (how.outputPipe) {
@@ -407,7 +348,7 @@ TEST_F(NavmeldHostileTest, ClosedStandardDescriptorsNeverLandInTheResult) {
   status = waitFor(start(noInput));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(output(), std::string(kFirstPrompt) + "ERROR: No file name given!\n" + kPressAnyKey);
+  EXPECT_EQ(output(), lines(std::string(kFirstPrompt) + "ERROR: No file name given!\n" + kPressAnyKey));
 }
 
 TEST_F(NavmeldHostileTest, EndlessInputEndsTheDialogueAtOnce) {
@@ -417,10 +358,76 @@ TEST_F(NavmeldHostileTest, EndlessInputEndsTheDialogueAtOnce) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   // The name is 4096 NUL bytes and "...", printed up to its first NUL.
-  EXPECT_EQ(output(), std::string(kFirstPrompt) + "loading waypoint file: \ncould not load !\n" + kPressAnyKey);
+  EXPECT_EQ(output(), lines(std::string(kFirstPrompt) + "loading waypoint file: \ncould not load !\n" + kPressAnyKey));
   EXPECT_TRUE(dir_.entries().empty());
 }
 
+#ifndef NAVMELD_WINE_RUN
+// Wine does not take key presses from the terminal while standard input is
+// redirected, so navmeld.exe's key wait is tested on a Windows console of
+// its own instead (key_wait_win32_test.cpp).
+
+// Reads from the pseudo-terminal until `text` has appeared or time is up.
+bool readUntil(int master, const std::string& text, std::string* seen) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen->find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[512];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    seen->append(buffer, size_t(n));
+  }
+  return true;
+}
+
+TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  // More input than the two names: none of it may answer the key wait.
+  ASSERT_TRUE(writeBytes(dir_.file("names.txt"), "a.wpt\nb.wpt\n \n\n\nmore\n"));
+
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir_.path().c_str()) != 0) _exit(127);
+    int in = open("names.txt", O_RDONLY);
+    if (in < 0) _exit(127);
+    dup2(in, 0);
+    execl(NAVMELD_PATH, NAVMELD_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  ASSERT_TRUE(readUntil(master, "Press any key to exit", &seen)) << seen;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without a key press";
+
+  ASSERT_EQ(write(master, "k", 1), 1);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    char buffer[512];
+    if (poll(&p, 1, 20) > 0) {
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) seen.append(buffer, size_t(n));
+    }
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_EQ(done, pid) << "did not end on a key press";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string afterWait = seen.substr(seen.find("Press any key to exit") + 21);
+  EXPECT_EQ(afterWait.find('k'), std::string::npos) << "the key was echoed: " << seen;
+  close(master);
+  EXPECT_TRUE(fileExists(dir_.file("mcombined.wpt")));
+}
 TEST_F(NavmeldHostileTest, SpecialFilesAreRefusedWithoutBlocking) {
   put("a.wpt", axisFile("m"));
   ASSERT_EQ(mkfifo(dir_.file("fifo.wpt").c_str(), 0644), 0);
@@ -501,9 +508,7 @@ TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
                           "Done!\n" +
                           kPressAnyKey);
   // The second file failed as a whole: the result holds the first alone.
-  WptFile expected = axisFile("m");
-  expected.description = "Combined waypoints for\n\nm\n";
-  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), encodeWpt(expected));
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
 }
 
 TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "byte_order.h"
+#include "messages.h"
 #include "waypoint_store.h"
 
 namespace {
@@ -200,12 +201,12 @@ bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
 
 }  // namespace
 
-bool loadWaypointFile(const char* path, bool second) {
-  std::printf("loading waypoint file: %s\n", path);
+bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
+  printMessage("loading waypoint file: %s\n", path);
 
   InputFile in(path);
   if (!in.isOpen()) {
-    std::printf("could not load %s!\n", path);
+    printMessage("could not load %s!\n", path);
     return false;
   }
 
@@ -218,7 +219,7 @@ bool loadWaypointFile(const char* path, bool second) {
     filetype[0] = '\0';
   }
   if (std::strcmp(filetype, "WPTFILE") != 0) {
-    std::printf("%s is not a ZARVOK waypoint file!\n", path);
+    printMessage("%s is not a ZARVOK waypoint file!\n", path);
     return false;
   }
 
@@ -240,15 +241,15 @@ bool loadWaypointFile(const char* path, bool second) {
     }
   }
   if (contents.count > kMaxWaypointsPerFile) {
-    std::printf("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
+    printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
     return false;
   }
   if (contents.version > kNewestVersion) {
-    std::printf("Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n");
+    printMessage("Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n");
     return false;
   }
   if (contents.count < 0 || !whole || !readBody(in, &contents)) {
-    std::printf("%s", kCorrupted);
+    printMessage("%s", kCorrupted);
     return false;
   }
 
@@ -259,7 +260,7 @@ bool loadWaypointFile(const char* path, bool second) {
 
   int dropped = mergePairTable(contents, base);
   if (dropped > 0)
-    std::printf("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
+    printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
 
   for (int i = 0; i < contents.count; ++i) {
     g_store.records[base + i] = contents.records[i];
@@ -271,16 +272,17 @@ bool loadWaypointFile(const char* path, bool second) {
   g_store.linksHeld = true;
   Int16Stream stream(in);
   if (!in.seek(contents.linksAt)) {
-    std::printf("%s", kCorrupted);
+    printMessage("%s", kCorrupted);
     return false;
   }
   for (int32_t j = base; j < g_store.waypointCount; ++j) {
     int16_t slot = int16_t(j);
     if (!readLinkList(stream, slot, base, false) ||
         (hasWayList(contents, g_store.records[j]) && !readLinkList(stream, slot, base, true))) {
-      std::printf("%s", kCorrupted);
+      printMessage("%s", kCorrupted);
       return false;
     }
   }
+  if (info) *info = LoadedFileInfo{contents.version, contents.count};
   return true;
 }

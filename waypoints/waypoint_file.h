@@ -14,6 +14,8 @@
 // Indices inside a file are local to it: 0 is the file's first record.
 #pragma once
 
+#include <cstdint>
+
 constexpr int kHeaderSize = 52;
 constexpr int kRecordSize = 16;
 constexpr int kPairEntrySize = 8;
@@ -28,4 +30,9 @@ constexpr int kFirstVersionWithPairs = 7;
 // appended, every index it holds shifted by the number of waypoints already
 // held. Prints its own messages; returns true when the file was loaded. A
 // refused file leaves the waypoints, links and pair table as they were.
-bool loadWaypointFile(const char* path, bool second);
+// When `info` is given, a loaded file's version and count are stored there.
+struct LoadedFileInfo {
+  int32_t version;
+  int32_t count;
+};
+bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info = nullptr);

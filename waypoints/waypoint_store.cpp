@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link_pool.h"
+#include "messages.h"
 
 WaypointStore g_store;
 
@@ -72,7 +73,7 @@ void appendWay(int16_t from, int16_t to) { appendWays(from, &to, 1); }
 
 void appendPaths(int16_t from, const int16_t* targets, size_t n) {
   size_t stored = appendToChain(g_store.pathHeads[from], g_store.pathTails[from], targets, n);
-  for (size_t i = stored; i < n; ++i) std::printf("ZARVOK - Error allocating memory for path!");
+  for (size_t i = stored; i < n; ++i) printMessage("ZARVOK - Error allocating memory for path!");
 }
 
 void appendWays(int16_t from, const int16_t* targets, size_t n) {
@@ -82,7 +83,7 @@ void appendWays(int16_t from, const int16_t* targets, size_t n) {
   auto store = [&] {
     if (count == 0) return;
     size_t stored = appendToChain(g_store.wayHeads[from], g_store.wayTails[from], accepted, count);
-    for (size_t k = stored; k < count; ++k) std::printf("ZARVOK - Error allocating memory for ways!");
+    for (size_t k = stored; k < count; ++k) printMessage("ZARVOK - Error allocating memory for ways!");
     count = 0;
   };
   if (!isWayLink(from, from)) return;  // no way link can start at from

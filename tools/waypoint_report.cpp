@@ -55,13 +55,12 @@ std::string waypointLine(const MergeView& view, size_t i) {
             std::to_string(int32_t(i) - view.sources[size_t(w.source)].first) + ",";
   line += " x " + floatText(w.origin[0]) + " y " + floatText(w.origin[1]) + " z " + floatText(w.origin[2]);
   line += ", flags " + flagsText(w.flags);
-  line += ", paths " + std::to_string(w.pathEntries) + (w.paths.empty() ? "" : ": " + indexList(w.paths));
+  line += ", paths (" + std::to_string(w.pathEntries) + "): " + indexList(w.paths);
   if (w.strayEntries > 0)
-    line += " (" + std::to_string(w.strayEntries) + " naming no waypoint: " + indexList(w.strays) +
-            (w.strayEntries > w.strays.size() ? " ..." : "") + ")";
-  if (hasWayBit(w)) line += ", ways " + std::to_string(w.wayEntries) + (w.ways.empty() ? "" : ": " + indexList(w.ways));
-  line += ", reached from " + std::to_string(w.reachedFrom.size()) +
-          (w.reachedFrom.empty() ? "" : ": " + indexList(w.reachedFrom));
+    line += " and " + std::to_string(w.strayEntries) + " naming no waypoint: " + indexList(w.strays) +
+            (w.strayEntries > w.strays.size() ? " ..." : "");
+  if (hasWayBit(w)) line += ", ways (" + std::to_string(w.wayEntries) + "): " + indexList(w.ways);
+  line += ", reached from (" + std::to_string(w.reachedFrom.size()) + "): " + indexList(w.reachedFrom);
   return line;
 }
 

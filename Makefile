@@ -42,6 +42,12 @@ bench:
 screenshot: build
 	cmake --build $(BUILD) --target screenshot
 
+# Draws the example merge with wptview as $(BUILD)/dod_harbor.svg and renders
+# it to $(BUILD)/dod_harbor.png.
+.PHONY: picture
+picture: build
+	cmake --build $(BUILD) --target picture
+
 # Cross-builds navmeld.exe for 64-bit Windows with MinGW-w64, statically
 # linked, into $(WINDOWS_BUILD)/bin. (`make` and `make test` also build it,
 # in $(BUILD)/windows/cross, and test it under Wine.)

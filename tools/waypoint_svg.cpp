@@ -20,12 +20,13 @@ const char kWayColour[] = "#2060d0";
 const char kPairColour[] = "#a030b0";
 const char kNoPathsColour[] = "#d00000";
 const char kNotReachedColour[] = "#ff8c00";
+const char kExemptRingColour[] = "#a0a0a0";
 
 constexpr double kMapSize = 1000;  // the longer side of the map, in pixels
 constexpr double kMinMapSide = 240;
 constexpr double kMargin = 40;
 constexpr double kTitleHeight = 50;
-constexpr double kLegendWidth = 360;
+constexpr double kLegendWidth = 390;
 constexpr double kRadius = 6;
 constexpr double kStripStep = 36;  // spacing of the waypoints below the map
 constexpr double kLegendLine = 20;
@@ -225,12 +226,19 @@ void drawWaypoint(SvgOut& out, const MergeView& view, const Layout& layout, size
       << (w.warnings & kNoPathsWarning ? " no-paths" : "") << (w.warnings & kNotReachedWarning ? " not-reached" : "")
       << "\">";
   out << "<title>" << tooltip(view, i) << "</title>\n";
-  if (w.warnings & kNoPathsWarning)
-    out << "<circle class=\"ring-no-paths\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << (kRadius + 4)
-        << "\" fill=\"none\" stroke=\"" << kNoPathsColour << "\" stroke-width=\"2.5\"/>";
-  if (w.warnings & kNotReachedWarning)
-    out << "<circle class=\"ring-not-reached\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << (kRadius + 8)
-        << "\" fill=\"none\" stroke=\"" << kNotReachedColour << "\" stroke-width=\"2.5\" stroke-dasharray=\"4 3\"/>";
+  // An exempt waypoint gets no warning, but a map maker looking for dead
+  // ends and unreachable spots still wants to see them: grey rings.
+  const bool exempt = isExempt(w);
+  const bool noPaths = exempt ? w.pathEntries == 0 : (w.warnings & kNoPathsWarning) != 0;
+  const bool notReached = exempt ? w.reachedFrom.empty() : (w.warnings & kNotReachedWarning) != 0;
+  if (noPaths)
+    out << "<circle class=\"ring-no-paths" << (exempt ? "-exempt" : "") << "\" cx=\"" << x << "\" cy=\"" << y
+        << "\" r=\"" << (kRadius + 4) << "\" fill=\"none\" stroke=\"" << (exempt ? kExemptRingColour : kNoPathsColour)
+        << "\" stroke-width=\"2.5\"/>";
+  if (notReached)
+    out << "<circle class=\"ring-not-reached" << (exempt ? "-exempt" : "") << "\" cx=\"" << x << "\" cy=\"" << y
+        << "\" r=\"" << (kRadius + 8) << "\" fill=\"none\" stroke=\""
+        << (exempt ? kExemptRingColour : kNotReachedColour) << "\" stroke-width=\"2.5\" stroke-dasharray=\"4 3\"/>";
   if (isExempt(w))
     out << "<circle class=\"hollow\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << kRadius
         << "\" fill=\"#ffffff\" stroke=\"" << kFileColour[w.source] << "\" stroke-width=\"4\"/><circle cx=\"" << x
@@ -267,7 +275,7 @@ std::vector<LegendLine> legendLines(const MergeView& view, size_t pathLines, siz
   return lines;
 }
 
-constexpr int kKeyLines = 8;
+constexpr int kKeyLines = 9;
 
 void drawLegend(SvgOut& out, const std::vector<LegendLine>& lines, const Layout& layout, size_t unplaced) {
   const double left = layout.mapLeft + layout.mapWidth + 30;
@@ -315,6 +323,10 @@ void drawLegend(SvgOut& out, const std::vector<LegendLine>& lines, const Layout&
   key(circleAt(kRadius, "fill=\"#ffffff\" stroke=\"#ff8080\" stroke-width=\"4\"") +
           circleAt(kRadius + 2, "fill=\"none\" stroke=\"#303030\" stroke-width=\"1\""),
       "hollow: exempt, gets no warnings");
+  key(circleAt(kRadius + 8, std::string("fill=\"none\" stroke=\"") + kExemptRingColour +
+                                "\" stroke-width=\"2.5\" stroke-dasharray=\"4 3\"") +
+          circleAt(kRadius, "fill=\"#ffffff\" stroke=\"#ff8080\" stroke-width=\"4\""),
+      "grey rings: the same on an exempt one");
   if (unplaced > 0)
     key("", (std::to_string(unplaced) + " not drawn to scale: below the map").c_str());
   else

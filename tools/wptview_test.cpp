@@ -327,6 +327,9 @@ TEST_F(PictureTest, RingsAndHollowWaypoints) {
   EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-no-paths']/.."), (std::set<std::string>{"wp2"}));
   EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-not-reached']/.."), (std::set<std::string>{"wp3", "wp7"}));
   EXPECT_EQ(ids("//*[local-name()='circle'][@class='hollow']/.."), (std::set<std::string>{"wp4"}));
+  // Exempt, so no warning; but a dead end that no path leads to all the same.
+  EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-no-paths-exempt']/.."), (std::set<std::string>{"wp4"}));
+  EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-not-reached-exempt']/.."), (std::set<std::string>{"wp4"}));
 }
 
 TEST_F(PictureTest, TooltipsAndEscapedMapName) {

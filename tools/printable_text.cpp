@@ -37,14 +37,12 @@ size_t utf8Length(const std::string& s, size_t i) {
   return length;
 }
 
-}  // namespace
-
-std::string printableText(const std::string& bytes) {
+std::string printable(const std::string& bytes, bool escapeBackslash) {
   std::string out;
   for (size_t i = 0; i < bytes.size();) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     size_t length = utf8Length(bytes, i);
-    if (c == '\\') {
+    if (c == '\\' && escapeBackslash) {
       out += "\\\\";
     } else if (c == '\n') {
       out += "\\n";
@@ -65,3 +63,9 @@ std::string printableText(const std::string& bytes) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string printableText(const std::string& bytes) { return printable(bytes, true); }
+
+std::string printablePath(const std::string& bytes) { return printable(bytes, false); }

@@ -8,3 +8,7 @@
 #include <string>
 
 std::string printableText(const std::string& bytes);
+
+// The same for a file's path as the user gave it, whose backslashes (the
+// folder separators of Windows) stay as they are.
+std::string printablePath(const std::string& bytes);

@@ -31,4 +31,9 @@ TEST(PrintableTextTest, KeepsUtf8AndEscapesEverythingElse) {
   for (const Case& c : cases) EXPECT_EQ(printableText(c.bytes), c.shown) << c.shown;
 }
 
+TEST(PrintableTextTest, PathsKeepTheirBackslashes) {
+  EXPECT_EQ(printablePath("C:\\maps\\dod_\xe9t\xe9.wpt"), "C:\\maps\\dod_\\xe9t\\xe9.wpt");
+  EXPECT_EQ(printableText("C:\\maps"), "C:\\\\maps");
+}
+
 }  // namespace

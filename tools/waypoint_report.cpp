@@ -9,8 +9,12 @@
 
 namespace {
 
+// MinGW-w64's C++ builds use its own C99 printf (not msvcrt's), which
+// knows %zu.
 void addLine(std::string* out, const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    __attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif
     ;
@@ -89,7 +93,7 @@ std::string reportText(const MergeView& view) {
   const size_t count = view.waypoints.size();
   for (size_t k = 0; k < view.sources.size(); ++k) {
     const SourceFile& source = view.sources[k];
-    addLine(&out, "file %zu: %s", k + 1, printableText(source.path).c_str());
+    addLine(&out, "file %zu: %s", k + 1, printablePath(source.path).c_str());
     addLine(&out, "  version: %d", source.version);
     if (source.version >= 5)
       addLine(&out, "  description: %s", printableText(source.description).c_str());

@@ -68,8 +68,11 @@ class SvgOut {
   void flushIfFull() {
     if (buffer_.size() >= (1u << 20)) flush();
   }
+  // The C library's own buffer is flushed here too: msvcrt's fclose does not
+  // always tell when its last write failed.
   bool finish() {
     flush();
+    if (std::fflush(file_) != 0) failed_ = true;
     return !failed_;
   }
 
@@ -261,7 +264,7 @@ std::vector<LegendLine> legendLines(const MergeView& view, size_t pathLines, siz
   lines.push_back({"Map: " + textOf(view.mapname), -1});
   for (size_t k = 0; k < view.sources.size(); ++k) {
     const SourceFile& s = view.sources[k];
-    lines.push_back({"file " + std::to_string(k + 1) + ": " + textOf(s.path), int(k)});
+    lines.push_back({"file " + std::to_string(k + 1) + ": " + xmlEscaped(printablePath(s.path)), int(k)});
     lines.push_back({"    " + std::to_string(s.count) + " waypoints" +
                          (s.count > 0 ? ", " + std::to_string(s.first) + " to " + std::to_string(s.first + s.count - 1)
                                       : ""),
@@ -360,7 +363,7 @@ bool writeSvg(FILE* file, const MergeView& view) {
 
   std::string title = textOf(view.mapname);
   std::string files;
-  for (const SourceFile& s : view.sources) files += (files.empty() ? "" : " + ") + textOf(s.path);
+  for (const SourceFile& s : view.sources) files += (files.empty() ? "" : " + ") + xmlEscaped(printablePath(s.path));
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << layout.width << "\" height=\"" << layout.height
       << "\" viewBox=\"0 0 " << layout.width << " " << layout.height

@@ -48,17 +48,17 @@ screenshot: build
 picture: build
 	cmake --build $(BUILD) --target picture
 
-# Cross-builds navmeld.exe for 64-bit Windows with MinGW-w64, statically
-# linked, into $(WINDOWS_BUILD)/bin. (`make` and `make test` also build it,
-# in $(BUILD)/windows/cross, and test it under Wine.)
+# Cross-builds navmeld.exe and wptview.exe for 64-bit Windows with MinGW-w64,
+# statically linked, into $(WINDOWS_BUILD)/bin. (`make` and `make test` also build them,
+# in $(BUILD)/windows/cross, and test them under Wine.)
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: windows
 windows: deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld
-	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld wptview
+	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe $(WINDOWS_BUILD)/bin/wptview.exe
 
 clean:
 	rm -rf $(BUILD)

@@ -5,10 +5,14 @@
 // The same cases run against wptview.exe under Wine when WPTVIEW_WINE_RUN
 // names the command that runs a Windows program: its text output ends every
 // line with "\r\n" there.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <regex>
 #include <set>
@@ -165,7 +169,15 @@ TEST_F(WptviewTest, RefusalsCarryTheLoadersMessage) {
       {{"a.wpt", "many.wpt"}, "wptview: many.wpt: Waypoint file use 600 waypoints! 512 per waypoint file is MAX!\n"},
       {{"cut.wpt", "a.wpt"}, "wptview: cut.wpt: ERROR: Waypoint file corrupted!\n"},
   };
-  for (const Case& c : cases) {
+  // Only regular files are read: a folder or a FIFO is refused at once.
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("folder.wpt")));
+  std::vector<Case> more(std::begin(cases), std::end(cases));
+  more.push_back({{"a.wpt", "folder.wpt"}, "wptview: could not load folder.wpt!\n"});
+#ifndef WPTVIEW_WINE_RUN
+  ASSERT_EQ(mkfifo(dir_.file("fifo.wpt").c_str(), 0600), 0);
+  more.push_back({{"fifo.wpt"}, "wptview: could not load fifo.wpt!\n"});
+#endif
+  for (const Case& c : more) {
     ProgramRun r = run(c.args);
     EXPECT_EQ(r.exitStatus, 1) << c.args[0];
     EXPECT_EQ(r.errors, lines(c.errors));

@@ -78,7 +78,7 @@ class Int16Stream {
       size_t take = (end_ - pos_) / 2;
       if (take > n) take = n;
       const unsigned char* p = buffer_ + pos_;
-      for (size_t i = 0; i < take; ++i) values[i] = int16_t(uint16_t(p[2 * i] | p[2 * i + 1] << 8) + shift);
+      for (size_t i = 0; i < take; ++i) values[i] = int16_t(uint16_t(readLE16(p + 2 * i) + shift));
       values += take;
       n -= take;
       pos_ += 2 * take;
@@ -108,7 +108,6 @@ struct FileContents {
   char mapname[kMapNameSize];
   PairEntry pairs[kMaxPairs];
   int pairEntries;  // entries read, terminator included
-  bool pairTerminated;
   WaypointRecord records[kMaxWaypointsPerFile];
   int64_t linksAt;
 };
@@ -121,7 +120,6 @@ bool hasWayList(const FileContents& contents, const WaypointRecord& record) {
 // whole, without changing the store.
 bool readBody(InputFile& in, FileContents* contents) {
   contents->pairEntries = 0;
-  contents->pairTerminated = false;
   if (contents->version >= kFirstVersionWithPairs) {
     while (contents->pairEntries < kMaxPairs) {
       unsigned char bytes[kPairEntrySize];
@@ -129,10 +127,7 @@ bool readBody(InputFile& in, FileContents* contents) {
       PairEntry& pair = contents->pairs[contents->pairEntries++];
       pair.first = readLE32s(bytes);
       pair.second = readLE32s(bytes + 4);
-      if (pair.first == -1) {
-        contents->pairTerminated = true;
-        break;
-      }
+      if (pair.first == -1) break;
     }
   }
   for (int i = 0; i < contents->count; ++i) {

@@ -94,7 +94,7 @@ struct Layout {
   double width = 0, height = 0;
 };
 
-Layout layOut(const MergeView& view, double legendHeight) {
+Layout layOut(const MergeView& view, double legendWidth, double legendHeight) {
   Layout layout;
   const size_t count = view.waypoints.size();
   layout.x.assign(count, 0);
@@ -137,12 +137,19 @@ Layout layOut(const MergeView& view, double legendHeight) {
   }
   double bottom = layout.stripTop;
   if (layout.unplaced > 0) bottom += 2 * kStripStep + double((layout.unplaced - 1) / columns + 1) * kStripStep;
-  layout.width = layout.mapLeft + layout.mapWidth + kLegendWidth;
+  layout.width = layout.mapLeft + layout.mapWidth + legendWidth;
   layout.height = std::max(bottom, layout.mapTop + legendHeight) + kMargin / 2;
   return layout;
 }
 
 std::string textOf(const std::string& bytes) { return xmlEscaped(printableText(bytes)); }
+
+constexpr size_t kLegendChars = 44;  // characters of a description that the legend shows
+
+// The first kLegendChars bytes of a text, and "..." when there is more.
+std::string shortened(const std::string& text) {
+  return text.size() <= kLegendChars ? text : text.substr(0, kLegendChars) + "...";
+}
 
 std::string tooltip(const MergeView& view, size_t i) {
   const WaypointView& w = view.waypoints[i];
@@ -265,6 +272,7 @@ std::vector<LegendLine> legendLines(const MergeView& view, size_t pathLines, siz
   for (size_t k = 0; k < view.sources.size(); ++k) {
     const SourceFile& s = view.sources[k];
     lines.push_back({"file " + std::to_string(k + 1) + ": " + xmlEscaped(printablePath(s.path)), int(k)});
+    lines.push_back({"    " + (s.version >= 5 ? "description: " + textOf(shortened(s.description)) : "no description"), -1});
     lines.push_back({"    " + std::to_string(s.count) + " waypoints" +
                          (s.count > 0 ? ", " + std::to_string(s.first) + " to " + std::to_string(s.first + s.count - 1)
                                       : ""),
@@ -358,8 +366,16 @@ bool writeSvg(FILE* file, const MergeView& view) {
   const size_t count = view.waypoints.size();
   // The number of lines is known only once they are drawn; the legend, which
   // names it, is drawn last, on top.
-  const double legendHeight = kLegendLine * (double(6 + 2 * view.sources.size()) + 1.3 * kKeyLines + 1);
-  Layout layout = layOut(view, legendHeight);
+  const double legendHeight = kLegendLine * (double(6 + 3 * view.sources.size()) + 1.3 * kKeyLines + 1);
+  // Wide enough for the longest text of the legend, at about 7.5 pixels a
+  // character of its font.
+  size_t longest = printableText(view.mapname).size() + 5;
+  for (const SourceFile& source : view.sources) {
+    longest = std::max(longest, printablePath(source.path).size() + 8);
+    longest = std::max(longest, printableText(shortened(source.description)).size() + 17);
+  }
+  const double legendWidth = std::max(kLegendWidth, 60 + 7.5 * double(longest));
+  Layout layout = layOut(view, legendWidth, legendHeight);
 
   std::string title = textOf(view.mapname);
   std::string files;

@@ -63,9 +63,12 @@ TEST(XmlEscapedTest, EscapesMarkup) {
 TEST_F(SvgTest, MapNameAndPathAreXmlTextWhateverTheirBytes) {
   WptFile file;
   file.mapname = "a<b&c\xff\x01]]>";
+  file.description = "d<e&f\xfe\n\"g\"";
   file.waypoints = {at(0, 0, {0})};
   std::string svg = picture(file, "x&y.wpt");
   EXPECT_NE(svg.find("a&lt;b&amp;c\\xff\\x01]]&gt;"), std::string::npos);
+  EXPECT_NE(svg.find("description: d&lt;e&amp;f\\xfe\\n&quot;g&quot;<"), std::string::npos);
+  EXPECT_EQ(svg.find("\xfe"), std::string::npos);
   EXPECT_EQ(svg.find("a<b"), std::string::npos);
   EXPECT_EQ(svg.find("\xff"), std::string::npos);
   EXPECT_EQ(svg.find('\x01'), std::string::npos);

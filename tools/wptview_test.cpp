@@ -256,6 +256,7 @@ class PictureTest : public WptviewTest {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     WptFile first;
     first.mapname = "a<b&c\xff";
+    first.description = "one < two & \xe9t\xe9\nthree";
     first.pairs = {{0, 3}};
     first.waypoints = {
         at(0, 0, {1}),                          // 0: both ways with 1
@@ -372,6 +373,8 @@ TEST_F(PictureTest, TooltipsAndEscapedMapName) {
   // file and read back by the parser, the byte that is not UTF-8 spelt out.
   EXPECT_EQ(xpath("string(/*/*[local-name()='title'])"), "a<b&c\\xff: first.wpt + second.wpt");
   EXPECT_EQ(xpath("string(//*[@id='legend']/*[local-name()='text'][1])"), "Map: a<b&c\\xff");
+  EXPECT_EQ(xpath("string(//*[@id='legend']/*[local-name()='text'][3])"),
+            "    description: one < two & \\xe9t\\xe9\\nthree");
 }
 
 }  // namespace

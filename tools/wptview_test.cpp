@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -286,9 +285,13 @@ class PictureTest : public WptviewTest {
   // The ids of the elements that the expression selects.
   std::set<std::string> ids(const std::string& elements) {
     std::set<std::string> found;
+    // xmllint prints each attribute as id="VALUE".
     std::string text = xpath(elements + "/@id");
-    std::regex id("id=\"([^\"]*)\"");
-    for (std::sregex_iterator m(text.begin(), text.end(), id), end; m != end; ++m) found.insert((*m)[1]);
+    for (size_t at = text.find("id=\""); at != std::string::npos; at = text.find("id=\"", at)) {
+      size_t start = at + 4, end = text.find('"', start);
+      found.insert(text.substr(start, end - start));
+      at = end;
+    }
     return found;
   }
   double number(const std::string& expression) { return std::atof(xpath("number(" + expression + ")").c_str()); }

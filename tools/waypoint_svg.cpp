@@ -34,7 +34,7 @@ constexpr double kLegendLine = 20;
 // Collects the document in a buffer and writes it out in large pieces.
 class SvgOut {
  public:
-  explicit SvgOut(FILE* file) : file_(file) {}
+  explicit SvgOut(FILE* file) : file_(file) { buffer_.reserve(kFlushAt + (1u << 16)); }
   SvgOut& operator<<(const char* text) {
     buffer_ += text;
     return *this;
@@ -66,7 +66,7 @@ class SvgOut {
     return *this;
   }
   void flushIfFull() {
-    if (buffer_.size() >= (1u << 20)) flush();
+    if (buffer_.size() >= kFlushAt) flush();
   }
   // The C library's own buffer is flushed here too: msvcrt's fclose does not
   // always tell when its last write failed.
@@ -81,6 +81,7 @@ class SvgOut {
     if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
     buffer_.clear();
   }
+  static constexpr size_t kFlushAt = 1u << 20;
   FILE* file_;
   std::string buffer_;
   bool failed_ = false;
@@ -186,18 +187,18 @@ size_t drawLinks(SvgOut& out, const MergeView& view, const Layout& layout, bool 
   const size_t count = view.waypoints.size();
   const char* prefix = ways ? "w" : "p";
   const char* marker = ways ? " marker-end=\"url(#way-arrow)\"" : " marker-end=\"url(#path-arrow)\"";
-  std::vector<unsigned char> linked(count * count, 0);
+  std::vector<bool> linked(count * count, false);  // linked[from * count + to]
   auto listOf = [&](size_t i) -> const std::vector<int16_t>& {
     return ways ? view.waypoints[i].ways : view.waypoints[i].paths;
   };
   for (size_t i = 0; i < count; ++i)
-    for (int16_t t : listOf(i)) linked[i * count + size_t(t)] = 1;
+    for (int16_t t : listOf(i)) linked[i * count + size_t(t)] = true;
   size_t lines = 0;
   for (size_t i = 0; i < count; ++i) {
     for (int16_t target : listOf(i)) {
       const size_t t = size_t(target);
       if (t == i) continue;  // a link to itself has no length to draw
-      const bool both = linked[t * count + i] != 0;
+      const bool both = linked[t * count + i];
       if (both && t < i) continue;  // drawn from the lower end
       double x2 = layout.x[t], y2 = layout.y[t];
       if (!both) {

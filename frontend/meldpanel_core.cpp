@@ -1,0 +1,251 @@
+#include "meldpanel_core.h"
+
+#include <utility>
+
+#include "combine_files.h"
+#include "folder_files.h"
+#include "script_launcher.h"
+
+namespace {
+
+const char kBanner1[] = "meldpanel: the waypoint file combiner";
+const char kBanner2[] = "navmeld merges the .wpt files of ";
+const char kAxisPattern[] = "*axis*.wpt";
+const char kAlliesPattern[] = "*allies*.wpt";
+const char kNone[] = "none";
+
+// navmeld reads each name as one whitespace-delimited word (isspace in the
+// C locale), so a name holding any of these would reach it cut in two.
+bool holdsWhiteSpace(const std::string& name) {
+  for (char c : name)
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') return true;
+  return false;
+}
+
+// A name as one line of a label: control characters shown as '?'.
+std::string shown(const std::string& name) {
+  std::string line = name;
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return line;
+}
+
+// --- The real launcher ---------------------------------------------------
+
+class RealSession : public ConsoleSession {
+ public:
+  explicit RealSession(ScriptSession* session) : session_(session) {}
+  ~RealSession() override { endScriptSession(session_); }
+  bool typeKeys(const std::string& keys, std::string* error) override {
+    return typeIntoConsole(session_, keys, error);
+  }
+  intptr_t waitHandle() const override { return consoleWaitHandle(session_); }
+  long readOutput(char* buffer, size_t size) override { return readConsoleOutput(session_, buffer, size); }
+  bool ended(int* exitStatus) override { return programEnded(session_, exitStatus); }
+
+ private:
+  ScriptSession* session_;
+};
+
+class RealLauncher : public Launcher {
+ public:
+  explicit RealLauncher(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+  bool isPlainFile(const std::string& name) override { return isPlainFileName(name); }
+  bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {
+    return writeFileBytes(name, bytes, error);
+  }
+  std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, std::string* error) override {
+    ScriptSession* session = ::startScript(scriptName, programFolder_, error);
+    if (!session) return nullptr;
+    return std::make_unique<RealSession>(session);
+  }
+
+ private:
+  std::string programFolder_;
+};
+
+}  // namespace
+
+std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder) {
+  return std::make_unique<RealLauncher>(programFolder);
+}
+
+// --- Console windows -----------------------------------------------------
+
+ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner)
+    : session_(std::move(session)), title_(std::move(title)), owner_(owner) {}
+
+ConsoleCore::~ConsoleCore() = default;
+
+void ConsoleCore::show(const std::string& text) {
+  if (text.empty()) return;
+  transcript_ += text;
+  if (view_) view_->appendText(text);
+}
+
+ConsoleCore::State ConsoleCore::consoleReadable() {
+  if (closed_) return checkEnd() ? State::Ended : State::Closed;
+  char buffer[4096];
+  long n;
+  while ((n = session_->readOutput(buffer, sizeof buffer)) > 0) show(decodeConsoleBytes(&pending_, buffer, size_t(n)));
+  if (n == 0) return State::Running;
+  // Closed: a character cut short for good is shown as the bytes it has.
+  closed_ = true;
+  show(pending_);
+  pending_.clear();
+  return checkEnd() ? State::Ended : State::Closed;
+}
+
+bool ConsoleCore::checkEnd() {
+  if (ended_) return true;
+  // The end line goes below everything the program printed.
+  if (!closed_) return false;
+  int status = -1;
+  if (!session_->ended(&status)) return false;
+  ended_ = true;
+  exitStatus_ = status;
+  addNote(status >= 0 ? "The program has ended, exit status " + std::to_string(status) + "."
+                      : std::string("The program has ended."));
+  if (owner_) owner_->programEnded(this, status);
+  return true;
+}
+
+void ConsoleCore::addNote(const std::string& note) { show("\n[" + note + "]\n"); }
+
+std::string ConsoleCore::savedName() const {
+  // navmeld's writer prints "Saving NAME\n" before it writes the result.
+  const std::string key = "Saving ";
+  std::string name;
+  size_t start = 0;
+  while (start < transcript_.size()) {
+    size_t end = transcript_.find('\n', start);
+    if (end == std::string::npos) end = transcript_.size();
+    if (transcript_.compare(start, key.size(), key) == 0 && end > start + key.size())
+      name = transcript_.substr(start + key.size(), end - start - key.size());
+    start = end + 1;
+  }
+  return name;
+}
+
+// --- The main window -----------------------------------------------------
+
+MeldpanelCore::MeldpanelCore(MeldpanelView* view, Launcher* launcher, std::string folder)
+    : view_(view), launcher_(launcher), folder_(std::move(folder)) {}
+
+void MeldpanelCore::appendStatus(const std::string& text, Elide elide) {
+  if (nextLine_ == lineCount_) {
+    for (int j = 0; j < lineCount_; ++j) {
+      captions_[j] = captions_[j + 1];
+      elides_[j] = elides_[j + 1];
+      view_->setLabelCaption(j, captions_[j], elides_[j]);
+    }
+    nextLine_ = int16_t(lineCount_ - 1);
+  }
+  captions_[nextLine_] = text;
+  elides_[nextLine_] = elide;
+  view_->setLabelCaption(nextLine_, text, elide);
+  ++nextLine_;
+}
+
+void MeldpanelCore::formLoad() {
+  nextLine_ = 0;
+  lineCount_ = 6;
+  axisFile_ = kNone;
+  alliesFile_ = kNone;
+  appendStatus(kBanner1);
+  appendStatus(kBanner2 + folder_, Elide::Middle);
+  view_->selectOption(Side::Axis);
+  optAxisClick();
+  view_->setCombineEnabled(false);
+}
+
+void MeldpanelCore::optAxisClick() {
+  alliesMode_ = 0;
+  axisMode_ = 1;
+  view_->setListPattern(kAxisPattern);
+  appendStatus("File name must be " + view_->listPattern());
+}
+
+void MeldpanelCore::optAlliesClick() {
+  alliesMode_ = 1;
+  axisMode_ = 0;
+  view_->setListPattern(kAlliesPattern);
+  appendStatus("File name must be " + view_->listPattern());
+}
+
+void MeldpanelCore::filFilesDblClick() {
+  const std::string name = view_->chosenListEntry();
+  // A double-click beside the entries chooses nothing.
+  if (name.empty()) return;
+  if (holdsWhiteSpace(name)) {
+    appendStatus("Not chosen, the name has a blank: \"" + shown(name) + "\"");
+  } else {
+    if (alliesMode_ == 1) {
+      alliesFile_ = name;
+      appendStatus("ALLIES waypoint file = " + shown(name));
+    }
+    if (axisMode_ == 1) {
+      axisFile_ = name;
+      appendStatus("AXIS waypoint file = " + shown(name));
+    }
+  }
+  view_->setCombineEnabled(axisFile_ != kNone && alliesFile_ != kNone);
+}
+
+void MeldpanelCore::cmdCombineClick() {
+  // A chosen file can have gone since it was chosen; navmeld would then
+  // fail, and write over an earlier result with half of the pair.
+  for (const auto& [side, name] : {std::pair{"Axis", axisFile_}, std::pair{"Allies", alliesFile_}}) {
+    if (!launcher_->isPlainFile(name)) {
+      combineFailed("Combine failed: " + shown(name) + " is gone",
+                    std::string("The ") + side + " file " + name + " is no longer in " + folder_ +
+                        ". Nothing was written or started; choose the file again.");
+      return;
+    }
+  }
+  view_->setCombineEnabled(false);
+  const std::string files[2][2] = {{kInputFileName, inputFileText(axisFile_, alliesFile_)},
+                                   {kScriptFileName, scriptFileText()}};
+  std::string error;
+  for (const auto& file : files) {
+    if (!launcher_->writeFile(file[0], file[1], &error)) {
+      combineFailed("Combine failed: cannot write " + file[0],
+                    "Cannot write " + file[0] + " in " + folder_ + ": " + error + ".");
+      return;
+    }
+  }
+  appendStatus("Running...");
+  std::unique_ptr<ConsoleSession> session = launcher_->startScript(kScriptFileName, &error);
+  if (!session) {
+    // The reason names the script or its program, e.g. "runme.bat is refused: ...".
+    combineFailed("Combine failed: " + error, error + ".");
+    return;
+  }
+  ConsoleSession* started = session.get();
+  auto console = std::make_unique<ConsoleCore>(std::move(session), "navmeld: " + axisFile_ + " + " + alliesFile_, this);
+  ConsoleCore* shownConsole = console.get();
+  view_->openConsole(std::move(console));
+  appendStatus("I hope this worked!");
+  // Three Enter keys into the program's own console, one after the other;
+  // navmeld's key wait takes one, the rest go with the console.
+  if (!started->typeKeys("\r\r\r", &error)) shownConsole->addNote(error);
+}
+
+void MeldpanelCore::folderChanged() { view_->refreshList(); }
+
+void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
+  if (exitStatus == 0) {
+    const std::string name = console->savedName();
+    appendStatus(name.empty() ? std::string("Done: navmeld has ended") : "Done: " + shown(name) + " written");
+    return;
+  }
+  appendStatus(exitStatus > 0 ? "navmeld failed, exit status " + std::to_string(exitStatus) + ": see its console"
+                              : std::string("navmeld failed without an exit status: see its console"));
+  if (console->view()) console->view()->restoreAndRaise();
+}
+
+void MeldpanelCore::combineFailed(const std::string& statusLine, const std::string& message) {
+  appendStatus(statusLine);
+  view_->setCombineEnabled(true);
+  view_->showError(message);
+}

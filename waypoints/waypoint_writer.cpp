@@ -139,6 +139,9 @@ bool writeCombinedFile(const char* name, bool appendExtension) {
   OutputBuffer out(file);
   writeStore(out);
   bool written = !out.failed();
+  // Flushed before the close: msvcrt's fclose does not always tell when the
+  // write of the last bytes it held failed.
+  if (std::fflush(file) != 0) written = false;
   if (std::fclose(file) != 0) written = false;
   if (written) written = replaceFile(tempName, fileName);
   if (!written) {

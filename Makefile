@@ -51,6 +51,13 @@ screenshot: deps
 	$(MAKE) build
 	cmake --build $(BUILD) --target screenshot
 
+# Draws the example merge with wptview as $(BUILD)/dod_harbor.svg and renders
+# it to $(BUILD)/dod_harbor.png.
+.PHONY: picture
+picture: deps
+	$(MAKE) build
+	cmake --build $(BUILD) --target picture
+
 # The Debian package and the Windows zip, in $(BUILD)/packages (see the
 # README). `make package-test` checks the Debian package with lintian and
 # hardening-check, installs it with apt into a Debian made for the test and

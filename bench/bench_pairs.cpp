@@ -97,40 +97,6 @@ WptFile hostileFile(const std::string& mapname, const char* side, float baseX, i
   return file;
 }
 
-// Collects bytes in a large buffer and writes them in big pieces.
-struct BufferedFile {
-  FILE* file;
-  std::vector<char> buffer;
-  bool failed = false;
-
-  void flush() {
-    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) failed = true;
-    buffer.clear();
-  }
-  void put(const void* bytes, size_t n) {
-    const char* p = static_cast<const char*>(bytes);
-    buffer.insert(buffer.end(), p, p + n);
-    if (buffer.size() >= (1u << 20)) flush();
-  }
-  void put32(uint32_t v) {
-    unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    put(b, 4);
-  }
-  void put16(int16_t v) {
-    unsigned char b[2] = {uint8_t(uint16_t(v)), uint8_t(uint16_t(v) >> 8)};
-    put(b, 2);
-  }
-  void putText(const std::string& text, size_t size) {
-    std::string field = text.substr(0, size);
-    field.resize(size, '\0');
-    put(field.data(), size);
-  }
-  void putList(const std::vector<int16_t>& list, std::optional<int16_t> count) {
-    put16(count ? *count : int16_t(list.size()));
-    for (int16_t v : list) put16(v);
-  }
-};
-
 }  // namespace
 
 BenchPair typicalPair() {
@@ -159,35 +125,4 @@ bool makeBenchPair(const std::string& name, BenchPair* pair) {
   else
     return false;
   return true;
-}
-
-bool writeWptFile(const std::string& path, const WptFile& file) {
-  BufferedFile out{std::fopen(path.c_str(), "wb"), {}};
-  if (!out.file) return false;
-  out.put("WPTFILE", 8);
-  out.put32(uint32_t(file.version));
-  out.put32(file.headerFlags);
-  out.put32(uint32_t(file.count ? *file.count : int32_t(file.waypoints.size())));
-  out.putText(file.mapname, 32);
-  if (file.version >= 5) out.putText(file.description, 256);
-  if (file.version >= 7) {
-    for (const auto& pair : file.pairs) {
-      out.put32(uint32_t(pair.first));
-      out.put32(uint32_t(pair.second));
-    }
-    if (file.pairTerminator) {
-      out.put32(0xffffffffu);
-      out.put32(uint32_t(file.terminatorSecond));
-    }
-  }
-  for (const WptWaypoint& w : file.waypoints) {
-    out.put32(w.flags);
-    for (uint32_t word : w.origin) out.put32(word);
-  }
-  for (const WptWaypoint& w : file.waypoints) {
-    out.putList(w.paths, w.pathCount);
-    if (file.version >= 6 && (w.flags & kWptWayBit)) out.putList(w.ways, w.wayCount);
-  }
-  out.flush();
-  return std::fclose(out.file) == 0 && !out.failed;
 }

@@ -29,6 +29,5 @@ std::vector<std::string> benchPairNames();
 // The pair of that name; false for an unknown name.
 bool makeBenchPair(const std::string& name, BenchPair* pair);
 
-// Writes the same bytes as encodeWpt, through a large buffer instead of one
-// string, so that a 67 MB file is written quickly. False on any failure.
-bool writeWptFile(const std::string& path, const WptFile& file);
+// The pairs are written with writeWptFile (wpt_builder.h), which writes a
+// 67 MB file piece by piece as it is encoded.

@@ -1,6 +1,7 @@
-// The benchmark's input pairs: written byte for byte as the waypoint file
-// builder encodes them, and loading as the benchmark assumes (every link
-// kept, the merged pair table full where it should be).
+// The benchmark's input pairs: written to a file piece by piece with the same
+// bytes as the waypoint file builder encodes into one string, and loading as
+// the benchmark assumes (every link kept, the merged pair table full where it
+// should be).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,12 +43,11 @@ WptFile unterminatedPairs() {
 
 TEST(BenchPairs, WrittenAsTheBuilderEncodesThem) {
   TempDir dir;
-  BenchPair typical = typicalPair(), largest = largestPair(), hostile = hostilePair(9);
-  const WptFile* files[] = {&typical.axis, &typical.allies, &largest.axis, &largest.allies,
-                            &hostile.axis, &hostile.allies, nullptr, nullptr};
+  // hostilePair(1000) makes files of 2 MB, written in more than one piece.
+  BenchPair typical = typicalPair(), largest = largestPair(), hostile = hostilePair(9), big = hostilePair(1000);
   WptFile odd = oddFile(), unterminated = unterminatedPairs();
-  files[6] = &odd;
-  files[7] = &unterminated;
+  const WptFile* files[] = {&typical.axis, &typical.allies, &largest.axis, &largest.allies, &hostile.axis,
+                            &hostile.allies, &big.axis, &odd, &unterminated};
   for (const WptFile* file : files) {
     std::string path = dir.file("f.wpt");
     ASSERT_TRUE(writeWptFile(path, *file));

@@ -1,6 +1,7 @@
 // Times the three steps of a merge on the benchmark's input pairs: loading
 // the first file, appending the second and writing the result, each on its
-// own and all together, with bytes and links per second.
+// own and all together, with bytes and links per second; and wptview's
+// report and picture of the pair, whole and the picture alone.
 //   navmeld_bench FOLDER [--benchmark_...]
 // FOLDER holds the pairs that make_bench_pairs wrote; results are written
 // there too. The loader's and writer's messages are sent to /dev/null.
@@ -17,7 +18,10 @@
 #include <string>
 
 #include "bench_pairs.h"
+#include "merge_view.h"
 #include "waypoint_file.h"
+#include "waypoint_report.h"
+#include "waypoint_svg.h"
 #include "waypoint_store.h"
 #include "waypoint_writer.h"
 
@@ -108,6 +112,50 @@ void benchMerge(benchmark::State& state, PairFiles files) {
   setRates(state, fileSize(files.axis) + fileSize(files.allies), storeLinks());
 }
 
+// wptview's work: both files loaded and gathered, the report and the picture.
+bool viewPair(const PairFiles& files, MergeView* view) {
+  std::string refused;
+  std::vector<std::string> error;
+  return loadMergeView({files.axis, files.allies}, view, &refused, &error);
+}
+
+bool writePicture(const std::string& path, const MergeView& view) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = writeSvg(file, view);
+  return std::fclose(file) == 0 && written;
+}
+
+void benchView(benchmark::State& state, PairFiles files) {
+  const std::string picture = files.result + ".svg";
+  size_t reportBytes = 0;
+  for (auto _ : state) {
+    clearStore();
+    MergeView view;
+    Clock::time_point start = Clock::now();
+    if (!viewPair(files, &view)) state.SkipWithError("load failed");
+    reportBytes = reportText(view).size();
+    if (!writePicture(picture, view)) state.SkipWithError("picture failed");
+    state.SetIterationTime(secondsSince(start));
+  }
+  setRates(state, fileSize(files.axis) + fileSize(files.allies), storeLinks());
+  state.counters["svg_MB"] = fileSize(picture) / 1e6;
+  state.counters["report_MB"] = double(reportBytes) / 1e6;
+}
+
+void benchPicture(benchmark::State& state, PairFiles files) {
+  const std::string picture = files.result + ".svg";
+  clearStore();
+  MergeView view;
+  if (!viewPair(files, &view)) state.SkipWithError("load failed");
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    if (!writePicture(picture, view)) state.SkipWithError("picture failed");
+    state.SetIterationTime(secondsSince(start));
+  }
+  setRates(state, fileSize(picture), storeLinks());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +178,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("append/" + name).c_str(), benchAppend, files)->UseManualTime();
     benchmark::RegisterBenchmark(("write/" + name).c_str(), benchWrite, files)->UseManualTime();
     benchmark::RegisterBenchmark(("merge/" + name).c_str(), benchMerge, files)->UseManualTime();
+    benchmark::RegisterBenchmark(("view/" + name).c_str(), benchView, files)->UseManualTime();
+    benchmark::RegisterBenchmark(("picture/" + name).c_str(), benchPicture, files)->UseManualTime();
   }
 
   // The report keeps the real standard output; the program's own messages

@@ -9,6 +9,7 @@
 # navmeld, like cat, replaces its result of the run before; "first" is
 # navmeld with that result removed before each run (a first merge), and
 # "start" is navmeld given no names: its own start-up and exit.
+# Then wptview's report and picture of each pair against navmeld's merge.
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
@@ -61,6 +62,28 @@ for pair in typical largest hostile; do
     "$(ratio "$first" "$bare")" "$(ratio "$navmeld" "$catted")" "$peak" "$(ratio $((peak * 1024)) $bytes)"
 done
 echo "Targets: typical and largest within 1.5 x bare; hostile within 5 x cat, peak under 3 x input."
+echo
+
+# wptview on the same pairs: the report (standard output, into a file) and
+# the picture, against navmeld's merge of the pair, timed in turns as above.
+echo "wptview report and picture against navmeld's merge: median of 5 rounds of N runs, microseconds"
+row='%-8s %5s %9s %9s %9s %10s %10s %8s\n'
+printf "$row" pair runs navmeld wptview view/nav svg_bytes report_bytes peak_kib
+for pair in typical largest hostile; do
+  axis=${pair}_axis.wpt allies=${pair}_allies.wpt
+  case $pair in hostile) runs=3 ;; *) runs=41 ;; esac
+  navmeld='' view=''
+  for round in 1 2 3 4 5; do
+    navmeld="$navmeld $(cd "$data" && "$bin/time_runs" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+    view="$view $(cd "$data" && "$bin/time_runs" $runs /dev/null "${pair}_report.txt" "$bin/wptview" -o "${pair}.svg" \
+      "$axis" "$allies" | cut -d' ' -f1)"
+  done
+  navmeld=$(median $navmeld) view=$(median $view)
+  peak=$(cd "$data" && peak_kib /dev/null /dev/null "$bin/wptview" -o "${pair}.svg" "$axis" "$allies")
+  printf "$row" "$pair" $runs "$navmeld" "$view" "$(ratio "$view" "$navmeld")" "$(wc -c <"$data/${pair}.svg")" \
+    "$(wc -c <"$data/${pair}_report.txt")" "$peak"
+done
+echo "Targets: hostile within 2 x navmeld, its picture under 64 MB."
 echo
 
 if [ -x "$bin/navmeld_bench" ]; then

@@ -193,22 +193,27 @@ TEST_F(NavmeldTest, InputThatEndsBeforeANameWritesNothing) {
 }
 
 TEST_F(NavmeldTest, FailedWriteKeepsTheEarlierResult) {
-  put("a.wpt", axisFile("m"));
-  WptFile large = alliesFile();
-  large.waypoints[0].paths.assign(4000, 0);  // the result outgrows the limit
-  put("b.wpt", large);
-  const std::string earlier = "an earlier result";
-  ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
-  ProgramRun r = run("a.wpt\nb.wpt\n", 4096);
-  EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
-                                "loading waypoint file: b.wpt\n"
-                                "Saving mcombined.wpt\n"
-                                "WARNING: No paths leading to waypoint 2 !\n"
-                                "ERROR: Could not write mcombined.wpt!\n" +
-                                kPressAnyKey));
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier);
-  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+  // A result twice the limit, and one just past it, whose last bytes the C
+  // library may still hold when the file is closed.
+  for (int paths : {4000, 2100}) {
+    put("a.wpt", axisFile("m"));
+    WptFile large = alliesFile();
+    large.waypoints[0].paths.assign(size_t(paths), 0);  // the result outgrows the limit
+    put("b.wpt", large);
+    const std::string earlier = "an earlier result";
+    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
+    ProgramRun r = run("a.wpt\nb.wpt\n", 4096);
+    EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                                  "loading waypoint file: b.wpt\n"
+                                  "Saving mcombined.wpt\n"
+                                  "WARNING: No paths leading to waypoint 2 !\n"
+                                  "ERROR: Could not write mcombined.wpt!\n" +
+                                  kPressAnyKey))
+        << paths;
+    EXPECT_EQ(r.exitStatus, 1) << paths;
+    EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier) << paths;
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"})) << paths;
+  }
 }
 
 TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {

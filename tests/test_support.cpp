@@ -69,8 +69,10 @@ ProgramRun runDetached(const std::string& program, const std::string& folder, co
   return runDetached(std::vector<std::string>{program}, folder, input, fileSizeLimit);
 }
 
-ProgramRun runDetached(const std::vector<std::string>& command, const std::string& folder,
-                       const std::string& input, long fileSizeLimit) {
+namespace {
+
+ProgramRun runProgram(const std::vector<std::string>& command, const std::string& folder, const std::string& input,
+                      long fileSizeLimit, bool errorsApart) {
   ProgramRun run;
   // NAVMELD_TEST_WRAPPER puts a command in front of the program, such as a
   // memory checker; its words are split at spaces.
@@ -88,6 +90,7 @@ ProgramRun runDetached(const std::vector<std::string>& command, const std::strin
   TempDir io;
   std::string inputPath = io.file("stdin");
   std::string outputPath = io.file("stdout");
+  std::string errorPath = errorsApart ? io.file("stderr") : outputPath;
   FILE* f = std::fopen(inputPath.c_str(), "wb");
   std::fwrite(input.data(), 1, input.size(), f);
   std::fclose(f);
@@ -97,7 +100,8 @@ ProgramRun runDetached(const std::vector<std::string>& command, const std::strin
     setsid();
     int in = open(inputPath.c_str(), O_RDONLY);
     int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    int err = errorsApart ? open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : out;
+    if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
     if (fileSizeLimit > 0) {
       signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
       rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
@@ -105,7 +109,7 @@ ProgramRun runDetached(const std::vector<std::string>& command, const std::strin
     }
     dup2(in, 0);
     dup2(out, 1);
-    dup2(out, 2);
+    dup2(err, 2);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -113,7 +117,20 @@ ProgramRun runDetached(const std::vector<std::string>& command, const std::strin
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
   run.output = readFileBytes(outputPath);
+  if (errorsApart) run.errors = readFileBytes(errorPath);
   return run;
+}
+
+}  // namespace
+
+ProgramRun runDetached(const std::vector<std::string>& command, const std::string& folder,
+                       const std::string& input, long fileSizeLimit) {
+  return runProgram(command, folder, input, fileSizeLimit, false);
+}
+
+ProgramRun runDetachedApart(const std::vector<std::string>& command, const std::string& folder,
+                            const std::string& input) {
+  return runProgram(command, folder, input, 0, true);
 }
 
 StdoutCapture::StdoutCapture() {

@@ -29,6 +29,7 @@ bool fileExists(const std::string& path);
 struct ProgramRun {
   int exitStatus = -1;  // -1 when it did not exit normally
   std::string output;   // standard output and standard error
+  std::string errors;   // standard error, when kept apart from the output
 };
 
 // Runs `program` in `folder` in a new session (so it has no controlling
@@ -42,6 +43,11 @@ ProgramRun runDetached(const std::string& program, const std::string& folder, co
 // program that runs another, such as an emulator).
 ProgramRun runDetached(const std::vector<std::string>& command, const std::string& folder,
                        const std::string& input, long fileSizeLimit = 0);
+
+// The same, with standard error kept apart: `output` holds standard output
+// alone, `errors` standard error.
+ProgramRun runDetachedApart(const std::vector<std::string>& command, const std::string& folder,
+                            const std::string& input);
 
 // Captures what the process prints to standard output while it lives.
 class StdoutCapture {

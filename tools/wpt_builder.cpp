@@ -24,7 +24,8 @@ void putList(std::string& out, const std::vector<int16_t>& list, std::optional<i
 
 }  // namespace
 
-std::string encodeWpt(const WptFile& file) {
+void encodeWpt(const WptFile& file, const WptSink& sink) {
+  const size_t kPiece = 1 << 20;
   std::string out;
   out.append("WPTFILE", 8);
   put32(out, uint32_t(file.version));
@@ -49,13 +50,33 @@ std::string encodeWpt(const WptFile& file) {
   for (const WptWaypoint& w : file.waypoints) {
     putList(out, w.paths, w.pathCount);
     if (file.version >= 6 && (w.flags & kWptWayBit)) putList(out, w.ways, w.wayCount);
+    if (out.size() >= kPiece) {
+      sink(out);
+      out.clear();
+    }
   }
-  return out;
+  if (!out.empty()) sink(out);
+}
+
+std::string encodeWpt(const WptFile& file) {
+  std::string bytes;
+  encodeWpt(file, [&](const std::string& piece) { bytes += piece; });
+  return bytes;
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool writeWptFile(const std::string& path, const WptFile& file) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = true;
+  encodeWpt(file, [&](const std::string& piece) {
+    ok = ok && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+  });
   return std::fclose(f) == 0 && ok;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,8 +33,18 @@ struct WptFile {
 
 constexpr uint32_t kWptWayBit = 0x00200000u;
 
+// Receives the bytes of a file, piece by piece, in order.
+using WptSink = std::function<void(const std::string& piece)>;
+
+// Hands the bytes of the file to `sink` in pieces of about a megabyte, so
+// that a file of a hundred megabytes is never held whole.
+void encodeWpt(const WptFile& file, const WptSink& sink);
+
 // The bytes of the file.
 std::string encodeWpt(const WptFile& file);
 
 // Writes bytes to a file; false on any failure.
 bool writeBytes(const std::string& path, const std::string& bytes);
+
+// Writes the file's bytes to a file as they are encoded; false on any failure.
+bool writeWptFile(const std::string& path, const WptFile& file);

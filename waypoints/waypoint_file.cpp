@@ -6,6 +6,7 @@
 #include "byte_order.h"
 #include "input_file.h"
 #include "link_pool.h"
+#include "messages.h"
 #include "waypoint_store.h"
 
 namespace {
@@ -77,7 +78,7 @@ class Int16Stream {
       size_t take = (end_ - pos_) / 2;
       if (take > n) take = n;
       const unsigned char* p = buffer_ + pos_;
-      for (size_t i = 0; i < take; ++i) values[i] = int16_t(uint16_t(p[2 * i] | p[2 * i + 1] << 8) + shift);
+      for (size_t i = 0; i < take; ++i) values[i] = int16_t(uint16_t(readLE16(p + 2 * i) + shift));
       values += take;
       n -= take;
       pos_ += 2 * take;
@@ -107,7 +108,6 @@ struct FileContents {
   char mapname[kMapNameSize];
   PairEntry pairs[kMaxPairs];
   int pairEntries;  // entries read, terminator included
-  bool pairTerminated;
   WaypointRecord records[kMaxWaypointsPerFile];
   int64_t linksAt;
 };
@@ -120,7 +120,6 @@ bool hasWayList(const FileContents& contents, const WaypointRecord& record) {
 // whole, without changing the store.
 bool readBody(InputFile& in, FileContents* contents) {
   contents->pairEntries = 0;
-  contents->pairTerminated = false;
   if (contents->version >= kFirstVersionWithPairs) {
     while (contents->pairEntries < kMaxPairs) {
       unsigned char bytes[kPairEntrySize];
@@ -128,10 +127,7 @@ bool readBody(InputFile& in, FileContents* contents) {
       PairEntry& pair = contents->pairs[contents->pairEntries++];
       pair.first = readLE32s(bytes);
       pair.second = readLE32s(bytes + 4);
-      if (pair.first == -1) {
-        contents->pairTerminated = true;
-        break;
-      }
+      if (pair.first == -1) break;
     }
   }
   for (int i = 0; i < contents->count; ++i) {
@@ -198,15 +194,15 @@ bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
 
 }  // namespace
 
-bool loadWaypointFile(const char* path, bool second) {
-  std::printf("loading waypoint file: %s\n", path);
+bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
+  printMessage("loading waypoint file: %s\n", path);
 
   // No system opens a longer name, and one cut short by the caller must not
   // open some other file.
   const bool nameFits = std::strlen(path) <= kMaxPathLength;
   InputFile in(nameFits ? path : "");
   if (!in.isOpen()) {
-    std::printf("could not load %s!\n", path);
+    printMessage("could not load %s!\n", path);
     return false;
   }
 
@@ -219,7 +215,7 @@ bool loadWaypointFile(const char* path, bool second) {
     filetype[0] = '\0';
   }
   if (std::strcmp(filetype, "WPTFILE") != 0) {
-    std::printf("%s is not a ZARVOK waypoint file!\n", path);
+    printMessage("%s is not a ZARVOK waypoint file!\n", path);
     return false;
   }
 
@@ -241,15 +237,15 @@ bool loadWaypointFile(const char* path, bool second) {
     }
   }
   if (contents.count > kMaxWaypointsPerFile) {
-    std::printf("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
+    printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
     return false;
   }
   if (contents.version > kNewestVersion) {
-    std::printf("Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n");
+    printMessage("Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n");
     return false;
   }
   if (contents.count < 0 || !whole || !readBody(in, &contents)) {
-    std::printf("%s", kCorrupted);
+    printMessage("%s", kCorrupted);
     return false;
   }
 
@@ -266,7 +262,7 @@ bool loadWaypointFile(const char* path, bool second) {
 
   int dropped = mergePairTable(contents, base);
   if (dropped > 0)
-    std::printf("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
+    printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
 
   for (int i = 0; i < contents.count; ++i) {
     g_store.records[base + i] = contents.records[i];
@@ -286,7 +282,7 @@ bool loadWaypointFile(const char* path, bool second) {
                 (!hasWayList(contents, g_store.records[j]) || readLinkList(stream, slot, base, true));
   }
   if (!linksRead) {
-    if (!linkAllocationFailed()) std::printf("%s", kCorrupted);
+    if (!linkAllocationFailed()) printMessage("%s", kCorrupted);
     if (second) {
       // A second file filled slots of its own: dropping them and its pair
       // entries leaves the store as it was before this load.
@@ -306,5 +302,6 @@ bool loadWaypointFile(const char* path, bool second) {
     }
     return false;
   }
+  if (info) *info = LoadedFileInfo{contents.version, contents.count};
   return true;
 }

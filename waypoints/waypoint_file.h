@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 constexpr int kHeaderSize = 52;
 constexpr int kRecordSize = 16;
@@ -34,8 +35,14 @@ constexpr size_t kMaxPathLength = 4096;
 // Only regular files are read; anything else is refused as a file that cannot
 // be opened. A refused file leaves the waypoints, links and pair table as
 // they were, with one exception: a first file whose links cannot all be
-// stored (no memory for them) has already reset the store, and leaves it
+// stored (no memory for them, or the file shrank after it was checked) has
+// already reset the store and taken over its map name, and leaves the store
 // empty. navmeld loads its first file into the store as the program started
-// it, so that is the state it had. A second file whose links cannot all be
-// stored is undone whole.
-bool loadWaypointFile(const char* path, bool second);
+// it, so the reset restores the state it had. A second file whose links
+// cannot all be stored only filled slots of its own, and is undone whole.
+// When `info` is given, a loaded file's version and count are stored there.
+struct LoadedFileInfo {
+  int32_t version;
+  int32_t count;
+};
+bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info = nullptr);

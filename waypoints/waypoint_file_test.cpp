@@ -13,6 +13,7 @@
 #include "test_support.h"
 #include "waypoint_store.h"
 #include "link_pool.h"
+#include "messages.h"
 #include "wpt_builder.h"
 
 namespace {
@@ -391,6 +392,58 @@ TEST_F(LoaderTest, LinksThatDoNotFitFailTheLoadWithOneMessage) {
   EXPECT_EQ(g_store.pairs[0].first, -1);
   EXPECT_EQ(g_store.pathHeads[0], nullptr);
   setLinkNodeLimit(0);
+}
+
+// The loader warns about pair entries that do not fit after it has checked
+// the file and before it reads the links into the store. Cutting the file
+// there is a file that shrinks between the two passes.
+struct ShrinkOnWarning {
+  std::string path;
+  uintmax_t size;
+  std::string messages;
+};
+void shrinkOnWarning(const char* text, void* context) {
+  auto* shrink = static_cast<ShrinkOnWarning*>(context);
+  if (std::string(text).rfind("WARNING: ", 0) == 0) std::filesystem::resize_file(shrink->path, shrink->size);
+  shrink->messages += text;
+}
+
+TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
+  WptFile first = sampleFile(7);
+  first.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries is dropped
+  loadOk(first, false);
+  const StoreSnapshot before = snapshotStore();
+
+  // Links well beyond any read buffer, so the second pass reads the cut file.
+  WptFile second = sampleFile(7);
+  second.pairs = {{0, 1}, {1, 2}, {2, 0}};
+  for (WptWaypoint& w : second.waypoints) w.paths.assign(30000, 1);
+  const std::string bytes = encodeWpt(second);
+  ShrinkOnWarning shrink{dir_.file("second.wpt"), bytes.size() - 1000, ""};
+  ASSERT_TRUE(writeBytes(shrink.path, bytes));
+  setMessageSink(shrinkOnWarning, &shrink);
+  const bool loaded = loadWaypointFile(shrink.path.c_str(), true);
+  setMessageSink(nullptr, nullptr);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(shrink.messages, "loading waypoint file: " + shrink.path + "\nWARNING: 1 pair entries of " + shrink.path +
+                                 " did not fit and were dropped!\nERROR: Waypoint file corrupted!\n");
+  // Its records, links and pair entries are gone.
+  StoreSnapshot after = snapshotStore();
+  after.description = before.description;
+  EXPECT_TRUE(after == before);
+
+  // A first file that shrinks leaves the store reset, as navmeld started it.
+  g_store.pairCount = 49;  // so that its pair entries warn as well
+  shrink.messages.clear();
+  setMessageSink(shrinkOnWarning, &shrink);
+  ASSERT_TRUE(writeBytes(shrink.path, bytes));
+  EXPECT_FALSE(loadWaypointFile(shrink.path.c_str(), false));
+  setMessageSink(nullptr, nullptr);
+  EXPECT_NE(shrink.messages.find("ERROR: Waypoint file corrupted!\n"), std::string::npos);
+  EXPECT_EQ(g_store.waypointCount, 0);
+  EXPECT_EQ(g_store.pairCount, 0);
+  EXPECT_EQ(g_store.pairs[0].first, -1);
+  for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(g_store.pathHeads[slot], nullptr);
 }
 
 }  // namespace

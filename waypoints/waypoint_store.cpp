@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link_pool.h"
+#include "messages.h"
 
 WaypointStore g_store;
 
@@ -53,7 +54,7 @@ bool g_linkAllocationFailed = false;
 void reportAllocationFailure(const char* message) {
   if (g_linkAllocationFailed) return;
   g_linkAllocationFailed = true;
-  std::printf("%s", message);
+  printMessage("%s", message);
 }
 
 bool inUse(int16_t slot) { return slot >= 0 && slot < g_store.waypointCount; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "link_pool.h"
@@ -111,12 +112,40 @@ TEST_F(StoreTest, ResetClearsTablesAndKeepsCountersAndTexts) {
   EXPECT_EQ(nodesOf(g_store.pathHeads[1]), (Nodes{{9, -1, -1, -1}}));
 }
 
-TEST_F(StoreTest, ResetBeforeAnyLoadOnlyClearsTables) {
-  appendPath(0, 1);  // linksHeld is still false: the node is not released
-  const LinkNode* node = g_store.pathHeads[0];
+// The pool is capped at two nodes, and the two are handed out; whether the
+// reset gave them back shows in whether two more can be had after it.
+class ResetTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    clearLinkAllocationFailure();
+    setLinkNodeLimit(2);
+    for (int t : {1, 2, 3, 4, 5}) appendPath(0, int16_t(t));
+    ASSERT_EQ(nodesOf(g_store.pathHeads[0]).size(), 2u);
+  }
+  // Appends five links to slot 1; returns what the appends printed.
+  std::string appendFive() {
+    StdoutCapture out;
+    for (int t : {6, 7, 8, 9, 10}) appendPath(1, int16_t(t));
+    return out.finish();
+  }
+};
+
+TEST_F(ResetTest, ResetBeforeAnyLoadOnlyClearsTables) {
+  ASSERT_FALSE(g_store.linksHeld);
   resetStore();
   EXPECT_EQ(g_store.pathHeads[0], nullptr);
-  EXPECT_EQ(node->entries[0], 1);  // still readable: nothing was freed
+  // Both nodes are still handed out, so none is left for the new links.
+  EXPECT_EQ(appendFive(), "ZARVOK - Error allocating memory for path!");
+  EXPECT_EQ(g_store.pathHeads[1], nullptr);
+}
+
+TEST_F(ResetTest, ResetAfterALoadGivesTheNodesBack) {
+  g_store.linksHeld = true;  // as a completed load leaves it
+  resetStore();
+  EXPECT_EQ(g_store.pathHeads[0], nullptr);
+  EXPECT_EQ(appendFive(), "");
+  EXPECT_EQ(nodesOf(g_store.pathHeads[1]), (Nodes{{6, 7, 8, 9}, {10, -1, -1, -1}}));
 }
 
 TEST_F(StoreTest, AllocationFailureIsReportedOnceUntilCleared) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "byte_order.h"
+#include "link_warnings.h"
+#include "messages.h"
 #include "output_file.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"
@@ -103,25 +105,15 @@ void writeStore(OutputBuffer& out) {
     for (uint32_t word : record.origin) out.putInt32(word);
   }
 
-  // How many paths each waypoint has, and which waypoints some path leads
-  // to, in one pass over all path lists.
-  int16_t pathCount[kMaxSlots] = {};
-  bool reached[kMaxSlots] = {};
-  for (int32_t k = 0; k < count; ++k) {
-    int16_t n = 0;
-    forEachLink(g_store.pathHeads[k], [&](int16_t target) {
-      ++n;
-      if (target >= 0 && target < count) reached[target] = true;
-    });
-    pathCount[k] = n;
-  }
+  PathCensus census;
+  takePathCensus(&census);
 
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t flags = g_store.records[i].flags;
-    const bool exempt = (flags & kExemptBits) != 0;
-    putLinkList(out, g_store.pathHeads[i], pathCount[i]);
-    if (!exempt && pathCount[i] == 0) std::printf("WARNING: Waypoint %d has got no paths!\n", i);
-    if (!exempt && !reached[i]) std::printf("WARNING: No paths leading to waypoint %d !\n", i);
+    putLinkList(out, g_store.pathHeads[i], census.pathCount[i]);
+    unsigned warnings = linkWarnings(census, i);
+    for (unsigned warning : {kNoPathsWarning, kNotReachedWarning})
+      if (warnings & warning) printMessage("%s", linkWarningText(i, warning).c_str());
     if (flags & kWayBit) {
       const LinkNode* ways = g_store.wayHeads[i];
       putLinkList(out, ways, int16_t(countLinks(ways)));
@@ -139,21 +131,24 @@ bool writeCombinedFile(const char* name, bool appendExtension) {
   std::string tempName;
   FILE* file = createFileBeside(fileName, &tempName);
   if (!file) {
-    std::printf("ERROR: Could not create %s!\n", fileName.c_str());
+    printMessage("ERROR: Could not create %s!\n", fileName.c_str());
     return false;
   }
-  std::printf("Saving %s\n", fileName.c_str());
+  printMessage("Saving %s\n", fileName.c_str());
 
   OutputBuffer out(file);
   writeStore(out);
   bool written = !out.failed();
+  // Flushed before the close: msvcrt's fclose does not always tell when the
+  // write of the last bytes it held failed.
+  if (std::fflush(file) != 0) written = false;
   if (std::fclose(file) != 0) written = false;
   if (written) written = replaceFile(tempName, fileName);
   if (!written) {
     removeTempFile(tempName);
-    std::printf("ERROR: Could not write %s!\n", fileName.c_str());
+    printMessage("ERROR: Could not write %s!\n", fileName.c_str());
     return false;
   }
-  std::printf("Done!\n");
+  printMessage("Done!\n");
   return true;
 }

@@ -1,0 +1,166 @@
+#include "merge_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "link_warnings.h"
+#include "messages.h"
+#include "waypoint_file.h"
+
+namespace {
+
+// The lines of each message, a message without line end being one line.
+void collectLines(const char* text, void* context) {
+  auto* lines = static_cast<std::vector<std::string>*>(context);
+  const char* start = text;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') {
+      lines->emplace_back(start, p);
+      start = p + 1;
+    }
+  }
+  if (*start) lines->emplace_back(start);
+}
+
+bool isLoadingLine(const std::string& line) { return line.rfind("loading waypoint file: ", 0) == 0; }
+
+float asFloat(uint32_t word) {
+  float f;
+  std::memcpy(&f, &word, sizeof f);
+  return f;
+}
+
+double median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// Waypoints of a crafted file can lie anywhere a float reaches. Those more
+// than 64 times the typical distance from the middle of the rest (and at
+// least 16384 units off) are left out of the picture's scale.
+void placeWaypoints(std::vector<WaypointView>* waypoints) {
+  std::vector<double> xs, ys;
+  for (WaypointView& w : *waypoints) {
+    if (!std::isfinite(w.origin[0]) || !std::isfinite(w.origin[1])) {
+      w.placement = Placement::kNotFinite;
+      continue;
+    }
+    xs.push_back(w.origin[0]);
+    ys.push_back(w.origin[1]);
+  }
+  if (xs.empty()) return;
+  const double midX = median(xs), midY = median(ys);
+  auto distance = [&](const WaypointView& w) {
+    return std::max(std::fabs(double(w.origin[0]) - midX), std::fabs(double(w.origin[1]) - midY));
+  };
+  std::vector<double> distances;
+  for (const WaypointView& w : *waypoints)
+    if (w.placement == Placement::kPlaced) distances.push_back(distance(w));
+  const double limit = 64.0 * std::max(median(distances), 256.0);
+  for (WaypointView& w : *waypoints)
+    if (w.placement == Placement::kPlaced && distance(w) > limit) w.placement = Placement::kFarOff;
+}
+
+}  // namespace
+
+bool isExempt(const WaypointView& w) { return (w.flags & kExemptBits) != 0; }
+bool hasWayBit(const WaypointView& w) { return (w.flags & kWayBit) != 0; }
+
+void gatherStore(MergeView* view) {
+  const int32_t count = g_store.waypointCount;
+  view->mapname = g_store.mapname;
+  view->waypoints.assign(size_t(count), WaypointView());
+  view->pathEntries = view->wayEntries = view->warningCount = 0;
+
+  PathCensus census;
+  takePathCensus(&census);
+  // seen[t] == i once waypoint i's list being read has named t.
+  std::vector<int32_t> seen(size_t(count), -1), seenWay(size_t(count), -1);
+  for (int32_t i = 0; i < count; ++i) {
+    WaypointView& w = view->waypoints[size_t(i)];
+    const WaypointRecord& record = g_store.records[i];
+    for (const SourceFile& source : view->sources)
+      if (i >= source.first) w.source = int(&source - view->sources.data());
+    w.flags = record.flags;
+    for (int k = 0; k < 3; ++k) w.origin[k] = asFloat(record.origin[k]);
+    w.warnings = linkWarnings(census, i);
+    for (unsigned bit : {kNoPathsWarning, kNotReachedWarning}) view->warningCount += (w.warnings & bit) ? 1 : 0;
+
+    forEachLink(g_store.pathHeads[i], [&](int16_t t) {
+      ++w.pathEntries;
+      if (t >= 0 && t < count) {
+        if (seen[size_t(t)] != i) {
+          seen[size_t(t)] = i;
+          w.paths.push_back(t);
+        }
+        return;
+      }
+      ++w.strayEntries;
+      if (w.strays.size() < kStrayExamples && std::find(w.strays.begin(), w.strays.end(), t) == w.strays.end())
+        w.strays.push_back(t);
+    });
+    forEachLink(g_store.wayHeads[i], [&](int16_t t) {
+      ++w.wayEntries;
+      // The store keeps only way links between waypoints in use.
+      if (seenWay[size_t(t)] != i) {
+        seenWay[size_t(t)] = i;
+        w.ways.push_back(t);
+      }
+    });
+    std::sort(w.paths.begin(), w.paths.end());
+    std::sort(w.ways.begin(), w.ways.end());
+    std::sort(w.strays.begin(), w.strays.end());
+    view->pathEntries += w.pathEntries;
+    view->wayEntries += w.wayEntries;
+  }
+  for (int32_t i = 0; i < count; ++i)
+    for (int16_t t : view->waypoints[size_t(i)].paths) view->waypoints[size_t(t)].reachedFrom.push_back(int16_t(i));
+
+  view->pairs.clear();
+  for (const PairEntry& pair : g_store.pairs) {
+    if (pair.first == -1) break;
+    view->pairs.push_back(pair);
+  }
+  placeWaypoints(&view->waypoints);
+}
+
+bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::string* refused,
+                   std::vector<std::string>* error) {
+  clearStore();
+  view->sources.clear();
+  view->loaderMessages.clear();
+  for (size_t k = 0; k < paths.size(); ++k) {
+    const bool second = k > 0;
+    std::vector<std::string> lines;
+    LoadedFileInfo info{0, 0};
+    setMessageSink(collectLines, &lines);
+    const int32_t first = g_store.waypointCount;
+    g_store.description[0] = '\0';
+    bool loaded = loadWaypointFile(paths[k].c_str(), second, &info);
+    setMessageSink(nullptr, nullptr);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), isLoadingLine), lines.end());
+    if (!loaded) {
+      *refused = paths[k];
+      *error = lines;
+      return false;
+    }
+    view->loaderMessages.insert(view->loaderMessages.end(), lines.begin(), lines.end());
+    SourceFile source;
+    source.path = paths[k];
+    source.version = info.version;
+    source.first = first;
+    source.count = info.count;
+    if (info.version >= 5) source.description = g_store.description;
+    view->sources.push_back(source);
+  }
+  if (view->sources.size() == 1) {
+    view->description = view->sources[0].description;
+  } else {
+    // What navmeld writes into the combined file.
+    view->description = std::string("Combined waypoints for\n\n") + g_store.mapname + "\n";
+  }
+  gatherStore(view);
+  return true;
+}

@@ -1,0 +1,383 @@
+// End-to-end tests of the wptview program: its exit statuses, what it prints
+// on standard output and standard error, the report of the example pair, and
+// its picture as a real XML parser (xmllint) reads it.
+//
+// The same cases run against wptview.exe under Wine when WPTVIEW_WINE_RUN
+// names the command that runs a Windows program: its text output ends every
+// line with "\r\n" there.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "wpt_builder.h"
+
+namespace {
+
+#ifdef WPTVIEW_WINE_RUN
+const std::vector<std::string> kCommand = {WPTVIEW_WINE_RUN, WPTVIEW_PATH};
+const std::vector<std::string> kNavmeld = {WPTVIEW_WINE_RUN, NAVMELD_PATH};
+const char kLineEnd[] = "\r\n";
+#else
+const std::vector<std::string> kCommand = {WPTVIEW_PATH};
+const std::vector<std::string> kNavmeld = {NAVMELD_PATH};
+const char kLineEnd[] = "\n";
+#endif
+
+// `text` with its line ends as the program under test writes them.
+std::string lines(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += kLineEnd;
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+uint32_t floatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+WptWaypoint at(float x, float y, std::vector<int16_t> paths, uint32_t flags = 0, std::vector<int16_t> ways = {}) {
+  WptWaypoint w;
+  w.flags = flags;
+  w.origin[0] = floatBits(x);
+  w.origin[1] = floatBits(y);
+  w.origin[2] = floatBits(32.0f);
+  w.paths = std::move(paths);
+  w.ways = std::move(ways);
+  return w;
+}
+
+WptFile smallFile() {
+  WptFile f;
+  f.mapname = "dod_small";
+  f.waypoints = {at(0, 0, {1}), at(100, 0, {0})};
+  return f;
+}
+
+class WptviewTest : public ::testing::Test {
+ protected:
+  void put(const std::string& name, const WptFile& file) { ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file))); }
+  ProgramRun run(std::vector<std::string> args) {
+    std::vector<std::string> command = kCommand;
+    command.insert(command.end(), args.begin(), args.end());
+    return runDetachedApart(command, dir_.path(), "");
+  }
+  TempDir dir_;
+};
+
+TEST_F(WptviewTest, ExitStatusesAndWhereTheTextGoes) {
+  put("a.wpt", smallFile());
+  put("b.wpt", smallFile());
+  ASSERT_TRUE(writeBytes(dir_.file("junk.wpt"), std::string(100, 'j')));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errorStart;  // the start of standard error; empty: nothing there
+    bool report;             // a report on standard output
+  };
+  const Case cases[] = {
+      {{"a.wpt"}, 0, "", true},
+      {{"a.wpt", "b.wpt"}, 0, "", true},
+      {{"--", "a.wpt"}, 0, "", true},
+      {{"a.wpt", "-o", "p.svg"}, 0, "", true},
+      {{"-op.svg", "a.wpt", "b.wpt"}, 0, "", true},
+      {{"missing.wpt"}, 1, "wptview: could not load missing.wpt!\n", false},
+      {{"a.wpt", "junk.wpt"}, 1, "wptview: junk.wpt is not a ZARVOK waypoint file!\n", false},
+      {{"a.wpt", "-o", "no/such/folder/p.svg"}, 1, "wptview: could not create no/such/folder/p.svg: ", true},
+      {{}, 2, "wptview: no waypoint file given\nusage: wptview", false},
+      {{"a.wpt", "b.wpt", "a.wpt"}, 2, "wptview: at most two waypoint files, not 3\n", false},
+      {{"-x", "a.wpt"}, 2, "wptview: unknown option -x\n", false},
+      {{"a.wpt", "-o"}, 2, "wptview: -o needs the name of the picture\n", false},
+      {{"-o", "p.svg", "-o", "q.svg", "a.wpt"}, 2, "wptview: -o is given more than once\n", false},
+      {{"a.wpt", "-o", "p.png"}, 2, "wptview: the picture's name must end in .svg: p.png\n", false},
+      // A slip that would have replaced the first waypoint file.
+      {{"-o", "a.wpt", "b.wpt"}, 2, "wptview: the picture's name must end in .svg: a.wpt\n", false},
+  };
+  const std::string original = readFileBytes(dir_.file("a.wpt"));
+  for (const Case& c : cases) {
+    std::string name = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    ProgramRun r = run(c.args);
+    EXPECT_EQ(r.exitStatus, c.status) << name;
+    if (c.errorStart.empty())
+      EXPECT_EQ(r.errors, "") << name;
+    else
+      EXPECT_EQ(r.errors.substr(0, lines(c.errorStart).size()), lines(c.errorStart)) << name;
+    EXPECT_EQ(r.output.rfind(lines("file 1: "), 0) == 0, c.report) << name << ": " << r.output;
+    if (!c.report) {
+      EXPECT_EQ(r.output, "") << name;
+    }
+  }
+  EXPECT_EQ(readFileBytes(dir_.file("a.wpt")), original);
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "junk.wpt", "p.svg"}));
+}
+
+TEST_F(WptviewTest, HelpAndVersion) {
+  ProgramRun help = run({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.errors, "");
+  EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg] FILE [SECOND]\n"), 0), 0u);
+  EXPECT_NE(help.output.find("Exit status"), std::string::npos);
+  ProgramRun version = run({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.output, lines("wptview 1.0\n"));
+}
+
+TEST_F(WptviewTest, RefusalsCarryTheLoadersMessage) {
+  WptFile tooNew = smallFile();
+  tooNew.version = 8;
+  put("new.wpt", tooNew);
+  WptFile tooMany = smallFile();
+  tooMany.count = 600;
+  put("many.wpt", tooMany);
+  std::string cut = encodeWpt(smallFile());
+  ASSERT_TRUE(writeBytes(dir_.file("cut.wpt"), cut.substr(0, cut.size() - 3)));
+  put("a.wpt", smallFile());
+  struct Case {
+    std::vector<std::string> args;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"new.wpt"},
+       "wptview: new.wpt: Incompatible ZARVOK waypoint file version!\nwptview: new.wpt: Waypoints not loaded!\n"},
+      {{"a.wpt", "many.wpt"}, "wptview: many.wpt: Waypoint file use 600 waypoints! 512 per waypoint file is MAX!\n"},
+      {{"cut.wpt", "a.wpt"}, "wptview: cut.wpt: ERROR: Waypoint file corrupted!\n"},
+  };
+  // Only regular files are read: a folder or a FIFO is refused at once.
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("folder.wpt")));
+  std::vector<Case> more(std::begin(cases), std::end(cases));
+  more.push_back({{"a.wpt", "folder.wpt"}, "wptview: could not load folder.wpt!\n"});
+#ifndef WPTVIEW_WINE_RUN
+  ASSERT_EQ(mkfifo(dir_.file("fifo.wpt").c_str(), 0600), 0);
+  more.push_back({{"fifo.wpt"}, "wptview: could not load fifo.wpt!\n"});
+#endif
+  for (const Case& c : more) {
+    ProgramRun r = run(c.args);
+    EXPECT_EQ(r.exitStatus, 1) << c.args[0];
+    EXPECT_EQ(r.errors, lines(c.errors));
+    EXPECT_EQ(r.output, "");
+  }
+}
+
+// The report of the example pair, its warnings checked against what navmeld
+// itself prints when it merges the same pair.
+TEST_F(WptviewTest, ReportOfTheExamplePair) {
+  for (const char* name : {"dod_harbor_axis.wpt", "dod_harbor_allies.wpt"})
+    ASSERT_TRUE(writeBytes(dir_.file(name), readFileBytes(std::string(EXAMPLES_DIR) + "/" + name)));
+  ProgramRun r = run({"dod_harbor_axis.wpt", "dod_harbor_allies.wpt"});
+  ASSERT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  std::vector<std::string> report = splitLines(r.output);
+  const std::vector<std::string> start = {
+      "file 1: dod_harbor_axis.wpt",
+      "  version: 7",
+      "  description: dod_harbor, Axis side",
+      "  waypoints: 33, indices 0 to 32",
+      "file 2: dod_harbor_allies.wpt",
+      "  version: 7",
+      "  description: dod_harbor, Allies side",
+      "  waypoints: 33, indices 33 to 65",
+      "merge: as navmeld would write it (version 7), nothing written",
+      "map name: dod_harbor",
+      "description: Combined waypoints for\\n\\ndod_harbor\\n",
+      "waypoints: 66",
+      "path links: 200",
+      "way links: 10",
+      "pair entries: 6",
+  };
+  ASSERT_GT(report.size(), start.size());
+  EXPECT_EQ(std::vector<std::string>(report.begin(), report.begin() + long(start.size())), start);
+  std::set<std::string> all(report.begin(), report.end());
+  for (const char* line : {"pair 3: 33 62", "way bit: 12 waypoints: 12 13 14 15 16 17 45 46 47 48 49 50",
+                           "exempt: 4 waypoints: 30 31 63 64", "warnings: 2",
+                           "waypoint 32: file 1 index 32, x -200 y 0 z 96, flags 0x00000001, paths (0): none, "
+                           "reached from (1): 5",
+                           "waypoint 30: file 1 index 30, x -1400 y 0 z 48, flags 0x00004001 exempt, paths (0): none, "
+                           "reached from (0): none"})
+    EXPECT_EQ(all.count(line), 1u) << line;
+
+  std::vector<std::string> warnings;
+  for (const std::string& line : report)
+    if (line.rfind("WARNING", 0) == 0) warnings.push_back(line);
+  ProgramRun navmeld = runDetached(kNavmeld, dir_.path(), "dod_harbor_axis.wpt\ndod_harbor_allies.wpt\n");
+  std::vector<std::string> printed;
+  for (const std::string& line : splitLines(navmeld.output))
+    if (line.rfind("WARNING", 0) == 0) printed.push_back(line);
+  EXPECT_EQ(printed, (std::vector<std::string>{"WARNING: Waypoint 32 has got no paths!",
+                                               "WARNING: Waypoint 65 has got no paths!"}));
+  EXPECT_EQ(warnings, printed);
+}
+
+TEST_F(WptviewTest, FailedPictureKeepsTheEarlierOne) {
+  // The picture outgrows the limit on file sizes, the report does not.
+  WptFile big = smallFile();
+  for (int k = 0; k < 4; ++k) big.waypoints.push_back(at(float(k), float(k), {0}));
+  put("big.wpt", big);
+  ASSERT_TRUE(writeBytes(dir_.file("p.svg"), "earlier"));
+  std::vector<std::string> command = kCommand;
+  command.insert(command.end(), {"big.wpt", "-o", "p.svg"});
+  ProgramRun r = runDetached(command, dir_.path(), "", 4096);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.output.find("wptview: could not write p.svg: "), std::string::npos) << r.output;
+  EXPECT_EQ(readFileBytes(dir_.file("p.svg")), "earlier");
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"big.wpt", "p.svg"}));
+}
+
+// The picture as xmllint reads it.
+class PictureTest : public WptviewTest {
+ protected:
+  void SetUp() override {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    WptFile first;
+    first.mapname = "a<b&c\xff";
+    first.description = "one < two & \xe9t\xe9\nthree";
+    first.pairs = {{0, 3}};
+    first.waypoints = {
+        at(0, 0, {1}),                          // 0: both ways with 1
+        at(100, 0, {0, 2, 2}),                  // 1: one way to 2
+        at(100, 100, {}),                       // 2: a dead end
+        at(0, 100, {0}),                        // 3: no path leads here
+        at(50, 50, {}, 0x00004000u),            // 4: exempt
+        at(200, 0, {6}, kWptWayBit, {6}),       // 5: a way to 6, one way only
+        at(200, 100, {5}, kWptWayBit),          // 6
+        at(nan, 50, {0}),                       // 7: cannot be placed
+    };
+    WptFile second;
+    second.waypoints = {at(300, 0, {1}), at(300, 100, {0})};  // 8 and 9
+    put("first.wpt", first);
+    put("second.wpt", second);
+    ProgramRun r = run({"first.wpt", "second.wpt", "-o", "pic.svg"});
+    ASSERT_EQ(r.exitStatus, 0) << r.errors;
+    svg_ = dir_.file("pic.svg");
+  }
+  // What xmllint --xpath prints for the expression, without its final line end.
+  std::string xpath(const std::string& expression) {
+    ProgramRun r = runDetachedApart({XMLLINT_PATH, "--xpath", expression, svg_}, dir_.path(), "");
+    EXPECT_EQ(r.exitStatus, 0) << expression << ": " << r.errors;
+    if (!r.output.empty() && r.output.back() == '\n') r.output.pop_back();
+    return r.output;
+  }
+  // The ids of the elements that the expression selects.
+  std::set<std::string> ids(const std::string& elements) {
+    std::set<std::string> found;
+    // xmllint prints each attribute as id="VALUE".
+    std::string text = xpath(elements + "/@id");
+    for (size_t at = text.find("id=\""); at != std::string::npos; at = text.find("id=\"", at)) {
+      size_t start = at + 4, end = text.find('"', start);
+      found.insert(text.substr(start, end - start));
+      at = end;
+    }
+    return found;
+  }
+  double number(const std::string& expression) { return std::atof(xpath("number(" + expression + ")").c_str()); }
+  std::string svg_;
+};
+
+TEST_F(PictureTest, IsWellFormed) {
+  ProgramRun r = runDetachedApart({XMLLINT_PATH, "--noout", svg_}, dir_.path(), "");
+  EXPECT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+}
+
+TEST_F(PictureTest, HoldsEveryWaypointInItsFilesColour) {
+  std::set<std::string> expected;
+  for (int i = 0; i < 10; ++i) expected.insert("wp" + std::to_string(i));
+  EXPECT_EQ(ids("//*[@class and contains(concat(' ', @class, ' '), ' waypoint ')]"), expected);
+  EXPECT_EQ(ids("//*[contains(@class, 'file2')]"), (std::set<std::string>{"wp8", "wp9"}));
+  EXPECT_EQ(xpath("string(//*[@id='wp0']/*[local-name()='circle']/@fill)"), "#ff8080");
+  EXPECT_EQ(xpath("string(//*[@id='wp9']/*[local-name()='circle']/@fill)"), "#80ff80");
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(xpath("string(//*[@id='wp" + std::to_string(i) + "']/*[local-name()='text'])"), std::to_string(i));
+}
+
+TEST_F(PictureTest, TopViewWithYUp) {
+  auto cx = [&](int i) { return number("//*[@id='wp" + std::to_string(i) + "']/*[local-name()='circle'][last()]/@cx"); };
+  auto cy = [&](int i) { return number("//*[@id='wp" + std::to_string(i) + "']/*[local-name()='circle'][last()]/@cy"); };
+  EXPECT_GT(cx(1), cx(0) + 10);
+  EXPECT_DOUBLE_EQ(cy(1), cy(0));
+  EXPECT_LT(cy(3), cy(0) - 10);  // y 100 is above y 0
+  EXPECT_DOUBLE_EQ(cx(3), cx(0));
+  EXPECT_GT(cx(8), cx(5));
+  // The waypoint without a finite x stands below the map.
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 8, 9}) EXPECT_GT(cy(7), cy(i) + 20) << i;
+}
+
+TEST_F(PictureTest, LinksArrowheadsWaysAndPairs) {
+  EXPECT_EQ(ids("//*[@id='paths']/*[local-name()='line']"),
+            (std::set<std::string>{"p0-1", "p1-2", "p3-0", "p5-6", "p7-0", "p8-9"}));
+  EXPECT_EQ(ids("//*[@id='paths']/*[local-name()='line'][@marker-end]"),
+            (std::set<std::string>{"p1-2", "p3-0", "p7-0"}));
+  EXPECT_EQ(ids("//*[@id='ways']/*[local-name()='line']"), (std::set<std::string>{"w5-6"}));
+  EXPECT_EQ(ids("//*[@id='ways']/*[local-name()='line'][@marker-end]"), (std::set<std::string>{"w5-6"}));
+  EXPECT_EQ(xpath("string(//*[@id='ways']/@stroke-dasharray)").empty(), false);
+  EXPECT_EQ(ids("//*[@id='pairs']/*[local-name()='line']"), (std::set<std::string>{"r0-3"}));
+  EXPECT_EQ(xpath("count(//*[local-name()='marker'][@id='path-arrow'])"), "1");
+}
+
+TEST_F(PictureTest, RingsAndHollowWaypoints) {
+  EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-no-paths']/.."), (std::set<std::string>{"wp2"}));
+  EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-not-reached']/.."), (std::set<std::string>{"wp3", "wp7"}));
+  EXPECT_EQ(ids("//*[local-name()='circle'][@class='hollow']/.."), (std::set<std::string>{"wp4"}));
+  // Exempt, so no warning; but a dead end that no path leads to all the same.
+  EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-no-paths-exempt']/.."), (std::set<std::string>{"wp4"}));
+  EXPECT_EQ(ids("//*[local-name()='circle'][@class='ring-not-reached-exempt']/.."), (std::set<std::string>{"wp4"}));
+}
+
+TEST_F(PictureTest, TooltipsAndEscapedMapName) {
+  EXPECT_EQ(xpath("string(//*[@id='wp2']/*[local-name()='title'])"),
+            "Waypoint 2 (file 1, its waypoint 2)\n"
+            "x 100, y 100, z 32\n"
+            "flags 0x00000000\n"
+            "paths to (0): none\n"
+            "reached from: 1\n"
+            "WARNING: Waypoint 2 has got no paths!");
+  EXPECT_EQ(xpath("string(//*[@id='wp5']/*[local-name()='title'])"),
+            "Waypoint 5 (file 1, its waypoint 5)\n"
+            "x 200, y 0, z 32\n"
+            "flags 0x00200000, way bit\n"
+            "paths to (1): 6\n"
+            "ways to (1): 6\n"
+            "reached from: 6");
+  EXPECT_EQ(xpath("string(//*[@id='wp7']/*[local-name()='title'])"),
+            "Waypoint 7 (file 1, its waypoint 7)\n"
+            "x nan, y 50, z 32\n"
+            "not drawn to scale: x or y is not finite\n"
+            "flags 0x00000000\n"
+            "paths to (1): 0\n"
+            "reached from: none\n"
+            "WARNING: No paths leading to waypoint 7 !");
+  EXPECT_EQ(xpath("string(//*[@id='wp9']/*[local-name()='title'])").substr(0, 36), "Waypoint 9 (file 2, its waypoint 1)\n");
+  // The bytes of the map name, as text: the markup characters escaped in the
+  // file and read back by the parser, the byte that is not UTF-8 spelt out.
+  EXPECT_EQ(xpath("string(/*/*[local-name()='title'])"), "a<b&c\\xff: first.wpt + second.wpt");
+  EXPECT_EQ(xpath("string(//*[@id='legend']/*[local-name()='text'][1])"), "Map: a<b&c\\xff");
+  EXPECT_EQ(xpath("string(//*[@id='legend']/*[local-name()='text'][3])"),
+            "    description: one < two & \\xe9t\\xe9\\nthree");
+}
+
+}  // namespace

@@ -28,6 +28,9 @@ bool writeFileBytes(const std::string& path, const std::string& bytes, std::stri
   }
   size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
   int writeError = written == bytes.size() ? 0 : errno;
+  // fflush first: msvcrt's fclose does not report a failed write of the
+  // last buffered bytes.
+  if (std::fflush(f) != 0 && writeError == 0) writeError = errno;
   if (std::fclose(f) != 0 && writeError == 0) writeError = errno;
   if (written != bytes.size() || writeError != 0) {
     removeTempFile(tempName);

@@ -42,17 +42,25 @@ bench:
 screenshot: build
 	cmake --build $(BUILD) --target screenshot
 
-# Cross-builds navmeld.exe for 64-bit Windows with MinGW-w64, statically
-# linked, into $(WINDOWS_BUILD)/bin. (`make` and `make test` also build it,
-# in $(BUILD)/windows/cross, and test it under Wine.)
+# Cross-builds navmeld.exe and meldpanel.exe for 64-bit Windows with
+# MinGW-w64, statically linked, into $(WINDOWS_BUILD)/bin. (`make` and
+# `make test` also build them, in $(BUILD)/windows/cross, and test them
+# under Wine.)
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: windows
+.PHONY: windows windows-screenshot
 windows: deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld
-	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe
+	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld meldpanel meldpanel_screenshot
+	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe $(WINDOWS_BUILD)/bin/meldpanel.exe
+
+# Renders meldpanel.exe's window, as it looks right after start with the
+# example pair in its folder, to $(WINDOWS_BUILD)/meldpanel.png: under Wine
+# (set up by the Linux build in $(BUILD)), on a virtual X display.
+windows-screenshot: windows build
+	sh windows/screenshot.sh $(BUILD)/windows/wine-run $(WINDOWS_BUILD)/bin/meldpanel_screenshot.exe \
+	  $(WINDOWS_BUILD)/meldpanel.png
 
 clean:
 	rm -rf $(BUILD)

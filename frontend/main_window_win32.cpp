@@ -135,6 +135,11 @@ void createControls(MainWindow* w) {
                             WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_HASSTRINGS |
                                 LBS_NOINTEGRALHEIGHT,
                             kFilFiles, kFilesPlace, &kSetupFrame);
+  // A little room below each name, so that the focus frame does not cover
+  // the underscores of names such as dod_harbor_axis.wpt.
+  LRESULT itemHeight = SendMessageA(w->filFiles, LB_GETITEMHEIGHT, 0, 0);
+  if (itemHeight != LB_ERR)
+    SendMessageA(w->filFiles, LB_SETITEMHEIGHT, 0, itemHeight + MulDiv(2, systemDpi(), 96));
   w->optAllies = makeControl(w, "BUTTON", "Allies", WS_GROUP | BS_RADIOBUTTON, kOptAllies, kAlliesPlace, &kSetupFrame);
   // Not the default button: Enter does not press it.
   w->cmdCombine =

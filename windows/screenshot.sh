@@ -4,7 +4,7 @@
 #   screenshot.sh WINE_RUN MELDPANEL_SCREENSHOT.exe OUTPUT.png
 # WINE_RUN is the Linux build's windows/wine-run. Run from the source tree.
 set -eu
-run=$1
+run=$(realpath "$1")
 program=$(realpath "$2")
 output=$(realpath "$(dirname "$3")")/$(basename "$3")
 folder=$(dirname "$output")/screenshot

@@ -48,6 +48,21 @@ std::string textOf(HWND window) {
   return text;
 }
 
+// The texts of `window`'s child windows, one line each.
+std::string childTexts(HWND window) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  std::string texts;
+  for (HWND child : children) texts += textOf(child) + "\n";
+  return texts;
+}
+
 POINT centreOf(HWND window) {
   RECT rect;
   GetWindowRect(window, &rect);
@@ -149,6 +164,36 @@ class MeldpanelWindow : public ::testing::Test {
     }
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
+  }
+
+  // Sets the DPI that Wine programs started from now on take as the
+  // system's, as the display settings do; 0 puts back the one before.
+  void setSystemDpi(DWORD dpi) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    if (dpi) {
+      DWORD size = sizeof savedDpi_;
+      hadDpi_ = RegQueryValueExA(key, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&savedDpi_), &size) ==
+                ERROR_SUCCESS;
+      RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    } else if (hadDpi_) {
+      RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&savedDpi_), sizeof savedDpi_);
+    } else {
+      RegDeleteValueA(key, "LogPixels");
+    }
+    RegCloseKey(key);
+  }
+
+  // Chooses the pair by double-clicks, as a user does.
+  void chooseThePairByClicks() {
+    click(entryPoint("k_axis.wpt"), 2);
+    ASSERT_TRUE(waitFor([&] { return labelShows("AXIS waypoint file = k_axis.wpt"); })) << label(3);
+    click(centreOf(control(kOptAllies)));
+    ASSERT_TRUE(waitFor([&] { return checked(kOptAllies); }));
+    click(entryPoint("k_allies.wpt"), 2);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
   }
 
   void start() {
@@ -275,6 +320,8 @@ class MeldpanelWindow : public ::testing::Test {
   TempDir work_;
   PROCESS_INFORMATION process_ = {};
   HWND window_ = nullptr;
+  DWORD savedDpi_ = 0;
+  bool hadDpi_ = false;
 };
 
 TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
@@ -331,6 +378,23 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
   EXPECT_EQ(focus(), control(kFilFiles));
 }
 
+TEST_F(MeldpanelWindow, IsScaledWithTheSystemDpi) {
+  setSystemDpi(144);
+  start();
+  setSystemDpi(0);
+  // 5550 x 4860 twips at 144 dpi; the list at (120 + 1320, 120 + 240).
+  RECT client;
+  GetClientRect(window_, &client);
+  EXPECT_EQ(client.right, 555);
+  EXPECT_EQ(client.bottom, 486);
+  RECT list;
+  GetWindowRect(control(kFilFiles), &list);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&list), 2);
+  EXPECT_EQ(list.left, 144);
+  EXPECT_EQ(list.top, 36);
+  EXPECT_EQ(list.right - list.left, 374);  // 373.5, rounded
+}
+
 TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
   start();
   ASSERT_EQ(focus(), control(kFilFiles));
@@ -357,12 +421,7 @@ TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
 
 TEST_F(MeldpanelWindow, MergeStartedByClicks) {
   start();
-  click(entryPoint("k_axis.wpt"), 2);
-  ASSERT_TRUE(waitFor([&] { return label(3) == "AXIS waypoint file = k_axis.wpt"; })) << label(3);
-  click(centreOf(control(kOptAllies)));
-  ASSERT_TRUE(waitFor([&] { return checked(kOptAllies); }));
-  click(entryPoint("k_allies.wpt"), 2);
-  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  chooseThePairByClicks();
   EXPECT_EQ(labels(), (std::vector<std::string>{
                           label(0), label(1), "File name must be *axis*.wpt", "AXIS waypoint file = k_axis.wpt",
                           "File name must be *allies*.wpt", "ALLIES waypoint file = k_allies.wpt", ""}));
@@ -393,6 +452,50 @@ TEST_F(MeldpanelWindow, MergeStartedByKeysAlone) {
   // The disabled Combine gave the focus on, so the keyboard still works.
   EXPECT_NE(focus(), control(kCmdCombine));
   EXPECT_NE(focus(), nullptr);
+}
+
+TEST_F(MeldpanelWindow, FailedMergeSaysSoAndRaisesItsConsole) {
+  // Sorted before k_axis.wpt, so the first entry.
+  ASSERT_TRUE(writeBytes(work_.file("bad_axis.wpt"), "not a waypoint file"));
+  start();
+  click(entryPoint("bad_axis.wpt"), 2);
+  ASSERT_TRUE(waitFor([&] { return label(3) == "AXIS waypoint file = bad_axis.wpt"; })) << label(3);
+  click(centreOf(control(kOptAllies)));
+  click(entryPoint("k_allies.wpt"), 2);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  click(centreOf(control(kCmdCombine)));
+  const std::string failed = "navmeld failed, exit status 1: see its console";
+  ASSERT_TRUE(waitFor([&] { return label(5) == failed; })) << ::testing::PrintToString(labels());
+  HWND consoleWindow = console();
+  ASSERT_NE(consoleWindow, nullptr);
+  EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow) && GetForegroundWindow() == consoleWindow; }))
+      << "the console of a failed merge is restored and raised";
+  std::string transcript = textOf(GetDlgItem(consoleWindow, kConsoleText));
+  EXPECT_NE(transcript.find("loading waypoint file: bad_axis.wpt\r\n"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("\r\n[The program has ended, exit status 1.]\r\n"), std::string::npos) << transcript;
+  EXPECT_FALSE(fileExists(work_.file("dod_kcombined.wpt")));
+}
+
+TEST_F(MeldpanelWindow, ChosenFileGoneBeforeCombineStartsNothing) {
+  start();
+  chooseThePairByClicks();
+  ASSERT_TRUE(DeleteFileA(work_.file("k_axis.wpt").c_str()));
+  click(centreOf(control(kCmdCombine)));
+  ASSERT_TRUE(waitFor([&] { return label(5) == "Combine failed: k_axis.wpt is gone"; }))
+      << ::testing::PrintToString(labels());
+  // The message, in a box of its own over the window.
+  HWND box = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, "#32770")) != nullptr; }));
+  EXPECT_EQ(textOf(box), "navmeld GUI v1.0");
+  EXPECT_NE(childTexts(box).find("k_axis.wpt is no longer in"), std::string::npos) << childTexts(box);
+  EXPECT_FALSE(fileExists(work_.file("input.txt")));
+  EXPECT_FALSE(fileExists(work_.file("runme.bat")));
+  EXPECT_EQ(console(), nullptr);
+  // Enter closes the box; Combine stays enabled for another try.
+  SetForegroundWindow(box);
+  press(VK_RETURN);
+  EXPECT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, "#32770") == nullptr; }));
+  EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
 }
 
 TEST_F(MeldpanelWindow, ListFollowsTheFolder) {

@@ -9,13 +9,20 @@
 #include "waypoint_store.h"
 #include "waypoint_writer.h"
 
-bool readWord(FILE* in, std::string* word) {
+bool readWord(FILE* in, std::string* word, bool* cut) {
   word->clear();
+  *cut = false;
   int c;
   do {
     c = std::getc(in);
   } while (c != EOF && std::isspace(c));
-  for (; c != EOF && !std::isspace(c); c = std::getc(in)) word->push_back(char(c));
+  for (; c != EOF && !std::isspace(c); c = std::getc(in)) {
+    word->push_back(char(c));
+    if (word->size() == kMaxNameLength) {
+      *cut = true;
+      break;
+    }
+  }
   return !word->empty();
 }
 
@@ -31,10 +38,16 @@ std::string resultName(const char* mapname) {
 namespace {
 
 // Prompts have no line end: flush so that a person sees them before typing.
+// A name cut at the bound is shown with "..." behind it; the loader then
+// refuses it like any name that cannot be opened.
 bool askForName(FILE* in, const char* prompt, std::string* name) {
   std::printf("%s", prompt);
   std::fflush(stdout);
-  if (readWord(in, name)) return true;
+  bool cut = false;
+  if (readWord(in, name, &cut)) {
+    if (cut) *name += "...";
+    return true;
+  }
   std::printf("ERROR: No file name given!\n");
   return false;
 }

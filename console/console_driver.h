@@ -5,9 +5,14 @@
 #include <cstdio>
 #include <string>
 
-// Reads one whitespace-delimited word, whatever its length. False when the
-// input ends before a word starts.
-bool readWord(FILE* in, std::string* word);
+// The longest name read from standard input. A longer word is cut there and
+// nothing more is read, so an endless stream cannot make a name grow.
+constexpr size_t kMaxNameLength = 4096;
+
+// Reads one whitespace-delimited word of at most kMaxNameLength bytes. False
+// when the input ends before a word starts. A word that reaches the bound
+// is cut there, *cut is set, and nothing after it is read.
+bool readWord(FILE* in, std::string* word, bool* cut);
 
 // The result's file name, without extension, for a map name: the map name
 // followed by "combined", with every character that could lead out of the

@@ -10,6 +10,7 @@ namespace {
 
 TEST(ReadWordTest, WordsAreReadWholeAndSeparatedByAnyWhitespace) {
   const std::string longWord(300, 'w');
+  const std::string longest(kMaxNameLength - 1, 'w');
   struct Case {
     std::string input;
     std::vector<std::string> words;
@@ -19,6 +20,7 @@ TEST(ReadWordTest, WordsAreReadWholeAndSeparatedByAnyWhitespace) {
       {"  \t a.wpt \r\n\r\n b.wpt \r\n \r\n", {"a.wpt", "b.wpt"}},
       {"my map.wpt\r\nb.wpt\r\n", {"my", "map.wpt", "b.wpt"}},
       {longWord + " x", {longWord, "x"}},
+      {longest + " x", {longest, "x"}},
       {"last-without-newline", {"last-without-newline"}},
       {"", {}},
       {" \n\t ", {}},
@@ -30,10 +32,29 @@ TEST(ReadWordTest, WordsAreReadWholeAndSeparatedByAnyWhitespace) {
     std::rewind(in);
     std::vector<std::string> words;
     std::string word;
-    while (readWord(in, &word)) words.push_back(word);
+    bool cut = false;
+    while (readWord(in, &word, &cut)) {
+      EXPECT_FALSE(cut) << c.input;
+      words.push_back(word);
+    }
     EXPECT_EQ(words, c.words) << c.input;
     std::fclose(in);
   }
+}
+
+TEST(ReadWordTest, AWordReachingTheBoundIsCutAndNothingAfterItIsRead) {
+  FILE* in = tmpfile();
+  ASSERT_NE(in, nullptr);
+  const std::string endless(3 * kMaxNameLength, 'z');
+  std::fputs(("  " + endless + " next").c_str(), in);
+  std::rewind(in);
+  std::string word;
+  bool cut = false;
+  ASSERT_TRUE(readWord(in, &word, &cut));
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(word, std::string(kMaxNameLength, 'z'));
+  EXPECT_EQ(std::ftell(in), long(2 + kMaxNameLength));  // not a byte more
+  std::fclose(in);
 }
 
 TEST(ResultNameTest, MapNameBecomesABareFileName) {

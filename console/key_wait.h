@@ -5,3 +5,8 @@
 // Reads one key from the console without echo. Returns at once when the
 // process has no console.
 void waitForKeyPress();
+
+// Puts the terminal back as it was before the key wait changed it; nothing
+// when the wait is not under way. Async-signal-safe, for a signal that ends
+// the program during the wait.
+void restoreTerminal();

@@ -12,3 +12,6 @@ void waitForKeyPress() {
   CloseHandle(input);
   _getch();
 }
+
+// _getch changes nothing that outlives the program.
+void restoreTerminal() {}

@@ -2,5 +2,9 @@
 #include <cstdio>
 
 #include "console_driver.h"
+#include "process_setup.h"
 
-int main() { return runConsoleMerge(stdin); }
+int main() {
+  if (!prepareProcess()) return 1;
+  return runConsoleMerge(stdin);
+}

@@ -7,7 +7,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +92,13 @@ std::string mergedBytes(const std::string& mapname) {
   return encodeWpt(f);
 }
 
+// What navmeld writes when the second file fails: axisFile alone.
+std::string firstAloneBytes(const std::string& mapname) {
+  WptFile f = axisFile(mapname);
+  f.description = "Combined waypoints for\n\n" + mapname + "\n";
+  return encodeWpt(f);
+}
+
 class NavmeldTest : public ::testing::Test {
  protected:
   void put(const std::string& name, const WptFile& file) { ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file))); }
@@ -144,9 +156,7 @@ TEST_F(NavmeldTest, SecondFileThatIsRefusedStillWritesTheFirst) {
                                 "Done!\n" +
                                 kPressAnyKey));
   EXPECT_EQ(r.exitStatus, 1);
-  WptFile expected = axisFile("dod_y");
-  expected.description = "Combined waypoints for\n\ndod_y\n";
-  EXPECT_EQ(readFileBytes(dir_.file("dod_ycombined.wpt")), encodeWpt(expected));
+  EXPECT_EQ(readFileBytes(dir_.file("dod_ycombined.wpt")), firstAloneBytes("dod_y"));
 }
 
 TEST_F(NavmeldTest, EmptyMapNameWritesCombinedWpt) {
@@ -199,6 +209,157 @@ TEST_F(NavmeldTest, FailedWriteKeepsTheEarlierResult) {
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier);
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+}
+
+TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {
+  put("a.wpt", axisFile("m"));
+  const std::string cut = std::string(4096, 'n') + "...";
+  ProgramRun first = run(std::string(3 * 4096, 'n') + " a.wpt\n");
+  EXPECT_EQ(first.output, lines(std::string(kFirstPrompt) + "loading waypoint file: " + cut + "\ncould not load " +
+                                    cut + "!\n" + kPressAnyKey));
+  EXPECT_EQ(first.exitStatus, 1);
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"a.wpt"});
+
+  // A second name cut short fails like any second file: the first is written.
+  ProgramRun second = run("a.wpt\n" + std::string(5000, 'n') + "\n");
+  EXPECT_EQ(second.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                                     "loading waypoint file: " + cut + "\ncould not load " + cut +
+                                     "!\nSaving mcombined.wpt\nWARNING: No paths leading to waypoint 2 !\nDone!\n" +
+                                     kPressAnyKey));
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
+}
+
+// navmeld started as the world may start it: with descriptors closed, output
+// into a pipe that is closed early, endless or special input, a memory limit,
+// signals. Each run has a time limit, so a navmeld that blocks fails the test
+// instead of hanging it. The first two cases run under Wine as well; the
+// rest are about POSIX files, signals and terminals.
+class NavmeldHostileTest : public NavmeldTest {
+ protected:
+  struct Start {
+    std::string input = "a.wpt\nb.wpt\n";  // names, written to a file for standard input
+    const char* inputPath = nullptr;        // read from here instead
+    bool closeInput = false;
+    bool closeOutput = false;               // descriptors 1 and 2
+    bool outputPipe = false;                // into a page-sized pipe; *readEnd gets its end
+    rlim_t addressSpace = 0;                // a limit on the memory it may map
+  };
+
+  // Starts navmeld in the folder, in a session of its own (no terminal).
+  pid_t start(const Start& how, int* readEnd = nullptr) {
+    const std::string names = io_.file("names");
+    EXPECT_TRUE(writeBytes(names, how.input));
+    int fds[2] = {-1, -1};
+    if (how.outputPipe) {
+      EXPECT_EQ(pipe(fds), 0);
+      fcntl(fds[0], F_SETPIPE_SZ, 4096);
+    }
+    const std::string output = io_.file("output");
+    std::vector<char*> argv;
+    for (const std::string& word : kCommand) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      if (chdir(dir_.path().c_str()) != 0) _exit(127);
+      int in = open(how.inputPath ? how.inputPath : names.c_str(), O_RDONLY);
+      int out = how.outputPipe ? fds[1] : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0) _exit(127);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(out, 2);
+      for (int fd = 3; fd < 64; ++fd) close(fd);
+      if (how.closeInput) close(0);
+      if (how.closeOutput) close(1), close(2);
+      if (how.addressSpace > 0) {
+        rlimit limit{how.addressSpace, how.addressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (how.outputPipe) {
+      close(fds[1]);
+      *readEnd = fds[0];
+    }
+    return pid;
+  }
+
+  // The wait status once it has ended; a navmeld that is still running after
+  // a minute is killed and the test fails.
+  int waitFor(pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "navmeld did not end";
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status;
+  }
+
+  std::string output() { return readFileBytes(io_.file("output")); }
+
+  bool hasTempFile() {
+    for (const std::string& name : dir_.entries())
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+    return false;
+  }
+
+  // Two files of 511 waypoints without paths: writing their merge prints
+  // some 90 KB of warnings, which a page-sized pipe that nobody reads stops
+  // halfway, with the temporary file open.
+  void putLoudPair() {
+    WptFile first;
+    first.mapname = "m";
+    first.waypoints.assign(511, waypoint(0, {}));
+    put("a.wpt", first);
+    put("b.wpt", first);
+  }
+  std::string loudPairMerged() {
+    WptFile merged;
+    merged.mapname = "m";
+    merged.description = "Combined waypoints for\n\nm\n";
+    merged.waypoints.assign(1022, waypoint(0, {}));
+    return encodeWpt(merged);
+  }
+
+  TempDir io_;  // standard input and output of the runs, outside the folder
+};
+
+TEST_F(NavmeldHostileTest, ClosedStandardDescriptorsNeverLandInTheResult) {
+  // Enough warnings to fill the output buffer while the result is written.
+  putLoudPair();
+  Start noOutput;
+  noOutput.closeOutput = true;
+  int status = waitFor(start(noOutput));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), loudPairMerged());
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+
+  Start noInput;
+  noInput.closeInput = true;
+  status = waitFor(start(noInput));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(output(), lines(std::string(kFirstPrompt) + "ERROR: No file name given!\n" + kPressAnyKey));
+}
+
+TEST_F(NavmeldHostileTest, EndlessInputEndsTheDialogueAtOnce) {
+  Start zeros;
+  zeros.inputPath = "/dev/zero";
+  int status = waitFor(start(zeros));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  // The name is 4096 NUL bytes and "...", printed up to its first NUL.
+  EXPECT_EQ(output(), lines(std::string(kFirstPrompt) + "loading waypoint file: \ncould not load !\n" + kPressAnyKey));
+  EXPECT_TRUE(dir_.entries().empty());
 }
 
 #ifndef NAVMELD_WINE_RUN
@@ -266,6 +427,124 @@ TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {
   EXPECT_EQ(afterWait.find('k'), std::string::npos) << "the key was echoed: " << seen;
   close(master);
   EXPECT_TRUE(fileExists(dir_.file("mcombined.wpt")));
+}
+TEST_F(NavmeldHostileTest, SpecialFilesAreRefusedWithoutBlocking) {
+  put("a.wpt", axisFile("m"));
+  ASSERT_EQ(mkfifo(dir_.file("fifo.wpt").c_str(), 0644), 0);
+  Start fifoFirst;
+  fifoFirst.input = "fifo.wpt\nb.wpt\n";
+  int status = waitFor(start(fifoFirst));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(output(), std::string(kFirstPrompt) + "loading waypoint file: fifo.wpt\ncould not load fifo.wpt!\n" +
+                          kPressAnyKey);
+
+  Start deviceSecond;
+  deviceSecond.input = "a.wpt\n/dev/urandom\n";
+  status = waitFor(start(deviceSecond));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(output().find("could not load /dev/urandom!\nSaving mcombined.wpt\n"), std::string::npos) << output();
+}
+
+TEST_F(NavmeldHostileTest, ClosedPipeDoesNotCutTheWriteShort) {
+  putLoudPair();
+  int out = -1;
+  Start piped;
+  piped.outputPipe = true;
+  pid_t pid = start(piped, &out);
+  std::string seen;
+  EXPECT_TRUE(readUntil(out, "Saving mcombined.wpt", &seen)) << seen;
+  close(out);  // as `navmeld | head -1` does
+  int status = waitFor(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), loudPairMerged());
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+}
+
+TEST_F(NavmeldHostileTest, SignalDuringTheWriteRemovesTheTemporaryFile) {
+  putLoudPair();
+  const std::string earlier = "an earlier result";
+  ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    int out = -1;
+    Start piped;
+    piped.outputPipe = true;
+    pid_t pid = start(piped, &out);
+    std::string seen;
+    EXPECT_TRUE(readUntil(out, "Saving mcombined.wpt", &seen)) << seen;
+    // Nobody reads on: navmeld stops in the middle of the write.
+    EXPECT_TRUE(hasTempFile());
+    kill(pid, signal);
+    int status = waitFor(pid);
+    close(out);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+    EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier);
+  }
+}
+
+TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under a memory limit";
+#endif
+  put("a.wpt", axisFile("m"));
+  // 67 MB of link nodes, under a limit of 40 MB for everything.
+  WptFile huge;
+  huge.waypoints.assign(511, waypoint(0, std::vector<int16_t>(32767, 0)));
+  put("b.wpt", huge);
+  Start limited;
+  limited.addressSpace = rlim_t(40) << 20;
+  int status = waitFor(start(limited));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(output(), std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                          "loading waypoint file: b.wpt\n"
+                          "ZARVOK - Error allocating memory for path!"
+                          "Saving mcombined.wpt\n"
+                          "WARNING: No paths leading to waypoint 2 !\n"
+                          "Done!\n" +
+                          kPressAnyKey);
+  // The second file failed as a whole: the result holds the first alone.
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
+}
+
+TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  ASSERT_TRUE(writeBytes(io_.file("names"), "a.wpt\nb.wpt\n"));
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int in = open(io_.file("names").c_str(), O_RDONLY);
+    if (in < 0 || chdir(dir_.path().c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    execl(NAVMELD_PATH, NAVMELD_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  std::string seen;
+  ASSERT_TRUE(readUntil(master, "Press any key to exit", &seen)) << seen;
+  termios settings;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {  // until the key wait has switched echo off
+    ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while ((settings.c_lflag & ECHO) && std::chrono::steady_clock::now() < deadline);
+  ASSERT_FALSE(settings.c_lflag & ECHO);
+
+  ASSERT_EQ(write(master, "\x03", 1), 1);  // Ctrl-C
+  int status = waitFor(pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+  EXPECT_TRUE(settings.c_lflag & ECHO);
+  EXPECT_TRUE(settings.c_lflag & ICANON);
+  close(terminal);
+  close(master);
 }
 #endif
 

@@ -17,6 +17,9 @@ std::string inputFileText(const std::string& axisFile, const std::string& allies
 // "runme.bat": "navmeld.exe < input.txt" and a line end.
 std::string scriptFileText();
 
-// Creates or replaces the file `path` with exactly `bytes`. False, with the
-// reason in *error, when it cannot be written.
+// Creates or replaces the file `path` with exactly `bytes`: written under a
+// new name beside it and renamed over it when complete, so whatever stood at
+// the name (a file, a symbolic link, a FIFO) is replaced and nothing is
+// written anywhere else. False, with the reason in *error, when it cannot be
+// written; then nothing has changed.
 bool writeFileBytes(const std::string& path, const std::string& bytes, std::string* error);

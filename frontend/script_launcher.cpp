@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "input_file.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -43,6 +45,14 @@ bool endsWithExe(const std::string& name) {
   for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return tail == ".exe";
 }
+
+// The name of a program without its ".exe".
+std::string programName(const std::string& program) {
+  return endsWithExe(program) ? program.substr(0, program.size() - 4) : program;
+}
+
+// The one program a script may run.
+const char kScriptProgram[] = "navmeld";
 
 }  // namespace
 
@@ -90,8 +100,7 @@ bool resolveProgram(const std::string& program, const std::string& programFolder
     *error = "the folder of meldpanel's own programs is not known";
     return false;
   }
-  std::string name = endsWithExe(program) ? program.substr(0, program.size() - 4) : program;
-  name += kExecutableSuffix;
+  std::string name = programName(program) + kExecutableSuffix;
   if (name.empty() || name == "." || name == "..") {
     *error = "the program \"" + program + "\" has no name";
     return false;
@@ -111,9 +120,12 @@ bool resolveProgram(const std::string& program, const std::string& programFolder
 
 bool readScript(const std::string& scriptPath, const std::string& programFolder, ScriptCommand* command,
                 std::string* programPath, std::string* error) {
-  FILE* f = std::fopen(scriptPath.c_str(), "rb");
+  // Only a regular file: a FIFO put at the name would never end the read.
+  int64_t size = 0;
+  std::string why;
+  FILE* f = openRegularFile(scriptPath.c_str(), &size, &why);
   if (!f) {
-    *error = "cannot read " + scriptPath + ": " + std::strerror(errno);
+    *error = "cannot read " + scriptPath + ": " + why;
     return false;
   }
   // A script of the one accepted line is short; more is refused unread.
@@ -129,9 +141,15 @@ bool readScript(const std::string& scriptPath, const std::string& programFolder,
     *error = scriptPath + " is refused: it is too long for one line";
     return false;
   }
-  std::string why;
   if (!parseScript(std::string(buffer, n), command, &why)) {
     *error = scriptPath + " is refused: " + why;
+    return false;
+  }
+  // The script is read back from a folder that others can write to: it may
+  // have been changed since meldpanel wrote it, so it runs navmeld or
+  // nothing, whatever other program its folder holds.
+  if (programName(command->program) != kScriptProgram) {
+    *error = scriptPath + " is refused: it does not run " + kScriptProgram + ".exe";
     return false;
   }
   if (!resolveProgram(command->program, programFolder, programPath, &why)) {

@@ -11,8 +11,11 @@
 // Only the program's own folder is trusted: the program named in a script is
 // looked up in the folder given as programFolder (the folder of the running
 // meldpanel executable), never in the working directory or the search path,
-// so a program file placed among the user's waypoint files does not run. No
-// command interpreter is involved.
+// so a program file placed among the user's waypoint files does not run. And
+// the only program a script may name is navmeld: a script that was changed
+// after meldpanel wrote it cannot start any other program of that folder. No
+// command interpreter is involved. The script and its input file must be
+// regular files; a FIFO or device at either name is refused, never waited on.
 #pragma once
 
 #include <cstddef>
@@ -44,10 +47,10 @@ bool parseScript(const std::string& text, ScriptCommand* command, std::string* e
 bool resolveProgram(const std::string& program, const std::string& programFolder, std::string* path,
                     std::string* error);
 
-// Reads the script at scriptPath, parses it (parseScript) and resolves its
-// program in programFolder (resolveProgram): what startScript does first, on
-// every platform. False with the reason in *error, naming the script or the
-// program.
+// Reads the script at scriptPath, parses it (parseScript), refuses it unless
+// its program is navmeld (or navmeld.exe) and resolves that in programFolder
+// (resolveProgram): what startScript does first, on every platform. False
+// with the reason in *error, naming the script or the program.
 bool readScript(const std::string& scriptPath, const std::string& programFolder, ScriptCommand* command,
                 std::string* programPath, std::string* error);
 

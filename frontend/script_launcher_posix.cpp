@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "input_file.h"
+
 struct ScriptSession {
   pid_t pid = -1;
   int master = -1;
@@ -63,9 +65,17 @@ ScriptSession* startScript(const std::string& scriptPath, const std::string& pro
   std::string program;
   if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
 
-  int input = open(command.inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+  int64_t size = 0;
+  std::string why;
+  FILE* inputFile = openRegularFile(command.inputFile.c_str(), &size, &why);
+  int input = -1;
+  if (inputFile) {
+    input = fcntl(fileno(inputFile), F_DUPFD_CLOEXEC, 0);
+    if (input < 0) why = reason(errno);
+    std::fclose(inputFile);
+  }
   if (input < 0) {
-    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(errno);
+    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + why;
     return nullptr;
   }
   int master, slave;

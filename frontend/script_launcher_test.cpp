@@ -35,6 +35,30 @@ TEST(CombineFiles, WriteReplacesAndReportsFailure) {
   ASSERT_EQ(mkdir(dir.file("runme.bat").c_str(), 0755), 0);
   EXPECT_FALSE(writeFileBytes(dir.file("runme.bat"), "x", &error));
   EXPECT_EQ(error, "Is a directory");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"input.txt", "runme.bat"}));  // nothing left behind
+}
+
+TEST(CombineFiles, WhatStandsAtTheNameIsReplacedNeverWrittenThrough) {
+  // A folder unpacked from a map pack may hold links to files elsewhere,
+  // or FIFOs, under the names meldpanel writes.
+  TempDir dir, elsewhere;
+  const std::string target = elsewhere.file("shell-profile");
+  ASSERT_TRUE(writeBytes(target, "kept\n"));
+  ASSERT_EQ(symlink(target.c_str(), dir.file("input.txt").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.file("new-file").c_str(), dir.file("dangling.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("runme.bat").c_str(), 0644), 0);
+  std::string error;
+  for (const char* name : {"input.txt", "dangling.txt", "runme.bat"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(writeFileBytes(dir.file(name), "x.wpt\r\n", &error)) << error;
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(readFileBytes(dir.file(name)), "x.wpt\r\n");
+  }
+  EXPECT_EQ(readFileBytes(target), "kept\n");
+  EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"shell-profile"});
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dangling.txt", "input.txt", "runme.bat"}));
 }
 
 TEST(ParseScript, AcceptsTheOneLineForm) {
@@ -178,8 +202,18 @@ TEST_F(Programs, RefusalsStartNothing) {
       {"navmeld.exe < input.txt\r\nnavmeld.exe < input.txt\r\n",
        "runme.bat is refused: it holds more than the one line \"PROGRAM < FILE\""},
       {"navmeld.exe < missing.txt\r\n", "cannot open missing.txt for navmeld.exe: No such file or directory"},
-      {"other.exe < input.txt\r\n", nullptr},
+      {"navmeld.exe < fifo.txt\r\n", "cannot open fifo.txt for navmeld.exe: it is not a regular file"},
+      {"navmeld.exe < folder\r\n", "cannot open folder for navmeld.exe: it is not a regular file"},
+      {"other.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
+      // A script swapped in after meldpanel wrote it: whatever else the
+      // program folder holds (a shell, when installed in /usr/bin), it
+      // does not run.
+      {"sh < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
+      {"navmeld.exe.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
   };
+  program(programs_, "sh", "echo ran > ran.txt");
+  ASSERT_EQ(mkfifo(work_.file("fifo.txt").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(work_.file("folder").c_str(), 0755), 0);
   for (const auto& c : cases) {
     unlink("runme.bat");
     if (c.script) {
@@ -193,6 +227,13 @@ TEST_F(Programs, RefusalsStartNothing) {
     EXPECT_FALSE(error.empty());
   }
   EXPECT_FALSE(fileExists(work_.file("ran.txt")));
+
+  // Nor does a FIFO in place of the script hold the window up.
+  unlink("runme.bat");
+  ASSERT_EQ(mkfifo(work_.file("runme.bat").c_str(), 0644), 0);
+  std::string error;
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(error, "cannot read runme.bat: it is not a regular file");
 }
 
 TEST_F(Programs, ProgramThatCannotBeExecutedIsReported) {

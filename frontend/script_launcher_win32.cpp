@@ -139,6 +139,12 @@ ScriptSession* startScript(const std::string& scriptPath, const std::string& pro
     *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(GetLastError());
     return nullptr;
   }
+  // A device name (CON, NUL, COM1) opens too, but is no file of names.
+  if (GetFileType(input) != FILE_TYPE_DISK) {
+    *error = "cannot open " + command.inputFile + " for " + command.program + ": it is not a regular file";
+    CloseHandle(input);
+    return nullptr;
+  }
   HANDLE outputRead = nullptr, outputWrite = nullptr;
   if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0)) {
     *error = "cannot start " + program + ": " + reason(GetLastError());

@@ -127,7 +127,9 @@ TEST_F(Launcher, RefusalsStartNothing) {
     std::string error;  // how the message begins (the system's reason may follow)
   } cases[] = {
       {"navmeld.exe < missing.txt\r\n", "cannot open missing.txt for navmeld.exe: "},
-      {"other.exe < input.txt\r\n", "cannot start other.exe: there is no program other.exe in " + programFolder()},
+      // Whatever else the program folder holds (this test itself, here).
+      {"script_launcher_win32_tests.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
+      {"navmeld.exe < NUL\r\n", "cannot open NUL for navmeld.exe: it is not a regular file"},
       {"navmeld.exe < input.txt & del k_axis.wpt\r\n", "runme.bat is refused: "},
   };
   for (const auto& c : cases) {

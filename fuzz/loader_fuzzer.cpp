@@ -17,8 +17,10 @@
 //     they were (only a whole description may be taken over);
 //   - the loader takes a file exactly when a plain reading of its bytes
 //     (reference_loader.h) does, and the store then holds what that reading
-//     gives; with the pool capped, a link list may only lose its tail, and
-//     no more links are held than its nodes can hold;
+//     gives; with the pool capped, a file whose links do not fit may be
+//     refused as well: a second file then changes nothing, a first file
+//     leaves the store empty, and no more links are held than the nodes
+//     can hold;
 //   - the writer succeeds and leaves no temporary file behind; a plain
 //     reading of what it wrote gives the same waypoints, the same links and
 //     the same pair table up to its terminator, and so does the loader when
@@ -74,20 +76,11 @@ int32_t headerInt(const uint8_t* data, size_t offset) {
                  uint32_t(data[offset + 3]) << 24);
 }
 
-bool isPrefix(const std::vector<int16_t>& part, const std::vector<int16_t>& whole) {
-  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
-}
-
-// With the link pool capped, a list may lose its tail to a failed
-// allocation, but holds nothing else.
-bool matchesWithListsCut(StoreSnapshot actual, const StoreSnapshot& expected) {
-  if (actual.paths.size() != expected.paths.size() || actual.ways.size() != expected.ways.size()) return false;
-  for (size_t i = 0; i < actual.paths.size(); ++i) {
-    if (!isPrefix(actual.paths[i], expected.paths[i]) || !isPrefix(actual.ways[i], expected.ways[i])) return false;
-    actual.paths[i] = expected.paths[i];
-    actual.ways[i] = expected.ways[i];
-  }
-  return actual == expected;
+// What a first file whose links did not all fit leaves: an empty store.
+bool isEmptied(const StoreSnapshot& store) {
+  for (size_t i = 0; i < store.pairs.size(); ++i)
+    if (store.pairs[i] != -1) return false;
+  return store.waypointCount == 0 && store.paths.empty() && store.ways.empty() && store.pairCount == 0;
 }
 
 void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, bool second, bool capped) {
@@ -95,20 +88,28 @@ void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, boo
   StoreSnapshot expected = snapshotStore();
   const StoreSnapshot before = expected;
   const bool loads = referenceLoad(data, size, second, &expected, kMaxWaypointsPerFile);
+  clearLinkAllocationFailure();
   const bool loaded = loadWaypointFile(path.c_str(), second);
   const StoreSnapshot after = snapshotStore();
 
   check(g_store.waypointCount >= 0 && g_store.waypointCount <= kMaxMergedWaypoints,
         "waypoint count stays within 0 to 1022");
   check(g_store.pairCount >= 0 && g_store.pairCount <= kMaxPairs, "pair count stays within 0 to 50");
-  check(loaded == loads, "the loader takes the files that a plain reading takes, and no others");
+  // With the pool capped, a file that a plain reading takes may be refused
+  // for want of link nodes, and for nothing else.
+  const bool outOfNodes = capped && loads && !loaded && linkAllocationFailed();
+  check(loaded == loads || outOfNodes, "the loader takes the files that a plain reading takes, and no others");
+  if (outOfNodes && !second) {
+    check(isEmptied(after), "a first file whose links do not fit leaves the store empty");
+    return;
+  }
   if (!loaded) {
     StoreSnapshot unchanged = after;
     unchanged.description = before.description;
     check(unchanged == before, "a refused file changes nothing but the description");
+    if (outOfNodes) return;
   }
-  check(capped ? matchesWithListsCut(after, expected) : after == expected,
-        "the store holds what a plain reading of the file gives");
+  check(after == expected, "the store holds what a plain reading of the file gives");
 }
 
 size_t heldLinks() {

@@ -66,4 +66,23 @@ void releaseAllLinkNodes() {
   g_linkPoolSpan = LinkPoolSpan();
 }
 
+LinkPoolMark markLinkPool() {
+  LinkPoolMark mark;
+  mark.blockCount = g_blockCount;
+  mark.nodesInBlocks = g_nodesInBlocks;
+  mark.span = g_linkPoolSpan;
+  return mark;
+}
+
+void releaseLinkNodesSince(const LinkPoolMark& mark) {
+  if (mark.blockCount == 0) {
+    releaseAllLinkNodes();
+    return;
+  }
+  for (size_t i = mark.blockCount; i < g_blockCount; ++i) freeMemoryBlock(g_blocks[i]);
+  g_blockCount = mark.blockCount;
+  g_nodesInBlocks = mark.nodesInBlocks;
+  g_linkPoolSpan = mark.span;
+}
+
 void setLinkNodeLimit(size_t nodes) { g_limit = nodes; }

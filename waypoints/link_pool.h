@@ -31,6 +31,19 @@ inline LinkNode* allocateLinkNode() {
 // Gives back every node handed out so far.
 void releaseAllLinkNodes();
 
+// Where the pool stands: nodes handed out after a mark can be given back
+// alone, as when a load is undone.
+struct LinkPoolMark {
+  size_t blockCount = 0;
+  size_t nodesInBlocks = 0;
+  LinkPoolSpan span;
+};
+LinkPoolMark markLinkPool();
+
+// Gives back every node handed out since `mark` was taken; the nodes handed
+// out before stay as they are.
+void releaseLinkNodesSince(const LinkPoolMark& mark);
+
 // Caps the number of nodes that can be handed out (0 = no cap), so that an
 // allocation failure can be provoked in tests.
 void setLinkNodeLimit(size_t nodes);

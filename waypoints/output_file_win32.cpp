@@ -34,3 +34,9 @@ FILE* createFileBeside(const std::string& finalName, std::string* tempName) {
 bool replaceFile(const std::string& from, const std::string& to) {
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
+
+void removeTempFile(const std::string& tempName) { _unlink(tempName.c_str()); }
+
+// Windows has no signals that a handler could clean up after; a console's
+// Ctrl+C ends the program where it is.
+void removePendingTempFile() {}

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "byte_order.h"
+#include "input_file.h"
+#include "link_pool.h"
 #include "waypoint_store.h"
 
 namespace {
@@ -11,26 +13,23 @@ namespace {
 const char kCorrupted[] = "ERROR: Waypoint file corrupted!\n";
 
 // A file opened for reading, whose every read is checked against what is
-// left. Waypoint files are at most some 67 MB, so a long holds any offset.
+// left. Only regular files are opened: a FIFO or a device would block the
+// loader or never end. Sizes and offsets are 64-bit, so a file padded far
+// past what the format needs is read like any other.
 class InputFile {
  public:
-  explicit InputFile(const char* path) : file_(std::fopen(path, "rb")) {
-    if (file_ && std::fseek(file_, 0, SEEK_END) == 0) {
-      size_ = std::ftell(file_);
-      if (size_ < 0 || std::fseek(file_, 0, SEEK_SET) != 0) size_ = -1;
-    }
-  }
+  explicit InputFile(const char* path) : file_(openRegularFile(path, &size_)) {}
   ~InputFile() {
     if (file_) std::fclose(file_);
   }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  bool isOpen() const { return file_ != nullptr && size_ >= 0; }
-  long position() const { return position_; }
-  long left() const { return size_ - position_; }
+  bool isOpen() const { return file_ != nullptr; }
+  int64_t position() const { return position_; }
+  int64_t left() const { return size_ - position_; }
 
-  bool read(void* into, long n) {
+  bool read(void* into, int64_t n) {
     if (n > left() || std::fread(into, 1, size_t(n), file_) != size_t(n)) return false;
     position_ += n;
     return true;
@@ -38,18 +37,16 @@ class InputFile {
   // A short skip reads through stdio's buffer instead of seeking: a seek is
   // a system call even when its target is already buffered, and the check
   // of a file with many short lists would make one per list.
-  bool skip(long n) {
+  bool skip(int64_t n) {
     if (n > left()) return false;
     if (n <= kShortSkip) {
       char scratch[kShortSkip];
       return read(scratch, n);
     }
-    if (std::fseek(file_, n, SEEK_CUR) != 0) return false;
-    position_ += n;
-    return true;
+    return seek(position_ + n);
   }
-  bool seek(long to) {
-    if (to > size_ || std::fseek(file_, to, SEEK_SET) != 0) return false;
+  bool seek(int64_t to) {
+    if (to > size_ || !seekFile(file_, to)) return false;
     position_ = to;
     return true;
   }
@@ -61,10 +58,10 @@ class InputFile {
   }
 
  private:
-  static constexpr long kShortSkip = 4096;
+  static constexpr int64_t kShortSkip = 4096;
+  int64_t size_ = 0;
   FILE* file_;
-  long size_ = -1;
-  long position_ = 0;
+  int64_t position_ = 0;
 };
 
 // Reads int16 values in large chunks for the link section.
@@ -90,8 +87,8 @@ class Int16Stream {
 
  private:
   bool refill() {
-    long chunk = file_.left() < long(sizeof buffer_) ? file_.left() : long(sizeof buffer_);
-    chunk &= ~1L;
+    int64_t chunk = file_.left() < int64_t(sizeof buffer_) ? file_.left() : int64_t(sizeof buffer_);
+    chunk &= ~int64_t(1);
     if (chunk == 0 || !file_.read(buffer_, chunk)) return false;
     pos_ = 0;
     end_ = size_t(chunk);
@@ -112,7 +109,7 @@ struct FileContents {
   int pairEntries;  // entries read, terminator included
   bool pairTerminated;
   WaypointRecord records[kMaxWaypointsPerFile];
-  long linksAt;
+  int64_t linksAt;
 };
 
 bool hasWayList(const FileContents& contents, const WaypointRecord& record) {
@@ -150,7 +147,7 @@ bool readBody(InputFile& in, FileContents* contents) {
     for (int list = 0; list < lists; ++list) {
       int16_t n;
       if (!in.readInt16(&n)) return false;
-      if (n > 0 && !in.skip(2L * n)) return false;
+      if (n > 0 && !in.skip(2 * int64_t(n))) return false;
     }
   }
   return true;
@@ -193,6 +190,7 @@ bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
       appendWays(slot, batch, size_t(size));
     else
       appendPaths(slot, batch, size_t(size));
+    if (linkAllocationFailed()) return false;
     done += size;
   }
   return true;
@@ -203,7 +201,10 @@ bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
 bool loadWaypointFile(const char* path, bool second) {
   std::printf("loading waypoint file: %s\n", path);
 
-  InputFile in(path);
+  // No system opens a longer name, and one cut short by the caller must not
+  // open some other file.
+  const bool nameFits = std::strlen(path) <= kMaxPathLength;
+  InputFile in(nameFits ? path : "");
   if (!in.isOpen()) {
     std::printf("could not load %s!\n", path);
     return false;
@@ -252,7 +253,13 @@ bool loadWaypointFile(const char* path, bool second) {
     return false;
   }
 
-  // The file is known to be whole: from here on the store changes.
+  // The file is known to be whole: from here on the store changes. Kept to
+  // undo a second file whose links cannot all be stored.
+  const LinkPoolMark poolMark = markLinkPool();
+  PairEntry pairsBefore[kMaxPairs];
+  std::memcpy(pairsBefore, g_store.pairs, sizeof pairsBefore);
+  const int32_t pairCountBefore = g_store.pairCount;
+
   if (!second) std::strcpy(g_store.mapname, contents.mapname);
   int32_t base = second ? g_store.waypointCount : 0;
   if (!second) resetStore();
@@ -266,21 +273,38 @@ bool loadWaypointFile(const char* path, bool second) {
     ++g_store.waypointCount;
   }
 
-  // Read the links again, now into the store. Only a file that changed since
-  // it was checked can fail here.
+  // Read the links again, now into the store. This fails only when a link
+  // node cannot be had (its message is printed once) or when the file
+  // changed since it was checked.
+  clearLinkAllocationFailure();
   g_store.linksHeld = true;
   Int16Stream stream(in);
-  if (!in.seek(contents.linksAt)) {
-    std::printf("%s", kCorrupted);
-    return false;
-  }
-  for (int32_t j = base; j < g_store.waypointCount; ++j) {
+  bool linksRead = in.seek(contents.linksAt);
+  for (int32_t j = base; linksRead && j < g_store.waypointCount; ++j) {
     int16_t slot = int16_t(j);
-    if (!readLinkList(stream, slot, base, false) ||
-        (hasWayList(contents, g_store.records[j]) && !readLinkList(stream, slot, base, true))) {
-      std::printf("%s", kCorrupted);
-      return false;
+    linksRead = readLinkList(stream, slot, base, false) &&
+                (!hasWayList(contents, g_store.records[j]) || readLinkList(stream, slot, base, true));
+  }
+  if (!linksRead) {
+    if (!linkAllocationFailed()) std::printf("%s", kCorrupted);
+    if (second) {
+      // A second file filled slots of its own: dropping them and its pair
+      // entries leaves the store as it was before this load.
+      for (int32_t j = base; j < g_store.waypointCount; ++j) {
+        g_store.records[j] = WaypointRecord{};
+        g_store.pathHeads[j] = g_store.pathTails[j] = nullptr;
+        g_store.wayHeads[j] = g_store.wayTails[j] = nullptr;
+      }
+      g_store.waypointCount = base;
+      std::memcpy(g_store.pairs, pairsBefore, sizeof pairsBefore);
+      g_store.pairCount = pairCountBefore;
+      releaseLinkNodesSince(poolMark);
+    } else {
+      // A first file leaves the store empty, its nodes given back.
+      resetStore();
+      g_store.pairCount = 0;
     }
+    return false;
   }
   return true;
 }

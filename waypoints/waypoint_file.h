@@ -14,6 +14,8 @@
 // Indices inside a file are local to it: 0 is the file's first record.
 #pragma once
 
+#include <cstddef>
+
 constexpr int kHeaderSize = 52;
 constexpr int kRecordSize = 16;
 constexpr int kPairEntrySize = 8;
@@ -22,10 +24,18 @@ constexpr int kNewestVersion = 7;
 constexpr int kFirstVersionWithDescription = 5;
 constexpr int kFirstVersionWithWays = 6;
 constexpr int kFirstVersionWithPairs = 7;
+// Longer names are refused as files that cannot be opened.
+constexpr size_t kMaxPathLength = 4096;
 
 // Loads one file into g_store. The first file (second = false) resets the
 // store, takes over its map name and fills slots from 0; the second is
 // appended, every index it holds shifted by the number of waypoints already
-// held. Prints its own messages; returns true when the file was loaded. A
-// refused file leaves the waypoints, links and pair table as they were.
+// held. Prints its own messages; returns true when the file was loaded.
+// Only regular files are read; anything else is refused as a file that cannot
+// be opened. A refused file leaves the waypoints, links and pair table as
+// they were, with one exception: a first file whose links cannot all be
+// stored (no memory for them) has already reset the store, and leaves it
+// empty. navmeld loads its first file into the store as the program started
+// it, so that is the state it had. A second file whose links cannot all be
+// stored is undone whole.
 bool loadWaypointFile(const char* path, bool second);

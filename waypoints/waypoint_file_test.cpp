@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "store_snapshot.h"
 #include "test_support.h"
 #include "waypoint_store.h"
+#include "link_pool.h"
 #include "wpt_builder.h"
 
 namespace {
@@ -300,6 +306,91 @@ TEST_F(LoaderTest, FileCutAtAnyOffsetIsRefusedAndChangesNothing) {
     load("cut.wpt", bytes, second, &loaded);
     EXPECT_TRUE(loaded);
   }
+}
+
+TEST_F(LoaderTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
+  loadOk(sampleFile(7), false);
+  std::filesystem::create_directory(dir_.file("folder.wpt"));
+  std::vector<std::string> paths = {dir_.file("folder.wpt")};
+#ifdef _WIN32
+  paths.push_back("NUL");
+  paths.push_back("CON");
+#else
+  // Opening a FIFO that nobody writes to would wait for a writer for good.
+  ASSERT_EQ(mkfifo(dir_.file("fifo.wpt").c_str(), 0644), 0);
+  paths.push_back(dir_.file("fifo.wpt"));
+  paths.push_back("/dev/zero");
+  paths.push_back("/dev/urandom");
+#endif
+  paths.push_back(std::string(kMaxPathLength + 1, 'n'));
+  for (const std::string& path : paths) {
+    for (bool second : {false, true}) {
+      SCOPED_TRACE(path.substr(0, 64));
+      StoreSnapshot before = snapshotStore();
+      StdoutCapture out;
+      EXPECT_FALSE(loadWaypointFile(path.c_str(), second));
+      EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\ncould not load " + path + "!\n");
+      EXPECT_TRUE(snapshotStore() == before);
+    }
+  }
+}
+
+TEST_F(LoaderTest, FilePaddedPastTwoAndFourGiBLoadsAsAnyOther) {
+  // Bytes after the link section are not read; the size of the file must
+  // not decide what the loader makes of it, on any platform.
+  const std::string bytes = encodeWpt(sampleFile(7));
+  for (uintmax_t size : {uintmax_t(1) << 31, (uintmax_t(1) << 31) + 7, uintmax_t(1) << 32}) {
+    SCOPED_TRACE(size);
+    clearStore();
+    loadOk(sampleFile(7), false);
+    const StoreSnapshot expected = snapshotStore();
+    clearStore();
+    const std::string path = dir_.file("padded.wpt");
+    ASSERT_TRUE(writeBytes(path, bytes));
+    std::filesystem::resize_file(path, size);  // sparse: no disk space taken
+    StdoutCapture out;
+    EXPECT_TRUE(loadWaypointFile(path.c_str(), false));
+    EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\n");
+    EXPECT_TRUE(snapshotStore() == expected);
+    std::filesystem::remove(path);
+  }
+}
+
+// A file of 100 waypoints with 100 paths each: 2 500 link nodes.
+WptFile manyLinks() {
+  WptFile file = sampleFile(7);
+  file.waypoints.assign(100, waypoint(0, std::vector<int16_t>(100, 1)));
+  return file;
+}
+
+TEST_F(LoaderTest, LinksThatDoNotFitFailTheLoadWithOneMessage) {
+  // The first file takes 3 nodes of the 1 000; the second needs 2 500.
+  setLinkNodeLimit(1000);
+  loadOk(sampleFile(7), false);
+  const StoreSnapshot before = snapshotStore();
+  bool loaded = true;
+  std::string out = load("many.wpt", encodeWpt(manyLinks()), true, &loaded);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(out, "loading waypoint file: " + dir_.file("many.wpt") + "\nZARVOK - Error allocating memory for path!");
+  // Undone whole: its records, links and pair entries are gone...
+  StoreSnapshot after = snapshotStore();
+  after.description = before.description;
+  EXPECT_TRUE(after == before);
+  // ...and so are the nodes it took: a file of 99 nodes fits again.
+  WptFile fits = sampleFile(7);
+  fits.waypoints.assign(99, waypoint(0, {1, 2, 0, 1}));
+  loadOk(fits, true);
+  EXPECT_EQ(g_store.waypointCount, 3 + 99);
+
+  // A first file that does not fit leaves the store empty.
+  out = load("many.wpt", encodeWpt(manyLinks()), false, &loaded);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(out, "loading waypoint file: " + dir_.file("many.wpt") + "\nZARVOK - Error allocating memory for path!");
+  EXPECT_EQ(g_store.waypointCount, 0);
+  EXPECT_EQ(g_store.pairCount, 0);
+  EXPECT_EQ(g_store.pairs[0].first, -1);
+  EXPECT_EQ(g_store.pathHeads[0], nullptr);
+  setLinkNodeLimit(0);
 }
 
 }  // namespace

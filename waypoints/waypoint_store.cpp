@@ -46,6 +46,16 @@ size_t appendToChain(LinkNode*& head, LinkNode*& tail, const int16_t* values, si
   return n;
 }
 
+// Set by the first append that could not have a node; its message is printed
+// then, and not again until cleared.
+bool g_linkAllocationFailed = false;
+
+void reportAllocationFailure(const char* message) {
+  if (g_linkAllocationFailed) return;
+  g_linkAllocationFailed = true;
+  std::printf("%s", message);
+}
+
 bool inUse(int16_t slot) { return slot >= 0 && slot < g_store.waypointCount; }
 
 bool isWayLink(int16_t from, int16_t to) {
@@ -71,8 +81,8 @@ void appendPath(int16_t from, int16_t to) { appendPaths(from, &to, 1); }
 void appendWay(int16_t from, int16_t to) { appendWays(from, &to, 1); }
 
 void appendPaths(int16_t from, const int16_t* targets, size_t n) {
-  size_t stored = appendToChain(g_store.pathHeads[from], g_store.pathTails[from], targets, n);
-  for (size_t i = stored; i < n; ++i) std::printf("ZARVOK - Error allocating memory for path!");
+  if (appendToChain(g_store.pathHeads[from], g_store.pathTails[from], targets, n) < n)
+    reportAllocationFailure("ZARVOK - Error allocating memory for path!");
 }
 
 void appendWays(int16_t from, const int16_t* targets, size_t n) {
@@ -81,8 +91,8 @@ void appendWays(int16_t from, const int16_t* targets, size_t n) {
   size_t count = 0;
   auto store = [&] {
     if (count == 0) return;
-    size_t stored = appendToChain(g_store.wayHeads[from], g_store.wayTails[from], accepted, count);
-    for (size_t k = stored; k < count; ++k) std::printf("ZARVOK - Error allocating memory for ways!");
+    if (appendToChain(g_store.wayHeads[from], g_store.wayTails[from], accepted, count) < count)
+      reportAllocationFailure("ZARVOK - Error allocating memory for ways!");
     count = 0;
   };
   if (!isWayLink(from, from)) return;  // no way link can start at from
@@ -95,9 +105,14 @@ void appendWays(int16_t from, const int16_t* targets, size_t n) {
   store();
 }
 
+bool linkAllocationFailed() { return g_linkAllocationFailed; }
+
+void clearLinkAllocationFailure() { g_linkAllocationFailed = false; }
+
 void clearStore() {
   releaseAllLinkNodes();
   std::memset(&g_store, 0, sizeof g_store);
+  g_linkAllocationFailed = false;
 }
 
 size_t countLinks(const LinkNode* node) {

@@ -72,6 +72,14 @@ void appendWay(int16_t from, int16_t to);
 void appendPaths(int16_t from, const int16_t* targets, size_t n);
 void appendWays(int16_t from, const int16_t* targets, size_t n);
 
+// True once an append could not have a link node since the last
+// clearLinkAllocationFailure(). The first append that fails prints
+// "ZARVOK - Error allocating memory for path!" (or "... for ways!"); later
+// failures print nothing, so a file with millions of links that do not fit
+// gives one message, not millions.
+bool linkAllocationFailed();
+void clearLinkAllocationFailure();
+
 // Returns the store to its program-start state, releasing every link node.
 // For programs that run more than one merge in a process (tests, fuzzing).
 void clearStore();

@@ -119,13 +119,19 @@ TEST_F(StoreTest, ResetBeforeAnyLoadOnlyClearsTables) {
   EXPECT_EQ(node->entries[0], 1);  // still readable: nothing was freed
 }
 
-TEST_F(StoreTest, AllocationFailureIsReportedAndStoresNothing) {
+TEST_F(StoreTest, AllocationFailureIsReportedOnceUntilCleared) {
   g_store.waypointCount = 1;
   g_store.records[0].flags = kWayBit;
   setLinkNodeLimit(1);
   StdoutCapture out;
   for (int t : {1, 2, 3, 4}) appendPath(0, int16_t(t));  // one node holds these
-  appendPath(0, 5);
+  EXPECT_FALSE(linkAllocationFailed());
+  const int16_t more[] = {5, 6, 7, 8, 9};
+  appendPaths(0, more, 5);
+  appendPath(0, 10);
+  appendWay(0, 0);
+  EXPECT_TRUE(linkAllocationFailed());
+  clearLinkAllocationFailure();
   appendWay(0, 0);
   EXPECT_EQ(out.finish(),
             "ZARVOK - Error allocating memory for path!"

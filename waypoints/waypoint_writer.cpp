@@ -150,7 +150,7 @@ bool writeCombinedFile(const char* name, bool appendExtension) {
   if (std::fclose(file) != 0) written = false;
   if (written) written = replaceFile(tempName, fileName);
   if (!written) {
-    std::remove(tempName.c_str());
+    removeTempFile(tempName);
     std::printf("ERROR: Could not write %s!\n", fileName.c_str());
     return false;
   }

@@ -148,12 +148,13 @@ HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index) {
   if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
     area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
-  int width = MulDiv(640, dpi(), 96), height = MulDiv(400, dpi(), 96);
-  if (width > areaWidth) width = areaWidth;
-  if (height > areaHeight) height = areaHeight;
   // A step of one title bar for each console, starting over where the next
-  // would reach out of the free area.
+  // would reach out of the free area; the size leaves room for a few steps.
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  const int kSteps = 5;
+  int width = MulDiv(640, dpi(), 96), height = MulDiv(400, dpi(), 96);
+  if (width > areaWidth - (kSteps - 1) * step) width = areaWidth - (kSteps - 1) * step;
+  if (height > areaHeight - (kSteps - 1) * step) height = areaHeight - (kSteps - 1) * step;
   const int room = (areaWidth - width) < (areaHeight - height) ? areaWidth - width : areaHeight - height;
   const int steps = step > 0 && room / step > 0 ? room / step + 1 : 1;
   const int offset = step * (index % steps);

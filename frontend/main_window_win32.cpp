@@ -394,6 +394,12 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         MessageBoxA(window, text.c_str(), kMainWindowTitle, MB_OK | MB_ICONERROR);
       }
       return 0;
+    case WM_CLOSE:
+      // The consoles go first, while this window is still there to take
+      // the activation back from them.
+      closeConsoleWindows();
+      DestroyWindow(window);
+      return 0;
     case WM_DESTROY:
       closeConsoleWindows();
       if (w) {

@@ -27,10 +27,16 @@ std::string programFolder() {
   return folder.substr(0, folder.find_last_of("\\/"));
 }
 
+// Waits for `done`, answering the messages that come to this thread
+// meanwhile: the window system asks the threads that took part in
+// activation (this one sends input and raises windows) as windows come
+// and go, and would otherwise wait on it.
 bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kPatienceMs) {
   for (DWORD start = GetTickCount(); !done();) {
     if (GetTickCount() - start > milliseconds) return false;
-    Sleep(20);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   }
   return true;
 }
@@ -110,28 +116,32 @@ void press(WORD key, bool shift = false) {
   sendInputs(inputs);
 }
 
-struct FoundWindow {
+struct FoundWindows {
   DWORD process;
   const char* className;
-  HWND window;
+  std::vector<HWND> windows;
 };
 
-HWND findWindowOf(DWORD process, const char* className) {
-  FoundWindow found = {process, className, nullptr};
+// The top-level windows of `process` of the class `className`.
+std::vector<HWND> findWindowsOf(DWORD process, const char* className) {
+  FoundWindows found = {process, className, {}};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
-        auto* f = reinterpret_cast<FoundWindow*>(data);
+        auto* f = reinterpret_cast<FoundWindows*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
         char name[64];
-        if (owner == f->process && GetClassNameA(window, name, sizeof name) && lstrcmpA(name, f->className) == 0) {
-          f->window = window;
-          return FALSE;
-        }
+        if (owner == f->process && GetClassNameA(window, name, sizeof name) && lstrcmpA(name, f->className) == 0)
+          f->windows.push_back(window);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&found));
-  return found.window;
+  return found.windows;
+}
+
+HWND findWindowOf(DWORD process, const char* className) {
+  std::vector<HWND> windows = findWindowsOf(process, className);
+  return windows.empty() ? nullptr : windows.front();
 }
 
 WptFile smallMap(const std::string& mapname) {
@@ -157,7 +167,7 @@ class MeldpanelWindow : public ::testing::Test {
   void TearDown() override {
     if (!process_.hProcess) return;
     if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process_.hProcess, 5000) != WAIT_OBJECT_0) {
+    if (!waitFor([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 10000)) {
       ADD_FAILURE() << "meldpanel did not end when its window was closed";
       TerminateProcess(process_.hProcess, 1);
       WaitForSingleObject(process_.hProcess, INFINITE);
@@ -496,6 +506,46 @@ TEST_F(MeldpanelWindow, ChosenFileGoneBeforeCombineStartsNothing) {
   press(VK_RETURN);
   EXPECT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, "#32770") == nullptr; }));
   EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+}
+
+TEST_F(MeldpanelWindow, ConsolesFitTheScreenAndDoNotCoverEachOther) {
+  // At three times 96 dpi a console of 640 x 400 "pixels at 96 dpi" would
+  // be larger than the screen.
+  setSystemDpi(288);
+  start();
+  setSystemDpi(0);
+  chooseThePairByClicks();
+  click(centreOf(control(kCmdCombine)));
+  ASSERT_TRUE(waitFor([&] { return label(5) == "Done: dod_kcombined.wpt written"; })) << label(5);
+  // Choosing again enables Combine for a second merge of the pair.
+  click(entryPoint("k_allies.wpt"), 2);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  click(centreOf(control(kCmdCombine)));
+  std::vector<HWND> consoles;
+  ASSERT_TRUE(waitFor([&] { return (consoles = findWindowsOf(process_.dwProcessId, kConsoleWindowClass)).size() == 2; }));
+
+  for (HWND consoleWindow : consoles)
+    ASSERT_TRUE(waitFor([&] {
+      return textOf(GetDlgItem(consoleWindow, kConsoleText)).find("[The program has ended, exit status 0.]") !=
+             std::string::npos;
+    })) << textOf(GetDlgItem(consoleWindow, kConsoleText));
+
+  RECT area;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+  RECT places[2];
+  for (int i = 0; i < 2; ++i) {
+    // Where it shows once restored.
+    HWND consoleWindow = consoles[size_t(i)];
+    ShowWindow(consoleWindow, SW_RESTORE);
+    ASSERT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); }));
+    GetWindowRect(consoleWindow, &places[i]);
+    EXPECT_GE(places[i].left, area.left);
+    EXPECT_GE(places[i].top, area.top);
+    EXPECT_LE(places[i].right, area.right);
+    EXPECT_LE(places[i].bottom, area.bottom);
+  }
+  EXPECT_FALSE(places[0].left == places[1].left && places[0].top == places[1].top)
+      << "the second console sits exactly on the first";
 }
 
 TEST_F(MeldpanelWindow, ListFollowsTheFolder) {

@@ -63,6 +63,19 @@ done
 echo "Targets: typical and largest within 1.5 x bare; hostile within 5 x cat, peak under 3 x input."
 echo
 
+# meldpanel.exe's file list with a large folder, under Wine on its own
+# virtual display, when the build has the Windows side.
+wine_run=$build/windows/wine-run
+list_bench=$build/windows/cross/bin/meldpanel_list_bench.exe
+if [ -x "$wine_run" ] && [ -f "$list_bench" ]; then
+  "$wine_run" --start-display
+  "$wine_run" --start
+  "$wine_run" "$list_bench" 10000 || true
+  "$wine_run" --stop
+  "$wine_run" --stop-display
+  echo
+fi
+
 if [ -x "$bin/navmeld_bench" ]; then
   "$bin/navmeld_bench" "$data" "$@"
 else

@@ -82,3 +82,10 @@ else
   echo "navmeld_bench was not built (Google Benchmark missing)" >&2
   exit 1
 fi
+
+# meldpanel's list: filled from a folder of 10 000 matching files, and
+# following it (built only with Qt).
+if [ -x "$bin/meldpanel_bench" ]; then
+  echo
+  (cd "$data" && "$bin/meldpanel_bench")
+fi

@@ -1,6 +1,7 @@
 // Tests of the Combine button: from the window through "input.txt" and
-// "runme.bat" to navmeld run on its own console and the file it writes, and
-// the failures that leave meldpanel open with Combine enabled.
+// "runme.bat" to navmeld run on its own console, the file it writes and the
+// outcome line, by mouse and by keys alone; the failures that leave
+// meldpanel open with Combine enabled; consoles placed on the screen.
 #include <sys/stat.h>
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -74,9 +76,13 @@ class CombineTest : public QObject {
     return widget;
   }
   QPushButton* combine() { return control<QPushButton>("cmdCombine"); }
+  // The whole text of each status line (a shortened one has it as tooltip).
   QStringList status() {
     QStringList lines;
-    for (int k = 0; k < 7; ++k) lines << control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k)))->text();
+    for (int k = 0; k < 7; ++k) {
+      auto* label = control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k)));
+      lines << (label->toolTip().isEmpty() ? label->text() : label->toolTip());
+    }
     return lines;
   }
   void doubleClick(const QString& name) {
@@ -144,25 +150,101 @@ class CombineTest : public QObject {
 
     QVERIFY(!fileExists(dir_->file("planted.txt")));
     QVERIFY(console->isVisible());
-    // meldpanel reports nothing of the outcome; Combine waits for a choice.
-    QCOMPARE(status(), after);
+    QCOMPARE(console->windowTitle(), QStringLiteral("navmeld: dod_e2e_axis.wpt + dod_e2e_allies.wpt"));
+    // The outcome, as navmeld named its result; the console stays minimized.
+    QCOMPARE(status(), (after.mid(1, 5) + QStringList{"Done: dod_e2ecombined.wpt written", ""}));
+    QVERIFY(console->isMinimized());
+    // Combine waits for a choice.
     QVERIFY(!combine()->isEnabled());
     doubleClick("dod_e2e_allies.wpt");
     QVERIFY(combine()->isEnabled());
   }
 
-  void nameWithABlankReachesInputUnchanged() {
-    put("my axis.wpt", axisWpt());
-    put("b_allies.wpt", alliesWpt());
+  void failedMergeSaysSoAndRaisesItsConsole() {
+    put("bad_axis.wpt", axisWpt());
+    QVERIFY(writeBytes(dir_->file("bad_allies.wpt"), "not a waypoint file"));
     open();
-    choose("my axis.wpt", "b_allies.wpt");
+    choose("bad_axis.wpt", "bad_allies.wpt");
     QTest::mouseClick(combine(), Qt::LeftButton);
-    QCOMPARE(readFileBytes(dir_->file("input.txt")), std::string("my axis.wpt\r\nb_allies.wpt\r\n \r\n"));
+    auto* console = window_->findChild<ConsoleWindow*>();
+    QVERIFY(console);
+    QVERIFY(console->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
+    // navmeld wrote the Axis side alone and ended with status 1.
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("navmeld failed, exit status 1: see its console"));
+    QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 1.]\n")));
+    QVERIFY(!console->isMinimized());
+    QVERIFY(console->isVisible());
+  }
+
+  // Everything by keys, as a user without a mouse: Down and Enter choose an
+  // entry, Tab reaches the selected option, an arrow key changes it, Tab
+  // reaches Combine and Space presses it.
+  void mergeByKeysAlone() {
+    put("k_axis.wpt", axisWpt());
+    put("k_allies.wpt", alliesWpt());
+    open();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("k_axis.wpt"));
+    key(Qt::Key_Tab);  // Combine is disabled: to Axis
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("optAxis"));
+    key(Qt::Key_Down);  // Allies
+    key(Qt::Key_Tab);   // round to the list
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("filFiles"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("k_allies.wpt"));
+    key(Qt::Key_Tab);  // Allies
+    key(Qt::Key_Tab);  // Combine
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combine()));
+    key(Qt::Key_Space);
+    QVERIFY(!combine()->isEnabled());
+    QCOMPARE(readFileBytes(dir_->file("input.txt")), std::string("k_axis.wpt\r\nk_allies.wpt\r\n \r\n"));
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    // navmeld reads words: "my" is its first name.
-    QVERIFY2(console->text().contains(QStringLiteral("loading waypoint file: my\n")), qPrintable(console->text()));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QVERIFY(fileExists(dir_->file("dod_e2ecombined.wpt")));
+  }
+
+  void consolesFitTheScreenAndDoNotCoverEachOther() {
+    put("c_axis.wpt", axisWpt());
+    put("c_allies.wpt", alliesWpt());
+    open();
+    choose("c_axis.wpt", "c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    doubleClick("c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    const QList<ConsoleWindow*> consoles = window_->findChildren<ConsoleWindow*>();
+    QCOMPARE(consoles.size(), 2);
+    const QRect free = consoles[0]->screen()->availableGeometry();
+    for (ConsoleWindow* console : consoles) {
+      QVERIFY2(free.contains(console->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(console->x()).arg(console->y())
+                                                                 .arg(console->width()).arg(console->height())));
+      QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
+    }
+    QVERIFY(consoles[0]->pos() != consoles[1]->pos());
+  }
+
+  void nameWithABlankNeverReachesNavmeld() {
+    put("my axis.wpt", axisWpt());
+    put("b_allies.wpt", alliesWpt());
+    open();
+    doubleClick("my axis.wpt");
+    QCOMPARE(lastStatusOf(status()),
+             QStringLiteral("Not chosen, the name has a blank: \"my axis.wpt\""));
+    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
+    QTest::mouseClick(control<QWidget>("optAllies"), Qt::LeftButton);
+    doubleClick("b_allies.wpt");
+    QVERIFY(!combine()->isEnabled());
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(!fileExists(dir_->file("input.txt")));
+    QVERIFY(!window_->findChild<ConsoleWindow*>());
   }
 
   void fileThatCannotBeWritten_data() {

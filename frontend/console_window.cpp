@@ -1,6 +1,7 @@
 #include "console_window.h"
 
 #include <QFontDatabase>
+#include <QScreen>
 #ifdef Q_OS_WIN
 #include <QWinEventNotifier>
 #include <windows.h>
@@ -11,13 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "script_launcher.h"
-
-ConsoleWindow::ConsoleWindow(ScriptSession* session, const QString& title, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      session_(session),
-      decoder_(QStringDecoder::System) {
-  setWindowTitle(title);
+ConsoleWindow::ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* parent)
+    : QWidget(parent, Qt::Window), console_(std::move(console)) {
+  setWindowTitle(QString::fromLocal8Bit(console_->title()));
   setAttribute(Qt::WA_DeleteOnClose);
   // Closing meldpanel's window ends meldpanel, consoles still open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -29,14 +26,18 @@ ConsoleWindow::ConsoleWindow(ScriptSession* session, const QString& title, QWidg
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(output);
-  resize(640, 400);
+  placeOnScreen(0);
+
+  console_->attach(this);
+  // What was read before the window existed.
+  appendText(console_->transcript());
 
   // The console is read whenever it has output, so the program never blocks
   // on a full terminal.
 #ifdef Q_OS_WIN
-  notifier_ = new QWinEventNotifier(reinterpret_cast<HANDLE>(consoleWaitHandle(session_)), this);
+  notifier_ = new QWinEventNotifier(reinterpret_cast<HANDLE>(console_->waitHandle()), this);
 #else
-  notifier_ = new QSocketNotifier(qintptr(consoleWaitHandle(session_)), QSocketNotifier::Read, this);
+  notifier_ = new QSocketNotifier(qintptr(console_->waitHandle()), QSocketNotifier::Read, this);
 #endif
   connect(notifier_, &ConsoleNotifier::activated, this, &ConsoleWindow::consoleReadable);
   // The console can close a moment before the program's end can be
@@ -46,39 +47,53 @@ ConsoleWindow::ConsoleWindow(ScriptSession* session, const QString& title, QWidg
   connect(endCheck_, &QTimer::timeout, this, &ConsoleWindow::checkEnd);
 }
 
-ConsoleWindow::~ConsoleWindow() { endScriptSession(session_); }
+ConsoleWindow::~ConsoleWindow() = default;
 
-void ConsoleWindow::addNote(const QString& note) { appendText(QStringLiteral("\n[") + note + QStringLiteral("]\n")); }
+void ConsoleWindow::placeOnScreen(int stagger) {
+  const QScreen* where = screen();
+  const QRect free = where ? where->availableGeometry() : QRect(0, 0, 640, 400);
+  // Room for the frame and the title bar, which the window manager adds
+  // around this size, and for two steps of staggering.
+  const QSize frame(16, 48);
+  const int step = 24;
+  const QSize fits =
+      QSize(640, 400).boundedTo(free.size() - frame - QSize(2 * step, 2 * step)).expandedTo(QSize(160, 100));
+  resize(fits);
+  const int roomX = free.width() - fits.width() - frame.width();
+  const int roomY = free.height() - fits.height() - frame.height();
+  const int stepsX = roomX > 0 ? roomX / step + 1 : 1;
+  const int stepsY = roomY > 0 ? roomY / step + 1 : 1;
+  move(free.topLeft() + QPoint(stagger % stepsX * step, stagger % stepsY * step));
+}
 
-void ConsoleWindow::appendText(const QString& text) {
+void ConsoleWindow::addNote(const QString& note) { console_->addNote(note.toLocal8Bit().toStdString()); }
+
+void ConsoleWindow::appendText(const std::string& text) {
   QTextCursor cursor = output->textCursor();
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(text);
+  cursor.insertText(QString::fromLocal8Bit(text));
   output->setTextCursor(cursor);
 }
 
-void ConsoleWindow::consoleReadable() {
-  char buffer[4096];
-  long n;
-  while ((n = readConsoleOutput(session_, buffer, sizeof buffer)) > 0) {
-    // The terminal ends lines with "\r\n"; the window shows "\n".
-    QString text = decoder_.decode(QByteArrayView(buffer, qsizetype(n)));
-    text.remove(QLatin1Char('\r'));
-    appendText(text);
-  }
-  if (n < 0) {
-    notifier_->setEnabled(false);
-    checkEnd();
-    if (!ended_) endCheck_->start();
-  }
+void ConsoleWindow::restoreAndRaise() {
+  showNormal();
+  raise();
+  activateWindow();
 }
 
-void ConsoleWindow::checkEnd() {
-  int exitStatus;
-  if (!programEnded(session_, &exitStatus)) return;
+void ConsoleWindow::consoleReadable() { handle(console_->consoleReadable()); }
+
+void ConsoleWindow::checkEnd() { handle(console_->checkEnd() ? ConsoleCore::State::Ended : ConsoleCore::State::Closed); }
+
+void ConsoleWindow::handle(ConsoleCore::State state) {
+  if (state == ConsoleCore::State::Running) return;
+  notifier_->setEnabled(false);
+  if (state == ConsoleCore::State::Closed) {
+    if (!endCheck_->isActive()) endCheck_->start();
+    return;
+  }
   endCheck_->stop();
-  ended_ = true;
-  addNote(exitStatus >= 0 ? QStringLiteral("The program has ended, exit status %1.").arg(exitStatus)
-                          : QStringLiteral("The program has ended."));
-  emit programFinished(exitStatus);
+  if (finishedSignalled_) return;
+  finishedSignalled_ = true;
+  emit programFinished(console_->exitStatus());
 }

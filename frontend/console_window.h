@@ -1,13 +1,16 @@
-// The console window of a started script: shows everything the program
-// prints on its console, says when the program has ended, and stays until
-// the user closes it. Closing it ends the session (and a program still on
-// it).
+// The console window of a started script, a view of its ConsoleCore: shows
+// everything the program prints on its console and the end line, and stays
+// until the user closes it. Closing it ends the session (and a program
+// still on it).
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
-#include <QStringDecoder>
 #include <QWidget>
+
+#include <memory>
+
+#include "meldpanel_core.h"
 
 // What tells the event loop that the console has output: the launcher's wait
 // handle is a file descriptor on POSIX and an event on Windows.
@@ -19,23 +22,29 @@ class QSocketNotifier;
 using ConsoleNotifier = QSocketNotifier;
 #endif
 class QTimer;
-struct ScriptSession;
 
-class ConsoleWindow : public QWidget {
+class ConsoleWindow : public QWidget, private ConsoleView {
   Q_OBJECT
 
  public:
-  // Takes over `session`. A top-level window of its own, also when it has a
-  // parent (which only ties its lifetime to the parent's).
-  ConsoleWindow(ScriptSession* session, const QString& title, QWidget* parent = nullptr);
+  // Takes over `console`, its title included. A top-level window of its
+  // own, also when it has a parent (which only ties its lifetime to the
+  // parent's).
+  explicit ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* parent = nullptr);
   ~ConsoleWindow() override;
 
   // Everything shown so far, line ends as "\n".
   QString text() const { return output->toPlainText(); }
-  bool hasEnded() const { return ended_; }
+  bool hasEnded() const { return console_->hasEnded(); }
 
   // Adds a line of meldpanel's own below the program's output.
   void addNote(const QString& note);
+
+  // Sizes the window to fit the free area of its screen (never larger than
+  // it, at any scale) and places it `stagger` steps from that area's
+  // top-left corner, so that consoles opened one after another do not hide
+  // each other.
+  void placeOnScreen(int stagger);
 
  signals:
   void programFinished(int exitStatus);
@@ -45,12 +54,13 @@ class ConsoleWindow : public QWidget {
   void checkEnd();
 
  private:
-  void appendText(const QString& text);
+  void appendText(const std::string& text) override;
+  void restoreAndRaise() override;
+  void handle(ConsoleCore::State state);
 
   QPlainTextEdit* output;
-  ScriptSession* session_;
+  std::unique_ptr<ConsoleCore> console_;
   ConsoleNotifier* notifier_;
   QTimer* endCheck_;
-  QStringDecoder decoder_;
-  bool ended_ = false;
+  bool finishedSignalled_ = false;
 };

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "console_window.h"
-#include "script_launcher.h"
+#include "meldpanel_core.h"
 #include "test_support.h"
 
 class ConsoleWindowTest : public QObject {
@@ -20,15 +20,18 @@ class ConsoleWindowTest : public QObject {
 
  private:
   // Starts `body` as the program "navmeld" of a scratch program folder.
-  ScriptSession* start(const std::string& body) {
+  std::unique_ptr<ConsoleCore> start(const std::string& body) {
     std::string path = programs_->file("navmeld");
     if (!writeBytes(path, "#!/bin/sh\n" + body + "\n") || chmod(path.c_str(), 0755) != 0) return nullptr;
     if (!writeBytes(work_->file("runme.bat"), "navmeld.exe < input.txt\r\n")) return nullptr;
     if (!writeBytes(work_->file("input.txt"), "")) return nullptr;
     std::string error;
-    ScriptSession* session = startScript(work_->file("runme.bat"), programs_->path(), &error);
-    if (!session) qWarning("%s", error.c_str());
-    return session;
+    std::unique_ptr<ConsoleSession> session = makeScriptLauncher(programs_->path())->startScript("runme.bat", &error);
+    if (!session) {
+      qWarning("%s", error.c_str());
+      return nullptr;
+    }
+    return std::make_unique<ConsoleCore>(std::move(session), "runme.bat", nullptr);
   }
   static bool writeBytes(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -56,9 +59,9 @@ class ConsoleWindowTest : public QObject {
   void showsEverythingOfALongOutputAndTheEnd() {
     // Far more than a terminal buffers: the program finishes only if the
     // window keeps reading.
-    ScriptSession* session = start("i=0; while [ $i -lt 4000 ]; do echo \"line $i of the output\"; i=$((i+1)); done; exit 7");
-    QVERIFY(session);
-    ConsoleWindow window(session, QStringLiteral("runme.bat"));
+    std::unique_ptr<ConsoleCore> console = start("i=0; while [ $i -lt 4000 ]; do echo \"line $i of the output\"; i=$((i+1)); done; exit 7");
+    QVERIFY(console);
+    ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QSignalSpy finished(&window, &ConsoleWindow::programFinished);
     window.showMinimized();
@@ -75,18 +78,42 @@ class ConsoleWindowTest : public QObject {
 
   void textSplitAcrossReadsIsDecodedWhole() {
     // "ü" in UTF-8, its two bytes printed a moment apart.
-    ScriptSession* session = start("printf 'gr\\303'; sleep 0.2; printf '\\274n\\n'");
-    QVERIFY(session);
-    ConsoleWindow window(session, QStringLiteral("runme.bat"));
+    std::unique_ptr<ConsoleCore> console = start("printf 'gr\\303'; sleep 0.2; printf '\\274n\\n'");
+    QVERIFY(console);
+    ConsoleWindow window(std::move(console));
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QTRY_VERIFY_WITH_TIMEOUT(window.hasEnded(), 60000);
     QCOMPARE(window.text(), QString::fromUtf8("gr\xC3\xBCn\n\n[The program has ended, exit status 0.]\n"));
   }
 
+  // Run once more with QT_SCALE_FACTOR=2 (see CMakeLists.txt), where the
+  // screen is half as large in the window's pixels.
+  void fitsTheScreensFreeArea() {
+    std::unique_ptr<ConsoleCore> console = start("exit 0");
+    QVERIFY(console);
+    ConsoleWindow window(std::move(console));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect free = window.screen()->availableGeometry();
+    QVERIFY2(free.contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(window.width()).arg(window.height())
+                            .arg(free.width()).arg(free.height())));
+    for (int stagger : {1, 5, 50, 500}) {
+      window.placeOnScreen(stagger);
+      QVERIFY2(free.contains(window.geometry()), qPrintable(QString::number(stagger)));
+    }
+    window.placeOnScreen(0);
+    const QPoint first = window.pos();
+    window.placeOnScreen(1);
+    QVERIFY(window.pos() != first);
+    QTRY_VERIFY_WITH_TIMEOUT(window.hasEnded(), 60000);
+  }
+
   void closingEndsARunningProgram() {
-    ScriptSession* session = start("echo $$; exec sleep 60");
-    QVERIFY(session);
-    QPointer<ConsoleWindow> window = new ConsoleWindow(session, QStringLiteral("runme.bat"));
+    std::unique_ptr<ConsoleCore> console = start("echo $$; exec sleep 60");
+    QVERIFY(console);
+    QPointer<ConsoleWindow> window = new ConsoleWindow(std::move(console));
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(window->text().contains(QLatin1Char('\n')), 60000);
     const pid_t pid = window->text().trimmed().toInt();

@@ -1,10 +1,26 @@
 #include "file_list_box.h"
 
 #include <QDir>
-#include <QStringList>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <vector>
+
+#include "meldpanel_core.h"
+
+namespace {
+
+// Each entry keeps the name's bytes, so that a name the display cannot
+// spell exactly is still handed on as it is on disk.
+const int kNameBytesRole = Qt::UserRole;
+
+}  // namespace
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);  // many entries lay out at once
+  connect(this, &QListWidget::itemDoubleClicked, this, &FileListBox::entryChosen);
 }
 
 void FileListBox::setPattern(const QString& pattern) {
@@ -13,15 +29,44 @@ void FileListBox::setPattern(const QString& pattern) {
 }
 
 void FileListBox::refresh() {
+  const std::string selected = fileNameBytes();
+  std::vector<std::string> names;
+  std::string error;
+  // A folder that cannot be read lists nothing; the banner names it.
+  listMatchingFiles(QFile::encodeName(QDir::currentPath()).toStdString(), QFile::encodeName(pattern_).toStdString(),
+                    &names, &error);
+  const int scrolled = verticalScrollBar()->value();
+  setUpdatesEnabled(false);
   clear();
-  // QDir matches name filters without regard to case unless told otherwise;
-  // Files leaves out folders, whatever their names.
-  QDir dir(QDir::currentPath());
-  const QStringList names = dir.entryList(QStringList{pattern_}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  addItems(names);
+  for (const std::string& name : names) {
+    auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)), this);
+    item->setData(kNameBytesRole, QByteArray::fromStdString(name));
+    if (!selected.empty() && name == selected) {
+      setCurrentItem(item);
+      item->setSelected(true);
+    }
+  }
+  verticalScrollBar()->setValue(scrolled);
+  setUpdatesEnabled(true);
 }
 
 QString FileListBox::fileName() const {
   const QListWidgetItem* item = currentItem();
   return item && item->isSelected() ? item->text() : QString();
+}
+
+std::string FileListBox::fileNameBytes() const {
+  const QListWidgetItem* item = currentItem();
+  return item && item->isSelected() ? item->data(kNameBytesRole).toByteArray().toStdString() : std::string();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+  // Enter takes the entry that the keyboard is on, selected or not yet.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+    currentItem()->setSelected(true);
+    emit entryChosen();
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }

@@ -1,10 +1,13 @@
 // A list of the plain files of the working directory whose names match a
 // wildcard pattern, as a file list box shows them: matched without regard
-// to case, sorted by name, bare names only.
+// to case, sorted by name, bare names only (listMatchingFiles). Enter on an
+// entry chooses it, as a double-click does.
 #pragma once
 
 #include <QListWidget>
 #include <QString>
+
+#include <string>
 
 class FileListBox : public QListWidget {
   Q_OBJECT
@@ -16,11 +19,22 @@ class FileListBox : public QListWidget {
   void setPattern(const QString& pattern);
   QString pattern() const { return pattern_; }
 
-  // Lists the files that match the pattern now.
+  // Lists the files that match the pattern now; the selected entry stays
+  // selected when it is still there.
   void refresh();
 
   // The bare name of the selected entry; empty when none is selected.
   QString fileName() const;
+  // The same as the bytes of the name on disk, which is what opens it.
+  std::string fileNameBytes() const;
+
+ signals:
+  // A double-click on an entry, or Enter on the entry that the keyboard is
+  // on (which it selects).
+  void entryChosen();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString pattern_;

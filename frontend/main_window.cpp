@@ -4,19 +4,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
-#include "combine_files.h"
 #include "console_window.h"
 #include "file_list_box.h"
-#include "script_launcher.h"
 #include "meldpanel.xpm"
 
 namespace {
@@ -39,6 +40,27 @@ void fillBackground(QWidget* widget, QColor colour) {
 
 const QColor kGrey(0xC0, 0xC0, 0xC0);
 
+// A frame as a classic one looks: grey inside, an etched line (dark grey,
+// white below and right of it) whose top runs through the middle of the
+// caption, and the caption on the grey, breaking that line.
+void paintClassicFrame(QGroupBox* frame) {
+  QPainter painter(frame);
+  const QFontMetrics metrics = frame->fontMetrics();
+  const int top = metrics.height() / 2;
+  const int w = frame->width(), h = frame->height();
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawRect(0, top, w - 2, h - top - 2);
+  painter.setPen(Qt::white);
+  painter.drawRect(1, top + 1, w - 2, h - top - 2);
+  const QRect caption(6, 0, metrics.horizontalAdvance(frame->title()) + 4, metrics.height());
+  painter.fillRect(caption, kGrey);
+  painter.setPen(frame->palette().color(QPalette::WindowText));
+  painter.drawText(caption, Qt::AlignCenter, frame->title());
+}
+
+QString fromCore(const std::string& text) { return QString::fromLocal8Bit(text); }
+std::string toCore(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
@@ -53,6 +75,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   frmSetup1 = new QGroupBox(QStringLiteral("Setup"), this);
   frmSetup1->setObjectName(QStringLiteral("frmSetup1"));
   place(frmSetup1, 120, 120, 5295, 2175);
+  fillBackground(frmSetup1, kGrey);
+  frmSetup1->installEventFilter(this);
 
   filFiles = new FileListBox(frmSetup1);
   filFiles->setObjectName(QStringLiteral("filFiles"));
@@ -77,8 +101,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   frmStatus = new QGroupBox(QStringLiteral("Status"), this);
   frmStatus->setObjectName(QStringLiteral("frmStatus"));
   place(frmStatus, 120, 2400, 5295, 2295);
+  fillBackground(frmStatus, kGrey);
+  frmStatus->installEventFilter(this);
 
-  for (int k = 0; k < 7; ++k) {
+  for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
     lblLabel1[k] = new QLabel(frmStatus);
     lblLabel1[k]->setObjectName(QStringLiteral("lblLabel1_%1").arg(k));
     lblLabel1[k]->setTextFormat(Qt::PlainText);
@@ -87,16 +113,16 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   }
 
   // The two option buttons share one parent and so form one exclusive group.
-  // toggled() runs for a click and for a selection made in code alike, and
-  // only once per change.
+  // toggled() runs for a click, a Space or an arrow key alike, and only once
+  // per change; a selection the core makes does not run it.
   connect(optAxis, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) optAxisClick();
   });
   connect(optAllies, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked) optAlliesClick();
   });
-  // Only a double-click on an entry assigns it; a single click selects.
-  connect(filFiles, &QListWidget::itemDoubleClicked, this, &MainWindow::filFilesDblClick);
+  // A double-click on an entry or Enter on it; a single click only selects.
+  connect(filFiles, &FileListBox::entryChosen, this, &MainWindow::filFilesDblClick);
   connect(cmdCombine, &QPushButton::clicked, this, &MainWindow::cmdCombineClick);
 
   setTabOrder(filFiles, optAllies);
@@ -104,95 +130,90 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setTabOrder(cmdCombine, optAxis);
   filFiles->setFocus();
 
-  formLoad();
+  // The list follows the folder: files added, removed or renamed show at once.
+  folderWatcher = new QFileSystemWatcher(QStringList{QDir::currentPath()}, this);
+  connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
+
+  // The script's program is looked up beside meldpanel itself only.
+  launcher_ = makeScriptLauncher(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+  core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(),
+                                          QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath())).toStdString());
+  core_->formLoad();
 }
 
-void MainWindow::appendStatus(const QString& text) {
-  if (nextLine == lineCount) {
-    for (int j = 0; j < lineCount; ++j) lblLabel1[j]->setText(lblLabel1[j + 1]->text());
-    nextLine = qint16(lineCount - 1);
+MainWindow::~MainWindow() {
+  // Consoles end their sessions before the core that they report to goes.
+  qDeleteAll(findChildren<ConsoleWindow*>(Qt::FindDirectChildrenOnly));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The frames draw themselves as classic frames, whatever the style draws.
+  if (event->type() == QEvent::Paint && (watched == frmSetup1 || watched == frmStatus)) {
+    paintClassicFrame(static_cast<QGroupBox*>(watched));
+    return true;
   }
-  lblLabel1[nextLine]->setText(text);
-  ++nextLine;
+  return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::formLoad() {
-  nextLine = 0;
-  lineCount = 6;
-  axisFile = QStringLiteral("none");
-  alliesFile = QStringLiteral("none");
-  appendStatus(QStringLiteral("meldpanel: the waypoint file combiner"));
-  appendStatus(QStringLiteral("The merge itself is done by navmeld"));
-  optAxis->setChecked(true);
-  cmdCombine->setEnabled(false);
+void MainWindow::appendStatus(const QString& text) { core_->appendStatus(toCore(text)); }
+QString MainWindow::chosenAxisFile() const { return QFile::decodeName(QByteArray::fromStdString(core_->chosenAxisFile())); }
+QString MainWindow::chosenAlliesFile() const {
+  return QFile::decodeName(QByteArray::fromStdString(core_->chosenAlliesFile()));
 }
 
 void MainWindow::optAxisClick() {
-  alliesMode = 0;
-  axisMode = 1;
-  filFiles->setPattern(QStringLiteral("*axis*.wpt"));
-  appendStatus(QStringLiteral("File name must be ") + filFiles->pattern());
+  updateOptionTabStops();
+  core_->optAxisClick();
 }
 
 void MainWindow::optAlliesClick() {
-  alliesMode = 1;
-  axisMode = 0;
-  filFiles->setPattern(QStringLiteral("*allies*.wpt"));
-  appendStatus(QStringLiteral("File name must be ") + filFiles->pattern());
+  updateOptionTabStops();
+  core_->optAlliesClick();
 }
 
-void MainWindow::filFilesDblClick() {
-  if (alliesMode == 1) {
-    alliesFile = filFiles->fileName();
-    appendStatus(QStringLiteral("ALLIES waypoint file = ") + alliesFile);
-  }
-  if (axisMode == 1) {
-    axisFile = filFiles->fileName();
-    appendStatus(QStringLiteral("AXIS waypoint file = ") + axisFile);
-  }
-  cmdCombine->setEnabled(axisFile != QStringLiteral("none") && alliesFile != QStringLiteral("none"));
+void MainWindow::filFilesDblClick() { core_->filFilesDblClick(); }
+void MainWindow::cmdCombineClick() { core_->cmdCombineClick(); }
+void MainWindow::folderChanged() { core_->folderChanged(); }
+
+void MainWindow::updateOptionTabStops() {
+  optAxis->setFocusPolicy(optAxis->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  optAllies->setFocusPolicy(optAllies->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void MainWindow::cmdCombineClick() {
-  cmdCombine->setEnabled(false);
-  // The names as the bytes of the file names on disk, which navmeld opens.
-  const std::string input =
-      inputFileText(QFile::encodeName(axisFile).toStdString(), QFile::encodeName(alliesFile).toStdString());
-  std::string error;
-  for (const auto& [name, bytes] : {std::pair{kInputFileName, input}, std::pair{kScriptFileName, scriptFileText()}}) {
-    if (!writeFileBytes(name, bytes, &error)) {
-      combineFailed(QStringLiteral("Combine failed: cannot write %1").arg(QString::fromLatin1(name)),
-                    QStringLiteral("Cannot write %1 in %2: %3.")
-                        .arg(QString::fromLatin1(name), QDir::currentPath(), QString::fromLocal8Bit(error.c_str())));
-      return;
-    }
-  }
-  appendStatus(QStringLiteral("Running..."));
-  // The script's program is looked up beside meldpanel itself only.
-  const std::string programFolder = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  ScriptSession* session = startScript(kScriptFileName, programFolder, &error);
-  if (!session) {
-    // The reason names the script or its program, e.g. "runme.bat is refused: ...".
-    const QString why = QString::fromLocal8Bit(error.c_str());
-    combineFailed(QStringLiteral("Combine failed: ") + why, why + QLatin1Char('.'));
-    return;
-  }
-  auto* console = new ConsoleWindow(session, QString::fromLatin1(kScriptFileName), this);
-  console->setObjectName(QStringLiteral("console"));
-  console->showMinimized();
-  appendStatus(QStringLiteral("I hope this worked!"));
-  // Three Enter keys into the program's own console, one after the other;
-  // navmeld's key wait takes one, the rest go with the console.
-  if (!typeIntoConsole(session, "\r\r\r", &error)) console->addNote(QString::fromLocal8Bit(error.c_str()));
+void MainWindow::setLabelCaption(int index, const std::string& text, Elide elide) {
+  QLabel* label = lblLabel1[index];
+  const QString whole = fromCore(text);
+  const QString shown = label->fontMetrics().elidedText(whole, elide == Elide::Middle ? Qt::ElideMiddle : Qt::ElideRight,
+                                                        label->contentsRect().width());
+  label->setText(shown);
+  label->setToolTip(shown == whole ? QString() : whole);
 }
 
-void MainWindow::combineFailed(const QString& statusLine, const QString& message) {
-  appendStatus(statusLine);
-  cmdCombine->setEnabled(true);
+void MainWindow::setCombineEnabled(bool enabled) { cmdCombine->setEnabled(enabled); }
+
+void MainWindow::selectOption(Side side) {
+  const QSignalBlocker blockAxis(optAxis), blockAllies(optAllies);
+  (side == Side::Axis ? optAxis : optAllies)->setChecked(true);
+  updateOptionTabStops();
+}
+
+void MainWindow::setListPattern(const std::string& pattern) { filFiles->setPattern(fromCore(pattern)); }
+std::string MainWindow::listPattern() { return toCore(filFiles->pattern()); }
+void MainWindow::refreshList() { filFiles->refresh(); }
+std::string MainWindow::chosenListEntry() { return filFiles->fileNameBytes(); }
+
+void MainWindow::showError(const std::string& message) {
   // open(), not exec(): window-modal, with no event loop of its own, so the
   // handler ends here as every other does.
-  auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
+  auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), fromCore(message), QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("combineError"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
+}
+
+void MainWindow::openConsole(std::unique_ptr<ConsoleCore> console) {
+  auto* window = new ConsoleWindow(std::move(console), this);
+  window->setObjectName(QStringLiteral("console"));
+  window->placeOnScreen(consolesOpened_++);
+  window->showMinimized();
 }

@@ -1,39 +1,62 @@
-// meldpanel's window: the Axis/Allies choice, the list of matching waypoint
-// files, the Combine button that hands the two files to navmeld, and the
-// six-line status panel.
+// meldpanel's window, a view of MeldpanelCore: the Axis/Allies choice, the
+// list of matching waypoint files, the Combine button that hands the two
+// files to navmeld, and the six-line status panel. The handlers themselves
+// are the core's; this class shows what the core says and passes the
+// controls' events on.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+#include "meldpanel_core.h"
+
 class FileListBox;
+class QFileSystemWatcher;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private MeldpanelView {
   Q_OBJECT
 
  public:
   explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  // Writes one line into the status panel: labels 0 to 5 fill from the top;
-  // once full, every caption moves up one label and the new line goes last.
+  // Writes one line into the status panel (MeldpanelCore::appendStatus).
   void appendStatus(const QString& text);
 
-  const QString& chosenAxisFile() const { return axisFile; }
-  const QString& chosenAlliesFile() const { return alliesFile; }
+  QString chosenAxisFile() const;
+  QString chosenAlliesFile() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
-  void formLoad();
   void optAxisClick();
   void optAlliesClick();
   void filFilesDblClick();
   void cmdCombineClick();
+  void folderChanged();
 
  private:
-  void combineFailed(const QString& statusLine, const QString& message);
+  // MeldpanelView
+  void setLabelCaption(int index, const std::string& text, Elide elide) override;
+  void setCombineEnabled(bool enabled) override;
+  void selectOption(Side side) override;
+  void setListPattern(const std::string& pattern) override;
+  std::string listPattern() override;
+  void refreshList() override;
+  std::string chosenListEntry() override;
+  void showError(const std::string& message) override;
+  void openConsole(std::unique_ptr<ConsoleCore> console) override;
+
+  // Only the selected option of the pair is a Tab stop, as in option
+  // groups everywhere; the arrow keys move between the two.
+  void updateOptionTabStops();
 
   QGroupBox* frmSetup1;
   QRadioButton* optAxis;
@@ -41,12 +64,10 @@ class MainWindow : public QWidget {
   QPushButton* cmdCombine;
   FileListBox* filFiles;
   QGroupBox* frmStatus;
-  QLabel* lblLabel1[7];
+  QLabel* lblLabel1[MeldpanelCore::kLabelCount];
+  QFileSystemWatcher* folderWatcher;
 
-  qint16 axisMode = 0;
-  qint16 alliesMode = 0;
-  QString axisFile;
-  QString alliesFile;
-  qint16 nextLine = 0;
-  qint16 lineCount = 0;
+  std::unique_ptr<Launcher> launcher_;
+  std::unique_ptr<MeldpanelCore> core_;
+  int consolesOpened_ = 0;
 };

@@ -1,13 +1,18 @@
-// Tests of meldpanel's window: its controls and look, the file list, the
-// handlers of the Axis/Allies choice and the status panel.
+// Tests of meldpanel's window as a view of its core: its controls and look,
+// the file list and how it follows the folder, the keyboard, the handlers
+// of the Axis/Allies choice and the status panel as the window shows them.
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QGroupBox>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +24,6 @@
 namespace {
 
 const char kBanner1[] = "meldpanel: the waypoint file combiner";
-const char kBanner2[] = "The merge itself is done by navmeld";
 const char kAxisPattern[] = "File name must be *axis*.wpt";
 const char kAlliesPattern[] = "File name must be *allies*.wpt";
 
@@ -29,17 +33,25 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  // A window whose working directory is a fresh folder holding `files`
-  // (empty files) and `folders`.
-  void open(const std::vector<std::string>& files, const std::vector<std::string>& folders = {}) {
+  // A window whose working directory is a fresh folder (or `subfolder` of
+  // it) holding `files` (empty files) and `folders`.
+  void open(const std::vector<std::string>& files, const std::vector<std::string>& folders = {},
+            const QString& subfolder = QString()) {
     dir_ = std::make_unique<TempDir>();
-    for (const std::string& name : files) QVERIFY(writeBytesTo(dir_->file(name)));
-    for (const std::string& name : folders) QVERIFY(QDir().mkdir(QString::fromStdString(dir_->file(name))));
-    QVERIFY(QDir::setCurrent(QString::fromStdString(dir_->path())));
+    folder_ = QString::fromStdString(dir_->path());
+    if (!subfolder.isEmpty()) {
+      QVERIFY(QDir(folder_).mkpath(subfolder));
+      folder_ += QLatin1Char('/') + subfolder;
+    }
+    for (const std::string& name : files) QVERIFY(writeBytesTo(file(name)));
+    for (const std::string& name : folders) QVERIFY(QDir().mkdir(QString::fromStdString(file(name))));
+    QVERIFY(QDir::setCurrent(folder_));
     window_ = std::make_unique<MainWindow>();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
+  std::string file(const std::string& name) const { return folder_.toStdString() + "/" + name; }
+  QString banner2() const { return QStringLiteral("navmeld merges the .wpt files of ") + folder_; }
   static bool writeBytesTo(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
     return f && std::fclose(f) == 0;
@@ -59,9 +71,12 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < list()->count(); ++i) names << list()->item(i)->text();
     return names;
   }
+  QLabel* label(int k) { return control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k))); }
+  // The whole text of each status line: a line shortened to fit its label
+  // has it as its tooltip.
   QStringList status() {
     QStringList lines;
-    for (int k = 0; k < 7; ++k) lines << control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k)))->text();
+    for (int k = 0; k < 7; ++k) lines << (label(k)->toolTip().isEmpty() ? label(k)->text() : label(k)->toolTip());
     return lines;
   }
   void doubleClick(const QString& name) {
@@ -84,6 +99,7 @@ class MainWindowTest : public QObject {
   void click(const char* name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
 
   std::unique_ptr<TempDir> dir_;
+  QString folder_;
   std::unique_ptr<MainWindow> window_;
   QString savedCurrent_;
 
@@ -145,18 +161,185 @@ class MainWindowTest : public QObject {
     QCOMPARE(whole.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(!combine()->isDefault() && !combine()->autoDefault());
 
-    // Tab order: the list first, then Allies, Combine, Axis.
+    // Tab order: the list first, then Allies, Combine, Axis, where of the
+    // option pair only the selected one is a Tab stop.
     QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
+    click("optAllies");
     QCOMPARE(nextTabStop(list()), control<QWidget>("optAllies"));
     QCOMPARE(nextTabStop(control<QWidget>("optAllies")), control<QWidget>("cmdCombine"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), static_cast<QWidget*>(list()));
+  }
+
+  void framesAreClassicFrames() {
+    open({"a_axis.wpt"});
+    for (const char* name : {"frmSetup1", "frmStatus"}) {
+      auto* frame = control<QGroupBox>(name);
+      const QImage image = frame->grab().toImage();
+      const int captionHeight = frame->fontMetrics().height();
+      // The etched line's top: dark grey, white below it, found down the
+      // frame's right part, away from the caption.
+      int line = -1;
+      for (int y = 0; y < image.height() && line < 0; ++y)
+        if (image.pixelColor(image.width() - 20, y) == QColor(0x80, 0x80, 0x80)) line = y;
+      QVERIFY2(line > 0 && line < captionHeight - 2, name);
+      QCOMPARE(image.pixelColor(image.width() - 20, line + 1), QColor(Qt::white));
+      // The line runs through the caption's middle, and the caption breaks it.
+      QVERIFY(std::abs(line - captionHeight / 2) <= 1);
+      bool broken = false;
+      for (int x = 8; x < 8 + frame->fontMetrics().horizontalAdvance(frame->title()); ++x)
+        broken = broken || image.pixelColor(x, line) != QColor(0x80, 0x80, 0x80);
+      QVERIFY2(broken, name);
+      // Grey inside, below every control.
+      QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 6), QColor(0xC0, 0xC0, 0xC0));
+      QCOMPARE(image.pixelColor(6, image.height() / 2), QColor(0xC0, 0xC0, 0xC0));
+      // Every control lies inside the line.
+      for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QVERIFY2(child->geometry().top() > line + 1, qPrintable(child->objectName()));
+        QVERIFY2(child->geometry().bottom() < image.height() - 2, qPrintable(child->objectName()));
+      }
+    }
+  }
+
+  void tabReachesTheSelectedOption() {
+    open({"a_axis.wpt", "a_allies.wpt"});
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
+    // With Axis selected: the list, Combine (disabled: skipped), Axis.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>("optAxis"));
+    // An arrow key selects Allies, as in any option group.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(control<QRadioButton>("optAllies")->isChecked());
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>("optAllies"));
+    QCOMPARE(listed(), (QStringList{"a_allies.wpt"}));
+    QCOMPARE(status()[3], QString::fromLatin1(kAlliesPattern));
+    // Tab from the list now reaches Allies, and Axis is no stop.
+    list()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>("optAllies"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
+  }
+
+  void enterOnAnEntryChoosesIt() {
+    open({"a_axis.wpt", "b_axis.wpt"});
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    // The keyboard is on the first entry from the start, not yet selected.
+    QCOMPARE(list()->fileName(), QString());
+    QTest::keyClick(list(), Qt::Key_Return);
+    QCOMPARE(status()[3], QStringLiteral("AXIS waypoint file = a_axis.wpt"));
+    QTest::keyClick(list(), Qt::Key_Down);
+    QCOMPARE(list()->fileName(), QStringLiteral("b_axis.wpt"));
+    QTest::keyClick(list(), Qt::Key_Return);
+    QCOMPARE(status()[4], QStringLiteral("AXIS waypoint file = b_axis.wpt"));
+    QTest::keyClick(list(), Qt::Key_Up);
+    QTest::keyClick(list(), Qt::Key_Enter);  // the keypad's Enter
+    QCOMPARE(status()[5], QStringLiteral("AXIS waypoint file = a_axis.wpt"));
+    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("a_axis.wpt"));
+    // Space only selects.
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(status()[5], QStringLiteral("AXIS waypoint file = a_axis.wpt"));
+    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("a_axis.wpt"));
+  }
+
+  void enterOnAnEmptyListChoosesNothing() {
+    open({"a_allies.wpt"});
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(list(), Qt::Key_Return);
+    QCOMPARE(status(), (QStringList{kBanner1, banner2(), kAxisPattern, "", "", "", ""}));
+    QVERIFY(!combine()->isEnabled());
+  }
+
+  void nameWithABlankIsRefused() {
+    open({"my map allies.wpt", "good_allies.wpt"});
+    click("optAllies");
+    doubleClick("good_allies.wpt");
+    doubleClick("my map allies.wpt");
+    QCOMPARE(status()[5],
+             QStringLiteral("Not chosen, the name has a blank: \"my map allies.wpt\""));
+    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("good_allies.wpt"));
+  }
+
+  void listFollowsTheFolder() {
+    open({"b_axis.wpt", "c_axis.wpt"});
+    doubleClickAt(list()->visualItemRect(list()->item(1)).center());
+    QCOMPARE(list()->fileName(), QStringLiteral("c_axis.wpt"));
+    QVERIFY(writeBytesTo(file("a_axis.wpt")));
+    QVERIFY(writeBytesTo(file("a_allies.wpt")));
+    QTRY_COMPARE(listed(), (QStringList{"a_axis.wpt", "b_axis.wpt", "c_axis.wpt"}));
+    // The selected entry stays selected.
+    QCOMPARE(list()->fileName(), QStringLiteral("c_axis.wpt"));
+    QCOMPARE(std::rename(file("b_axis.wpt").c_str(), file("d_AXIS.wpt").c_str()), 0);
+    QTRY_COMPARE(listed(), (QStringList{"a_axis.wpt", "c_axis.wpt", "d_AXIS.wpt"}));
+    QCOMPARE(std::remove(file("c_axis.wpt").c_str()), 0);
+    QTRY_COMPARE(listed(), (QStringList{"a_axis.wpt", "d_AXIS.wpt"}));
+    QCOMPARE(list()->fileName(), QString());
+    // The list changed; the status panel and the choice did not.
+    QCOMPARE(status()[3], QStringLiteral("AXIS waypoint file = c_axis.wpt"));
+    QCOMPARE(status()[4], QString());
+  }
+
+  void chosenFileThatIsGoneStopsCombine() {
+    open({"a_axis.wpt", "a_allies.wpt"});
+    doubleClick("a_axis.wpt");
+    click("optAllies");
+    doubleClick("a_allies.wpt");
+    QVERIFY(combine()->isEnabled());
+    QCOMPARE(std::remove(file("a_axis.wpt").c_str()), 0);
+    click("cmdCombine");
+    auto* box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("a_axis.wpt")) && box->text().contains(folder_),
+             qPrintable(box->text()));
+    box->close();
+    QCOMPARE(status()[5], QStringLiteral("Combine failed: a_axis.wpt is gone"));
+    QVERIFY(!fileExists(file("input.txt")));
+    QVERIFY(!fileExists(file("runme.bat")));
+    QVERIFY(!window_->findChild<QWidget*>(QStringLiteral("console")));
+  }
+
+  void longLinesAreShortenedWithTheirWholeTextAsTooltip() {
+    // A folder name long enough that its banner cannot fit.
+    const QString deep = QStringLiteral("a_folder_of_waypoint_files/holding_many_maps_of_many_kinds/final_maps");
+    open({}, {}, deep);
+    const QString banner = banner2();
+    QLabel* folderLine = label(1);
+    QVERIFY(folderLine->fontMetrics().horizontalAdvance(banner) > folderLine->width());
+    QCOMPARE(folderLine->toolTip(), banner);
+    // Shortened in the middle: both ends show, the folder's own name last.
+    QVERIFY2(folderLine->text().startsWith(QStringLiteral("navmeld merges")), qPrintable(folderLine->text()));
+    QVERIFY2(folderLine->text().endsWith(QStringLiteral("final_maps")), qPrintable(folderLine->text()));
+    QVERIFY(folderLine->text().contains(QChar(0x2026)));
+    QVERIFY(folderLine->fontMetrics().horizontalAdvance(folderLine->text()) <= folderLine->contentsRect().width());
+
+    // Other lines at their end.
+    const QString longLine = QStringLiteral("AXIS waypoint file = ") + QString(80, QLatin1Char('x')) + QStringLiteral("_end.wpt");
+    window_->appendStatus(longLine);
+    QVERIFY(label(3)->text().startsWith(QStringLiteral("AXIS waypoint file = x")));
+    QVERIFY(label(3)->text().endsWith(QChar(0x2026)));
+    QCOMPARE(label(3)->toolTip(), longLine);
+    // Shortening and tooltip move up with their line; a line that fits has
+    // no tooltip, also on a label that had one.
+    for (const char* line : {"short", "a", "b"}) window_->appendStatus(QString::fromLatin1(line));
+    QCOMPARE(label(0)->toolTip(), banner);
+    QVERIFY(label(0)->text().endsWith(QStringLiteral("final_maps")));
+    QCOMPARE(label(2)->toolTip(), longLine);
+    QCOMPARE(label(3)->text(), QStringLiteral("short"));
+    QCOMPARE(label(3)->toolTip(), QString());
   }
 
   void startShowsTheAxisFilesOnly() {
     open({"dod_b_allies.wpt", "X_AXIS.WPT", "dod_a_axis.wpt", "dod_Axis.wpt", "other.wpt", "axis_notes.txt",
           "dod_c_axis.wpt.bak"},
          {"old_axis.wpt"});
-    QCOMPARE(status(), (QStringList{kBanner1, kBanner2, kAxisPattern, "", "", "", ""}));
+    QCOMPARE(status(), (QStringList{kBanner1, banner2(), kAxisPattern, "", "", "", ""}));
     QVERIFY(control<QRadioButton>("optAxis")->isChecked());
     QVERIFY(!control<QRadioButton>("optAllies")->isChecked());
     QVERIFY(!combine()->isEnabled());
@@ -172,14 +355,14 @@ class MainWindowTest : public QObject {
     click("optAllies");
     QCOMPARE(listed(), (QStringList{"dod_x_allies.wpt", "DOD_Y_ALLIES.WPT"}));
     doubleClick("DOD_Y_ALLIES.WPT");
-    QCOMPARE(status(), (QStringList{kBanner1, kBanner2, kAxisPattern, "AXIS waypoint file = dod_x_axis.wpt",
+    QCOMPARE(status(), (QStringList{kBanner1, banner2(), kAxisPattern, "AXIS waypoint file = dod_x_axis.wpt",
                                     kAlliesPattern, "ALLIES waypoint file = DOD_Y_ALLIES.WPT", ""}));
     QVERIFY(combine()->isEnabled());
 
     // Switching back keeps both names and moves the panel up by one line.
     click("optAxis");
     QCOMPARE(listed(), (QStringList{"dod_x_axis.wpt"}));
-    QCOMPARE(status(), (QStringList{kBanner2, kAxisPattern, "AXIS waypoint file = dod_x_axis.wpt", kAlliesPattern,
+    QCOMPARE(status(), (QStringList{banner2(), kAxisPattern, "AXIS waypoint file = dod_x_axis.wpt", kAlliesPattern,
                                     "ALLIES waypoint file = DOD_Y_ALLIES.WPT", kAxisPattern, ""}));
     QCOMPARE(window_->chosenAxisFile(), QStringLiteral("dod_x_axis.wpt"));
     QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("DOD_Y_ALLIES.WPT"));
@@ -209,14 +392,15 @@ class MainWindowTest : public QObject {
     open({"dod_allies.wpt", "notes.txt"}, {"axis.wpt"});
     QCOMPARE(list()->count(), 0);
     doubleClickAt(QPoint(20, 20));
-    QCOMPARE(status(), (QStringList{kBanner1, kBanner2, kAxisPattern, "", "", "", ""}));
+    QCOMPARE(status(), (QStringList{kBanner1, banner2(), kAxisPattern, "", "", "", ""}));
     QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
     QVERIFY(!combine()->isEnabled());
   }
 
   void patternListsAnewWhenSet() {
     open({"a_axis.wpt", "a_allies.wpt"});
-    QVERIFY(writeBytesTo(dir_->file("b_axis.wpt")));
+    // Switching the option lists anew at once, whatever the folder's watcher does.
+    QVERIFY(writeBytesTo(file("b_axis.wpt")));
     QCOMPARE(listed(), (QStringList{"a_axis.wpt"}));
     click("optAllies");
     click("optAxis");
@@ -226,13 +410,14 @@ class MainWindowTest : public QObject {
   void statusPanel_data() {
     QTest::addColumn<QStringList>("appended");
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("none") << QStringList{} << QStringList{kBanner1, kBanner2, kAxisPattern, "", "", "", ""};
+    // "BANNER2" stands for the folder banner of the test's own folder.
+    QTest::newRow("none") << QStringList{} << QStringList{kBanner1, "BANNER2", kAxisPattern, "", "", "", ""};
     QTest::newRow("fills the panel")
-        << QStringList{"a", "b", "c"} << QStringList{kBanner1, kBanner2, kAxisPattern, "a", "b", "c", ""};
+        << QStringList{"a", "b", "c"} << QStringList{kBanner1, "BANNER2", kAxisPattern, "a", "b", "c", ""};
     QTest::newRow("seventh moves all up")
-        << QStringList{"a", "b", "c", "d"} << QStringList{kBanner2, kAxisPattern, "a", "b", "c", "d", ""};
+        << QStringList{"a", "b", "c", "d"} << QStringList{"BANNER2", kAxisPattern, "a", "b", "c", "d", ""};
     QTest::newRow("empty line") << QStringList{"a", "", "c", "d"}
-                                << QStringList{kBanner2, kAxisPattern, "a", "", "c", "d", ""};
+                                << QStringList{"BANNER2", kAxisPattern, "a", "", "c", "d", ""};
     QTest::newRow("banners gone") << QStringList{"a", "b", "c", "d", "e", "f", "g"}
                                   << QStringList{"b", "c", "d", "e", "f", "g", ""};
   }
@@ -240,6 +425,7 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, appended);
     QFETCH(QStringList, labels);
     open({});
+    labels.replaceInStrings(QRegularExpression(QStringLiteral("^BANNER2$")), banner2());
     for (const QString& line : appended) window_->appendStatus(line);
     QCOMPARE(status(), labels);
   }

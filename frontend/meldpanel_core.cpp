@@ -178,7 +178,7 @@ void MeldpanelCore::filFilesDblClick() {
   // A double-click beside the entries chooses nothing.
   if (name.empty()) return;
   if (holdsWhiteSpace(name)) {
-    appendStatus("Not chosen: \"" + shown(name) + "\" has a blank, which navmeld cannot read");
+    appendStatus("Not chosen, the name has a blank: \"" + shown(name) + "\"");
   } else {
     if (alliesMode_ == 1) {
       alliesFile_ = name;

@@ -110,6 +110,7 @@ class FakeLauncher : public Launcher {
     }
     auto session = std::make_unique<FakeSession>(events_, &sessionDestroyed);
     sessionDestroyed = false;
+    session->typeError = typeError;
     lastSession = session.get();
     return session;
   }
@@ -117,6 +118,7 @@ class FakeLauncher : public Launcher {
   std::set<std::string> files;
   std::map<std::string, std::string> writeErrors;
   std::string startError;
+  std::string typeError;  // given to every session started
   std::map<std::string, std::string> written;
   FakeSession* lastSession = nullptr;
   bool sessionDestroyed = false;
@@ -288,15 +290,15 @@ TEST_F(CoreTest, NameWithWhiteSpaceIsRefusedAndTheSideKeepsItsChoice) {
     const char* line;
   };
   const Case cases[] = {
-      {"my map allies.wpt", "Not chosen: \"my map allies.wpt\" has a blank, which navmeld cannot read"},
-      {" lead_allies.wpt", "Not chosen: \" lead_allies.wpt\" has a blank, which navmeld cannot read"},
-      {"trail_allies.wpt ", "Not chosen: \"trail_allies.wpt \" has a blank, which navmeld cannot read"},
+      {"my map allies.wpt", "Not chosen, the name has a blank: \"my map allies.wpt\""},
+      {" lead_allies.wpt", "Not chosen, the name has a blank: \" lead_allies.wpt\""},
+      {"trail_allies.wpt ", "Not chosen, the name has a blank: \"trail_allies.wpt \""},
       // Other white space is shown as '?', so the line stays one line.
-      {"tab\tallies.wpt", "Not chosen: \"tab?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"line\nallies.wpt", "Not chosen: \"line?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"cr\rallies.wpt", "Not chosen: \"cr?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"ff\fallies.wpt", "Not chosen: \"ff?allies.wpt\" has a blank, which navmeld cannot read"},
-      {"vt\vallies.wpt", "Not chosen: \"vt?allies.wpt\" has a blank, which navmeld cannot read"},
+      {"tab\tallies.wpt", "Not chosen, the name has a blank: \"tab?allies.wpt\""},
+      {"line\nallies.wpt", "Not chosen, the name has a blank: \"line?allies.wpt\""},
+      {"cr\rallies.wpt", "Not chosen, the name has a blank: \"cr?allies.wpt\""},
+      {"ff\fallies.wpt", "Not chosen, the name has a blank: \"ff?allies.wpt\""},
+      {"vt\vallies.wpt", "Not chosen, the name has a blank: \"vt?allies.wpt\""},
   };
   core.formLoad();
   choose("good_axis.wpt", "good_allies.wpt");
@@ -457,25 +459,9 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
 TEST_F(CoreTest, KeysThatCannotBeTypedAreNotedOnTheConsole) {
   core.formLoad();
   choose("a_axis.wpt", "b_allies.wpt");
-  // The session is made at the start; make its typing fail from then on.
-  struct FailingLauncher : FakeLauncher {
-    using FakeLauncher::FakeLauncher;
-    std::unique_ptr<ConsoleSession> startScript(const std::string& name, std::string* error) override {
-      auto session = FakeLauncher::startScript(name, error);
-      lastSession->typeError = "the console no longer takes input";
-      return session;
-    }
-  } failing(&events);
-  failing.files = launcher.files;
-  MeldpanelCore core2(&view, &failing, kFolder);
-  core2.formLoad();
-  view.entry = "a_axis.wpt";
-  core2.filFilesDblClick();
-  core2.optAlliesClick();
-  view.entry = "b_allies.wpt";
-  core2.filFilesDblClick();
-  core2.cmdCombineClick();
-  ASSERT_EQ(view.consoles.size(), 1u);
+  launcher.typeError = "the console no longer takes input";
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
   EXPECT_EQ(view.consoleViews[0]->text, "\n[the console no longer takes input]\n");
   EXPECT_EQ(lastStatus(), "I hope this worked!");
   EXPECT_TRUE(view.errors.empty());

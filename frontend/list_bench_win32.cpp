@@ -2,8 +2,11 @@
 // the window on a folder of N matching files (the Load fills the list),
 // switching the option (the list filled anew with the other side's N
 // files), and a file added while the window is open (from the folder's
-// change notification to the list showing it). Run on a display:
-//   meldpanel_list_bench [N]   (default 10000)
+// change notification to the list showing it); the folder's listing alone
+// (the core's listMatchingFiles) beside them. Run on a display, in a
+// folder that holds N files NAME_axis.wpt, N files NAME_allies.wpt and
+// others:
+//   meldpanel_list_bench FOLDER N
 #include <windows.h>
 
 #include <algorithm>
@@ -43,37 +46,20 @@ bool touch(const std::string& name) {
 
 LRESULT entries(HWND window) { return SendMessageA(GetDlgItem(window, kFilFiles), LB_GETCOUNT, 0, 0); }
 
-void removeFolder(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + entry.cFileName).c_str());
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
-  char base[MAX_PATH];
-  GetTempPathA(MAX_PATH, base);
-  const std::string folder = std::string(base) + "meldpanel-list-bench-" + std::to_string(GetCurrentProcessId());
-  if (!CreateDirectoryA(folder.c_str(), nullptr) || !SetCurrentDirectoryA(folder.c_str())) {
-    std::fprintf(stderr, "meldpanel_list_bench: cannot make %s\n", folder.c_str());
-    return 1;
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: meldpanel_list_bench FOLDER N\n");
+    return 2;
   }
-  // N files for each side, names in no sorted order on disk.
-  for (int i = 0; i < count; ++i) {
-    int k = int((unsigned(i) * 7919u) % unsigned(count));
-    char name[64];
-    std::snprintf(name, sizeof name, "map%05d_axis.wpt", k);
-    touch(name);
-    std::snprintf(name, sizeof name, "map%05d_allies.wpt", k);
-    touch(name);
+  // The folder is made beforehand (bench/run.sh): making tens of thousands
+  // of files from a Windows program under Wine takes minutes.
+  const std::string folder = argv[1];
+  const int count = std::atoi(argv[2]);
+  if (!SetCurrentDirectoryA(folder.c_str())) {
+    std::fprintf(stderr, "meldpanel_list_bench: cannot go to %s\n", folder.c_str());
+    return 1;
   }
 
   std::vector<double> reads;
@@ -116,10 +102,9 @@ int main(int argc, char* argv[]) {
     runMessagesFor(100);
   }
   DestroyWindow(window);
-  SetCurrentDirectoryA(base);
-  removeFolder(folder);
+  for (int round = 0; round < 5; ++round) DeleteFileA(("new" + std::to_string(round) + "_axis.wpt").c_str());
 
-  std::printf("meldpanel.exe file list, %d matching files of %d in the folder, milliseconds:\n", count, 2 * count);
+  std::printf("meldpanel.exe file list, %d matching files, milliseconds:\n", count);
   std::printf("  read and match the folder (median of 5)    %8.1f\n", median(reads) * 1000);
   std::printf("  open the window (Load fills the list)      %8.1f\n", opened * 1000);
   std::printf("  switch the option (median of 10)           %8.1f\n", median(switches) * 1000);

@@ -80,7 +80,8 @@ void sendInputs(std::vector<INPUT> inputs) {
   Sleep(50);
 }
 
-// One click (two for a double-click) of the left button at `point`.
+// Moves the pointer to `point` and clicks the left button there (twice
+// for a double-click, not at all to only move the pointer).
 void click(POINT point, int clicks = 1) {
   INPUT move = {};
   move.type = INPUT_MOUSE;
@@ -206,13 +207,15 @@ class MeldpanelWindow : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
   }
 
-  void start() {
+  void start() { startIn(work_.path()); }
+
+  void startIn(const std::string& folder) {
     std::string program = programFolder() + "\\meldpanel.exe";
     std::string commandLine = "\"" + program + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               work_.path().c_str(), &startup, &process_))
+                               folder.c_str(), &startup, &process_))
         << GetLastError();
     WaitForInputIdle(process_.hProcess, kPatienceMs);
     ASSERT_TRUE(waitFor([&] { return (window_ = findWindowOf(process_.dwProcessId, kMainWindowClass)) != nullptr; }));
@@ -546,6 +549,32 @@ TEST_F(MeldpanelWindow, ConsolesFitTheScreenAndDoNotCoverEachOther) {
   }
   EXPECT_FALSE(places[0].left == places[1].left && places[0].top == places[1].top)
       << "the second console sits exactly on the first";
+}
+
+TEST_F(MeldpanelWindow, LongLineIsShortenedAndShowsWholeAsATooltip) {
+  std::string folder = work_.file("a folder whose name is much too long for one status line of the window");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  startIn(folder);
+  char fullPath[MAX_PATH];
+  ASSERT_GT(GetFullPathNameA(folder.c_str(), MAX_PATH, fullPath, nullptr), 0u);
+  const std::string banner = std::string("navmeld merges the .wpt files of ") + fullPath;
+  // Shortened in the middle: its start and the end of the folder stay.
+  const std::string shown = label(1);
+  EXPECT_LT(shown.size(), banner.size());
+  EXPECT_EQ(shown.compare(0, 10, banner, 0, 10), 0) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 10), banner.substr(banner.size() - 10)) << shown;
+  // Resting the mouse on it shows the whole line.
+  click(centreOf(control(kFrmSetup1)), 0);
+  POINT point = centreOf(control(kLblLabel1 + 1));
+  click(point, 0);
+  HWND tip = nullptr;
+  EXPECT_TRUE(waitFor([&] {
+    tip = findWindowOf(process_.dwProcessId, "tooltips_class32");
+    return tip && IsWindowVisible(tip) && textOf(tip) == banner;
+  })) << (tip ? textOf(tip) : "no tooltip");
+  // A line that fits has no tooltip.
+  EXPECT_EQ(label(2), "File name must be *axis*.wpt");
 }
 
 TEST_F(MeldpanelWindow, ListFollowsTheFolder) {

@@ -1,5 +1,6 @@
 #include "console_window_win32.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
       break;
     case WM_CREATE:
+      c->background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
       c->text = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL,
@@ -85,7 +87,6 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
                             "Courier New");
       SendMessageA(c->text, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
-      c->background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
       return 0;
     case WM_SIZE:
       MoveWindow(c->text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
@@ -118,8 +119,7 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         DeleteObject(c->font);
         DeleteObject(c->background);
       }
-      for (size_t i = 0; i < consoles.size(); ++i)
-        if (consoles[i] == window) consoles.erase(consoles.begin() + long(i--));
+      consoles.erase(std::remove(consoles.begin(), consoles.end(), window), consoles.end());
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);

@@ -385,7 +385,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case kFolderChangedMessage:
       w->core->folderChanged();
-      FindNextChangeNotification(w->folderWatch);
+      // A folder that is gone (or no longer watched) would keep the
+      // notification signalled: the list then stays as it is.
+      if (!FindNextChangeNotification(w->folderWatch)) {
+        removeWait(w->folderWatch);
+        FindCloseChangeNotification(w->folderWatch);
+        w->folderWatch = INVALID_HANDLE_VALUE;
+      }
       return 0;
     case kShowErrorMessage:
       if (!w->errors.empty()) {

@@ -1,5 +1,6 @@
 #include "message_loop_win32.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "main_window_win32.h"
@@ -51,8 +52,8 @@ bool runOnce(DWORD milliseconds, int* exitCode) {
 void addWait(HANDLE handle, HWND window, UINT message) { waits.push_back({handle, window, message}); }
 
 void removeWait(HANDLE handle) {
-  for (size_t i = 0; i < waits.size(); ++i)
-    if (waits[i].handle == handle) waits.erase(waits.begin() + long(i--));
+  waits.erase(std::remove_if(waits.begin(), waits.end(), [&](const Wait& w) { return w.handle == handle; }),
+              waits.end());
 }
 
 void dispatchMessage(MSG* msg) {

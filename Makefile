@@ -48,17 +48,25 @@ screenshot: build
 picture: build
 	cmake --build $(BUILD) --target picture
 
-# Cross-builds navmeld.exe and wptview.exe for 64-bit Windows with MinGW-w64,
-# statically linked, into $(WINDOWS_BUILD)/bin. (`make` and `make test` also build them,
-# in $(BUILD)/windows/cross, and test them under Wine.)
+# Cross-builds navmeld.exe, meldpanel.exe and wptview.exe for 64-bit
+# Windows with MinGW-w64, statically linked, into $(WINDOWS_BUILD)/bin.
+# (`make` and `make test` also build them, in $(BUILD)/windows/cross, and
+# test them under Wine.)
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: windows
+.PHONY: windows windows-screenshot
 windows: deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld wptview
-	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe $(WINDOWS_BUILD)/bin/wptview.exe
+	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target navmeld meldpanel wptview meldpanel_screenshot
+	@ls -l $(WINDOWS_BUILD)/bin/navmeld.exe $(WINDOWS_BUILD)/bin/meldpanel.exe $(WINDOWS_BUILD)/bin/wptview.exe
+
+# Renders meldpanel.exe's window, as it looks right after start with the
+# example pair in its folder, to $(WINDOWS_BUILD)/meldpanel.png: under Wine
+# (set up by the Linux build in $(BUILD)), on a virtual X display.
+windows-screenshot: windows build
+	sh windows/screenshot.sh $(BUILD)/windows/wine-run $(WINDOWS_BUILD)/bin/meldpanel_screenshot.exe \
+	  $(WINDOWS_BUILD)/meldpanel.png
 
 clean:
 	rm -rf $(BUILD)

@@ -4,7 +4,7 @@
 set -eu
 
 packages="cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev valgrind
-  g++-mingw-w64-x86-64-posix wine64 librsvg2-bin libxml2-utils"
+  g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb librsvg2-bin libxml2-utils"
 # `install-deps.sh bench`: also what `make bench` needs (GNU time, Google Benchmark).
 if [ "${1:-}" = bench ]; then packages="$packages time libbenchmark-dev"; fi
 

@@ -1,8 +1,14 @@
 # Fails unless the Windows program PROGRAM imports only DLLs that every
 # Windows system has, so that it runs where nothing was installed:
-#   cmake -DOBJDUMP=... -DPROGRAM=navmeld.exe -P check_imports.cmake
+#   cmake -DOBJDUMP=... -DPROGRAM=navmeld.exe [-DSYSTEM_DLLS=a.dll;b.dll] -P check_imports.cmake
+# SYSTEM_DLLS names the DLLs it may import; KERNEL32.dll and msvcrt.dll
+# when not given (a console program).
 cmake_minimum_required(VERSION 3.20)
-set(system_dlls kernel32.dll msvcrt.dll)
+if(DEFINED SYSTEM_DLLS)
+  string(TOLOWER "${SYSTEM_DLLS}" system_dlls)
+else()
+  set(system_dlls kernel32.dll msvcrt.dll)
+endif()
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)

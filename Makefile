@@ -75,18 +75,28 @@ package-test: package
 	sh package/check_deb.sh $(BUILD)
 	sh package/check_zip.sh $(BUILD)
 
-# Cross-builds the Windows programs for 64-bit Windows with MinGW-w64,
-# statically linked, into $(WINDOWS_BUILD)/bin. (`make test` and `make
+# Cross-builds the Windows programs (navmeld.exe, meldpanel.exe, wptview.exe)
+# for 64-bit Windows with MinGW-w64, statically linked, into
+# $(WINDOWS_BUILD)/bin. (`make test` and `make
 # package` also build them, in $(BUILD)/windows/cross.)
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: windows
+.PHONY: windows windows-screenshot
 windows:
 	@sh tools/install-deps.sh build windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF
+	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@ls -l $(WINDOWS_BUILD)/bin/*.exe
+
+# Renders meldpanel.exe's window, as it looks right after start with the
+# example pair in its folder, to $(WINDOWS_BUILD)/meldpanel.png: under Wine
+# (set up by the Linux build in $(BUILD) that `make test` makes), on a
+# virtual X display.
+windows-screenshot: windows
+	@test -x $(BUILD)/windows/wine-run || $(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON"
+	sh windows/screenshot.sh $(BUILD)/windows/wine-run $(WINDOWS_BUILD)/bin/meldpanel_screenshot.exe \
+	  $(WINDOWS_BUILD)/meldpanel.png
 
 # Fuzzing the loader (clang's libFuzzer with address and undefined-behaviour
 # sanitizers) in a build folder of its own. `make fuzz` runs for FUZZ_SECONDS

@@ -86,6 +86,26 @@ done
 echo "Targets: hostile within 2 x navmeld, its picture under 64 MB."
 echo
 
+# meldpanel.exe's file list with a large folder, under Wine on its own
+# virtual display, when the build has the Windows side.
+wine_run=$build/windows/wine-run
+list_bench=$build/windows/cross/bin/meldpanel_list_bench.exe
+if [ -x "$wine_run" ] && [ -f "$list_bench" ]; then
+  # 10 000 files for each side and as many others, made here at once.
+  folder=$data/list-bench
+  if [ ! -e "$folder/map09999.txt" ]; then
+    rm -rf "$folder" && mkdir -p "$folder"
+    (cd "$folder" && awk 'BEGIN { for (i = 0; i < 10000; i++)
+      printf "map%05d_axis.wpt\nmap%05d_allies.wpt\nmap%05d.txt\n", i, i, i }' | xargs touch)
+  fi
+  "$wine_run" --start-display
+  "$wine_run" --start
+  "$wine_run" "$list_bench" "$folder" 10000 || true
+  "$wine_run" --stop
+  "$wine_run" --stop-display
+  echo
+fi
+
 if [ -x "$bin/navmeld_bench" ]; then
   "$bin/navmeld_bench" "$data" "$@"
 else

@@ -2,8 +2,8 @@
 # Checks the Windows zip that `make package` wrote into BUILD/packages:
 #   package/check_zip.sh BUILD
 # - it unpacks into one folder named as the zip, holding README.txt (every
-#   line ended by CR LF), the example pair, and each Windows program that
-#   the cross build made (navmeld.exe, meldpanel.exe, wptview.exe);
+#   line ended by CR LF), the example pair, navmeld.exe, meldpanel.exe and
+#   wptview.exe, and nothing else;
 # - under Wine, from the unpacked folder: navmeld.exe merges the example
 #   pair into the same bytes as the build's own navmeld does, wptview.exe
 #   reports the pair, and meldpanel.exe, driven through its window by the
@@ -31,10 +31,7 @@ fail() {
 }
 
 echo "== contents"
-expected="README.txt dod_harbor_allies.wpt dod_harbor_axis.wpt"
-for program in meldpanel navmeld wptview; do
-  [ ! -f "$cross/$program.exe" ] || expected="$expected $program.exe"
-done
+expected="README.txt dod_harbor_allies.wpt dod_harbor_axis.wpt meldpanel.exe navmeld.exe wptview.exe"
 expected=$(printf '%s\n' $expected | sed "s|^|$name/|" | sort)
 found=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 [ "$found" = "$expected" ] || fail "the zip holds
@@ -73,16 +70,15 @@ cp "$folder"/*.wpt "$work/maps/"
 grep -q "^Saving dod_harborcombined.wpt" "$work/maps/navmeld.txt" || fail "navmeld.exe did not save the result"
 cmp "$work/expected/dod_harborcombined.wpt" "$work/maps/dod_harborcombined.wpt"
 
-if [ -f "$folder/wptview.exe" ]; then
-  (cd "$work/maps" && setsid -w "$wine_run" "$folder/wptview.exe" dod_harbor_axis.wpt dod_harbor_allies.wpt \
-    </dev/null >wptview.txt) || fail "wptview.exe failed on the example pair"
-  grep -q "Waypoint 32 has got no paths!" "$work/maps/wptview.txt" || fail "wptview.exe does not report the pair"
-fi
+(cd "$work/maps" && setsid -w "$wine_run" "$folder/wptview.exe" dod_harbor_axis.wpt dod_harbor_allies.wpt \
+  </dev/null >wptview.txt) || fail "wptview.exe failed on the example pair"
+grep -q "Waypoint 32 has got no paths!" "$work/maps/wptview.txt" || fail "wptview.exe does not report the pair"
 
-if [ -f "$folder/meldpanel.exe" ]; then
-  # The window test program finds meldpanel.exe and navmeld.exe beside itself.
-  cp "$cross/main_window_win32_tests.exe" "$folder/"
-  (cd "$work" && setsid -w "$wine_run" "$folder/main_window_win32_tests.exe" \
-    --gtest_filter='*Combine*' </dev/null) || fail "meldpanel.exe from the zip did not merge"
-fi
+# The window test program finds meldpanel.exe and navmeld.exe beside itself;
+# its two merges, started by clicks and by keys, check the result's bytes.
+cp "$cross/main_window_win32_tests.exe" "$folder/"
+(cd "$work" && setsid -w "$wine_run" "$folder/main_window_win32_tests.exe" \
+  --gtest_filter='MeldpanelWindow.MergeStarted*' </dev/null >"$work/window.txt") ||
+  fail "meldpanel.exe from the zip did not merge"
+grep -q "^\[  PASSED  \] 2 tests" "$work/window.txt" || fail "the window test did not run both merges"
 echo "check_zip: $(basename "$zip") unpacks, and its programs run under Wine"

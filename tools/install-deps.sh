@@ -15,7 +15,7 @@ packages=""
 for purpose in "$@"; do
   case $purpose in
   build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils" ;;
-  windows) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
+  windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb" ;;
   fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;
   bench) packages="$packages time libbenchmark-dev" ;;
   # dpkg-shlibdeps for the package's dependencies; lintian and hardening-check

@@ -1,9 +1,15 @@
 # Fails unless the Windows program PROGRAM imports only DLLs that every
 # Windows system has, so that it runs where nothing was installed:
-#   cmake -DOBJDUMP=... -DPROGRAM=navmeld.exe -P check_imports.cmake
+#   cmake -DOBJDUMP=... -DPROGRAM=navmeld.exe [-DSYSTEM_DLLS=a.dll;b.dll] -P check_imports.cmake
+# SYSTEM_DLLS names the DLLs it may import; KERNEL32.dll, msvcrt.dll
+# and ADVAPI32.dll when not given (a console program).
 cmake_minimum_required(VERSION 3.20)
-# advapi32.dll: the stack protector's random canary (libssp).
-set(system_dlls kernel32.dll msvcrt.dll advapi32.dll)
+if(DEFINED SYSTEM_DLLS)
+  string(TOLOWER "${SYSTEM_DLLS}" system_dlls)
+else()
+  # advapi32.dll: the stack protector's random canary (libssp).
+  set(system_dlls kernel32.dll msvcrt.dll advapi32.dll)
+endif()
 
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)

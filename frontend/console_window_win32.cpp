@@ -1,0 +1,180 @@
+#include "console_window_win32.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "meldpanel_core.h"
+#include "message_loop_win32.h"
+
+const char kConsoleWindowClass[] = "meldpanel console";
+
+namespace {
+
+// Sent by the message loop while the console's wait handle is signalled.
+const UINT kConsoleReadableMessage = WM_APP + 10;
+// Looks for the program's end once its console has closed.
+const UINT_PTR kEndCheckTimer = 1;
+
+class Win32ConsoleView : public ConsoleView {
+ public:
+  explicit Win32ConsoleView(HWND* window, HWND* text) : window_(window), text_(text) {}
+
+  void appendText(const std::string& text) override {
+    // The edit control ends its lines with "\r\n".
+    std::string lines;
+    for (char c : text) {
+      if (c == '\n') lines += '\r';
+      lines += c;
+    }
+    int end = GetWindowTextLengthA(*text_);
+    SendMessageA(*text_, EM_SETSEL, WPARAM(end), LPARAM(end));
+    SendMessageA(*text_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(lines.c_str()));
+  }
+
+  void restoreAndRaise() override {
+    ShowWindow(*window_, SW_RESTORE);
+    SetForegroundWindow(*window_);
+  }
+
+ private:
+  HWND* window_;
+  HWND* text_;
+};
+
+struct ConsoleWindow {
+  HWND window = nullptr;
+  HWND text = nullptr;
+  HFONT font = nullptr;
+  HBRUSH background = nullptr;
+  std::unique_ptr<ConsoleCore> core;
+  Win32ConsoleView view{&window, &text};
+  bool waiting = false;
+};
+
+std::vector<HWND> consoles;
+
+int dpi() {
+  HDC screen = GetDC(nullptr);
+  int value = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return value > 0 ? value : 96;
+}
+
+void stopWaiting(ConsoleWindow* c) {
+  if (!c->waiting) return;
+  removeWait(reinterpret_cast<HANDLE>(c->core->waitHandle()));
+  c->waiting = false;
+}
+
+LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* c = reinterpret_cast<ConsoleWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_NCCREATE:
+      c = static_cast<ConsoleWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+      c->window = window;
+      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
+      break;
+    case WM_CREATE:
+      c->background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+      c->text = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kConsoleText)),
+                                nullptr, nullptr);
+      SendMessageA(c->text, EM_SETLIMITTEXT, 0, 0);  // as much as the program prints
+      c->font = CreateFontA(-MulDiv(10, dpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+                            "Courier New");
+      SendMessageA(c->text, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
+      return 0;
+    case WM_SIZE:
+      MoveWindow(c->text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_CTLCOLORSTATIC:  // a read-only edit control asks as a static one
+      SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
+      SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(c->background);
+    case kConsoleReadableMessage:
+      switch (c->core->consoleReadable()) {
+        case ConsoleCore::State::Running:
+          break;
+        case ConsoleCore::State::Closed:
+          stopWaiting(c);
+          SetTimer(window, kEndCheckTimer, 20, nullptr);
+          break;
+        case ConsoleCore::State::Ended:
+          stopWaiting(c);
+          break;
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == kEndCheckTimer && c->core->checkEnd()) KillTimer(window, kEndCheckTimer);
+      return 0;
+    case WM_DESTROY:
+      KillTimer(window, kEndCheckTimer);
+      if (c) {
+        stopWaiting(c);
+        c->core.reset();  // ends the session, and a program still on it
+        DeleteObject(c->font);
+        DeleteObject(c->background);
+      }
+      consoles.erase(std::remove(consoles.begin(), consoles.end(), window), consoles.end());
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      delete c;
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool registerConsoleWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = consoleWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = kConsoleWindowClass;
+  return RegisterClassExA(&windowClass) != 0;
+}
+
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index) {
+  RECT area;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+    area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  // A step of one title bar for each console, starting over where the next
+  // would reach out of the free area; the size leaves room for a few steps.
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  const int kSteps = 5;
+  int width = MulDiv(640, dpi(), 96), height = MulDiv(400, dpi(), 96);
+  if (width > areaWidth - (kSteps - 1) * step) width = areaWidth - (kSteps - 1) * step;
+  if (height > areaHeight - (kSteps - 1) * step) height = areaHeight - (kSteps - 1) * step;
+  const int room = (areaWidth - width) < (areaHeight - height) ? areaWidth - width : areaHeight - height;
+  const int steps = step > 0 && room / step > 0 ? room / step + 1 : 1;
+  const int offset = step * (index % steps);
+
+  auto* c = new ConsoleWindow;
+  c->core = std::move(console);
+  HWND window = CreateWindowExA(WS_EX_APPWINDOW, kConsoleWindowClass, c->core->title().c_str(), WS_OVERLAPPEDWINDOW,
+                                area.left + offset, area.top + offset, width, height, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), c);
+  if (!window) return nullptr;  // its WM_NCDESTROY, if any came, freed c
+  consoles.push_back(window);
+  c->core->attach(&c->view);
+  c->view.appendText(c->core->transcript());
+  addWait(reinterpret_cast<HANDLE>(c->core->waitHandle()), window, kConsoleReadableMessage);
+  c->waiting = true;
+  ShowWindow(window, SW_SHOWMINNOACTIVE);
+  return window;
+}
+
+void closeConsoleWindows() {
+  std::vector<HWND> open = consoles;
+  for (HWND window : open) DestroyWindow(window);
+}

@@ -1,0 +1,25 @@
+// A console window of meldpanel on Windows: a read-only multi-line edit
+// control that shows what the started navmeld prints and the end line,
+// opened minimized, and left open after the program ends. It is the view of
+// one ConsoleCore (meldpanel_core.h); closing it ends the session.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+class ConsoleCore;
+
+extern const char kConsoleWindowClass[];  // "meldpanel console"
+const int kConsoleText = 200;             // ID of the edit control
+
+bool registerConsoleWindowClass(HINSTANCE instance);
+
+// Opens the window for `console`, minimized, without taking the focus from
+// the main window: a top-level window with a task bar button of its own.
+// The `index`-th console of the run sits a step down and right of the one
+// before; none is larger than the screen's free area or reaches out of it.
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index);
+
+// Closes every console window of this program (when the main window goes).
+void closeConsoleWindows();

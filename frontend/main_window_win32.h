@@ -1,0 +1,38 @@
+// meldpanel's window on Windows, in the Win32 API: the frames, the two
+// options, Combine, the file list and the seven status labels, laid out in
+// twips and scaled with the system's DPI. It is a view of MeldpanelCore
+// (meldpanel_core.h): its window procedure turns the controls' events into
+// the core's handlers, and the core changes the controls through the view.
+#pragma once
+
+#include <windows.h>
+
+// The controls' IDs, in tab order (the order in which they are made).
+// Tests and tools find the controls by these (GetDlgItem).
+enum MainWindowControl {
+  kFrmSetup1 = 100,
+  kFrmStatus = 101,
+  kFilFiles = 102,
+  kOptAllies = 103,
+  kCmdCombine = 104,
+  kOptAxis = 105,
+  kLblLabel1 = 110,  // 110 to 116: lblLabel1(0) to lblLabel1(6)
+};
+
+extern const char kMainWindowClass[];  // "meldpanel"
+extern const char kMainWindowTitle[];  // "navmeld GUI v1.0"
+
+// Registers the window classes of the main window and the console window.
+bool registerMeldpanelClasses(HINSTANCE instance);
+
+// Makes the main window for the working folder, runs its Load, and shows
+// it. Closing it ends the message loop.
+HWND createMainWindow(HINSTANCE instance, int showCommand);
+
+// The main window's keyboard handling, for the message loop: the arrow keys
+// between the two options, then Tab, Shift+Tab and Enter as a dialog has
+// them (Enter on a list entry chooses it). True when the message was used.
+bool translateMainWindowMessage(MSG* msg);
+
+// Pixels for twips at the system's DPI (15 twips a pixel at 96 dpi).
+int twipsToPixels(int twips);

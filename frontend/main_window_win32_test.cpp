@@ -1,0 +1,591 @@
+// Tests of meldpanel.exe's window on Windows: the program (expected beside
+// this test program, with navmeld.exe) runs in a folder of waypoint files,
+// and the tests drive it as a user does, by mouse clicks and key presses
+// sent as input (SendInput) at its controls' places on the screen; they
+// read back what its controls show.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console_window_win32.h"
+#include "main_window_win32.h"
+#include "test_support.h"
+#include "wpt_builder.h"
+
+namespace {
+
+const DWORD kPatienceMs = 20000;
+
+std::string programFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, n);
+  return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+// Waits for `done`, answering the messages that come to this thread
+// meanwhile: the window system asks the threads that took part in
+// activation (this one sends input and raises windows) as windows come
+// and go, and would otherwise wait on it.
+bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kPatienceMs) {
+  for (DWORD start = GetTickCount(); !done();) {
+    if (GetTickCount() - start > milliseconds) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  return true;
+}
+
+// The text of a window of another process (asked of the window itself, as
+// GetWindowText does not for other processes).
+std::string textOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return "<no answer>";
+  std::string text(length + 1, '\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000,
+                      &copied);
+  text.resize(copied);
+  return text;
+}
+
+// The texts of `window`'s child windows, one line each.
+std::string childTexts(HWND window) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  std::string texts;
+  for (HWND child : children) texts += textOf(child) + "\n";
+  return texts;
+}
+
+POINT centreOf(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+void sendInputs(std::vector<INPUT> inputs) {
+  ASSERT_EQ(SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+  Sleep(50);
+}
+
+// Moves the pointer to `point` and clicks the left button there (twice
+// for a double-click, not at all to only move the pointer).
+void click(POINT point, int clicks = 1) {
+  INPUT move = {};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = LONG(MulDiv(point.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1));
+  move.mi.dy = LONG(MulDiv(point.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1));
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  std::vector<INPUT> inputs = {move};
+  for (int i = 0; i < clicks; ++i) {
+    INPUT button = move;
+    button.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs.push_back(button);
+    button.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    inputs.push_back(button);
+  }
+  sendInputs(inputs);
+}
+
+// A key press and release; with Shift held when `shift`.
+void press(WORD key, bool shift = false) {
+  std::vector<INPUT> inputs;
+  auto add = [&](WORD k, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = k;
+    input.ki.wScan = WORD(MapVirtualKeyA(k, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  if (shift) add(VK_SHIFT, false);
+  add(key, false);
+  add(key, true);
+  if (shift) add(VK_SHIFT, true);
+  sendInputs(inputs);
+}
+
+struct FoundWindows {
+  DWORD process;
+  const char* className;
+  std::vector<HWND> windows;
+};
+
+// The top-level windows of `process` of the class `className`.
+std::vector<HWND> findWindowsOf(DWORD process, const char* className) {
+  FoundWindows found = {process, className, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* f = reinterpret_cast<FoundWindows*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        char name[64];
+        if (owner == f->process && GetClassNameA(window, name, sizeof name) && lstrcmpA(name, f->className) == 0)
+          f->windows.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+HWND findWindowOf(DWORD process, const char* className) {
+  std::vector<HWND> windows = findWindowsOf(process, className);
+  return windows.empty() ? nullptr : windows.front();
+}
+
+WptFile smallMap(const std::string& mapname) {
+  WptFile file;
+  file.mapname = mapname;
+  file.waypoints.resize(2);
+  file.waypoints[0].paths = {1};
+  file.waypoints[1].paths = {0};
+  return file;
+}
+
+// meldpanel.exe started in a scratch folder that holds a pair of good
+// waypoint files and a few files that the lists must leave out.
+class MeldpanelWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(writeBytes(work_.file("k_axis.wpt"), encodeWpt(smallMap("dod_k"))));
+    ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(smallMap("dod_k"))));
+    ASSERT_TRUE(writeBytes(work_.file("notes_axis.txt"), "not a waypoint file"));
+    ASSERT_TRUE(CreateDirectoryA(work_.file("old_axis.wpt").c_str(), nullptr));
+  }
+
+  void TearDown() override {
+    if (!process_.hProcess) return;
+    if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+    if (!waitFor([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 10000)) {
+      ADD_FAILURE() << "meldpanel did not end when its window was closed";
+      TerminateProcess(process_.hProcess, 1);
+      WaitForSingleObject(process_.hProcess, INFINITE);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+
+  // Sets the DPI that Wine programs started from now on take as the
+  // system's, as the display settings do; 0 puts back the one before.
+  void setSystemDpi(DWORD dpi) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    if (dpi) {
+      DWORD size = sizeof savedDpi_;
+      hadDpi_ = RegQueryValueExA(key, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&savedDpi_), &size) ==
+                ERROR_SUCCESS;
+      RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    } else if (hadDpi_) {
+      RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&savedDpi_), sizeof savedDpi_);
+    } else {
+      RegDeleteValueA(key, "LogPixels");
+    }
+    RegCloseKey(key);
+  }
+
+  // Chooses the pair by double-clicks, as a user does.
+  void chooseThePairByClicks() {
+    click(entryPoint("k_axis.wpt"), 2);
+    ASSERT_TRUE(waitFor([&] { return labelShows("AXIS waypoint file = k_axis.wpt"); })) << label(3);
+    click(centreOf(control(kOptAllies)));
+    ASSERT_TRUE(waitFor([&] { return checked(kOptAllies); }));
+    click(entryPoint("k_allies.wpt"), 2);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  }
+
+  void start() { startIn(work_.path()); }
+
+  void startIn(const std::string& folder) {
+    std::string program = programFolder() + "\\meldpanel.exe";
+    std::string commandLine = "\"" + program + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.c_str(), &startup, &process_))
+        << GetLastError();
+    WaitForInputIdle(process_.hProcess, kPatienceMs);
+    ASSERT_TRUE(waitFor([&] { return (window_ = findWindowOf(process_.dwProcessId, kMainWindowClass)) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return IsWindowVisible(window_) && label(2).find("*axis*.wpt") != std::string::npos; }));
+    SetForegroundWindow(window_);
+    Sleep(200);
+  }
+
+  HWND control(int id) const { return GetDlgItem(window_, id); }
+  std::string label(int k) const { return textOf(control(kLblLabel1 + k)); }
+  std::vector<std::string> labels() const {
+    std::vector<std::string> lines;
+    for (int k = 0; k < 7; ++k) lines.push_back(label(k));
+    return lines;
+  }
+  bool labelShows(const std::string& text) const {
+    for (const std::string& line : labels())
+      if (line == text) return true;
+    return false;
+  }
+  HWND focus() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+  }
+  bool checked(int id) const { return SendMessageA(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  // The list's entries, top to bottom.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    HWND list = control(kFilFiles);
+    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      // Across processes the wide form is the one passed on whole.
+      wchar_t wide[MAX_PATH] = {};
+      char name[MAX_PATH * 2] = {};
+      if (SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0) < LRESULT(MAX_PATH) &&
+          SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(wide)) != LB_ERR &&
+          WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr) > 0)
+        names.push_back(name);
+    }
+    return names;
+  }
+
+  // The screen point of the middle of the list entry `name`.
+  POINT entryPoint(const std::string& name) const {
+    HWND list = control(kFilFiles);
+    LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
+    EXPECT_NE(index, LB_ERR) << name;
+    RECT item = {};
+    SendMessageA(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item));
+    POINT point = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &point);
+    return point;
+  }
+
+  HWND console() const { return findWindowOf(process_.dwProcessId, kConsoleWindowClass); }
+
+  // What a merge of the pair leaves in the folder and in both windows.
+  void expectMergeOfThePair() {
+    const std::string done = "Done: dod_kcombined.wpt written";
+    ASSERT_TRUE(waitFor([&] { return labelShows(done); })) << ::testing::PrintToString(labels());
+    EXPECT_EQ(label(5), done);
+    EXPECT_EQ(readFileBytes(work_.file("input.txt")), "k_axis.wpt\r\nk_allies.wpt\r\n \r\n");
+    EXPECT_EQ(readFileBytes(work_.file("runme.bat")), "navmeld.exe < input.txt\r\n");
+    EXPECT_EQ(readFileBytes(work_.file("dod_kcombined.wpt")), mergedPair());
+
+    HWND consoleWindow = console();
+    ASSERT_NE(consoleWindow, nullptr);
+    EXPECT_EQ(textOf(consoleWindow), "navmeld: k_axis.wpt + k_allies.wpt");
+    EXPECT_TRUE(IsIconic(consoleWindow)) << "a merge that worked leaves its console minimized";
+    EXPECT_EQ(textOf(GetDlgItem(consoleWindow, kConsoleText)),
+              "Please enter the name of the first .wpt file to combine:loading waypoint file: k_axis.wpt\r\n"
+              "Please enter the name of the second .wpt file to combine:loading waypoint file: k_allies.wpt\r\n"
+              "Saving dod_kcombined.wpt\r\n"
+              "Done!\r\n"
+              "Press any key to exit\r\n"
+              "\r\n"
+              "[The program has ended, exit status 0.]\r\n");
+  }
+
+  // The bytes navmeld.exe writes for the pair when run on its own.
+  std::string mergedPair() {
+    TempDir alone;
+    for (const char* name : {"k_axis.wpt", "k_allies.wpt"})
+      CopyFileA(work_.file(name).c_str(), alone.file(name).c_str(), FALSE);
+    EXPECT_TRUE(writeBytes(alone.file("names.txt"), "k_axis.wpt\r\nk_allies.wpt\r\n"));
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE input = CreateFileA(alone.file("names.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                               OPEN_EXISTING, 0, nullptr);
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = startup.hStdError = nul;
+    std::string program = programFolder() + "\\navmeld.exe";
+    std::string commandLine = "\"" + program + "\"";
+    PROCESS_INFORMATION run = {};
+    // Without a console navmeld does not wait for a key.
+    if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                       alone.path().c_str(), &startup, &run)) {
+      WaitForSingleObject(run.hProcess, kPatienceMs);
+      CloseHandle(run.hThread);
+      CloseHandle(run.hProcess);
+    }
+    CloseHandle(input);
+    CloseHandle(nul);
+    bool ok = false;
+    std::string bytes = readFileBytes(alone.file("dod_kcombined.wpt"), &ok);
+    EXPECT_TRUE(ok) << "navmeld.exe alone wrote no result";
+    return bytes;
+  }
+
+  TempDir work_;
+  PROCESS_INFORMATION process_ = {};
+  HWND window_ = nullptr;
+  DWORD savedDpi_ = 0;
+  bool hadDpi_ = false;
+};
+
+TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
+  start();
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  auto px = [&](int twips) { return MulDiv(twips, dpi, 1440); };
+
+  EXPECT_EQ(textOf(window_), "navmeld GUI v1.0");
+  LONG_PTR style = GetWindowLongPtrA(window_, GWL_STYLE);
+  EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME) << "the border is fixed";
+  RECT client;
+  GetClientRect(window_, &client);
+  EXPECT_EQ(client.right, px(5550));
+  EXPECT_EQ(client.bottom, px(4860));
+
+  const struct {
+    int id;
+    const char* caption;
+    int left, top, width, height;  // twips, in the client area
+  } controls[] = {
+      {kFrmSetup1, "Setup", 120, 120, 5295, 2175},
+      {kFrmStatus, "Status", 120, 2400, 5295, 2295},
+      {kOptAxis, "Axis", 120 + 240, 120 + 720, 975, 255},
+      {kOptAllies, "Allies", 120 + 240, 120 + 1080, 975, 255},
+      {kCmdCombine, "Combine", 120 + 240, 120 + 1560, 975, 375},
+      {kFilFiles, "", 120 + 1320, 120 + 240, 3735, 1650},
+      {kLblLabel1 + 0, nullptr, 120 + 240, 2400 + 360, 4815, 255},
+      {kLblLabel1 + 6, "", 120 + 240, 2400 + 360 + 6 * 240, 4815, 255},
+  };
+  for (const auto& c : controls) {
+    HWND child = control(c.id);
+    ASSERT_NE(child, nullptr) << c.id;
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.left, px(c.left)) << c.id;
+    EXPECT_EQ(rect.top, px(c.top)) << c.id;
+    EXPECT_EQ(rect.right - rect.left, px(c.width)) << c.id;
+    EXPECT_EQ(rect.bottom - rect.top, px(c.height)) << c.id;
+    if (c.caption) {
+      EXPECT_EQ(textOf(child), c.caption) << c.id;
+    }
+  }
+  // Right after start: Axis selected, its files listed, Combine disabled.
+  EXPECT_TRUE(checked(kOptAxis));
+  EXPECT_FALSE(checked(kOptAllies));
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  EXPECT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
+  EXPECT_EQ(label(2), "File name must be *axis*.wpt");
+  EXPECT_EQ(focus(), control(kFilFiles));
+}
+
+TEST_F(MeldpanelWindow, IsScaledWithTheSystemDpi) {
+  setSystemDpi(144);
+  start();
+  setSystemDpi(0);
+  // 5550 x 4860 twips at 144 dpi; the list at (120 + 1320, 120 + 240).
+  RECT client;
+  GetClientRect(window_, &client);
+  EXPECT_EQ(client.right, 555);
+  EXPECT_EQ(client.bottom, 486);
+  RECT list;
+  GetWindowRect(control(kFilFiles), &list);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&list), 2);
+  EXPECT_EQ(list.left, 144);
+  EXPECT_EQ(list.top, 36);
+  EXPECT_EQ(list.right - list.left, 374);  // 373.5, rounded
+}
+
+TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
+  start();
+  ASSERT_EQ(focus(), control(kFilFiles));
+  // Combine is disabled and Allies not selected: the list and Axis alone.
+  press(VK_TAB);
+  EXPECT_EQ(focus(), control(kOptAxis));
+  press(VK_TAB);
+  EXPECT_EQ(focus(), control(kFilFiles));
+  press(VK_TAB, true);
+  EXPECT_EQ(focus(), control(kOptAxis));
+  // An arrow key selects the other option, as in an option group.
+  press(VK_DOWN);
+  EXPECT_EQ(focus(), control(kOptAllies));
+  EXPECT_TRUE(checked(kOptAllies));
+  EXPECT_FALSE(checked(kOptAxis));
+  EXPECT_EQ(label(3), "File name must be *allies*.wpt");
+  EXPECT_EQ(entries(), std::vector<std::string>{"k_allies.wpt"});
+  // Now Allies is the tab stop, in its place before Combine.
+  press(VK_TAB);
+  EXPECT_EQ(focus(), control(kFilFiles));
+  press(VK_TAB);
+  EXPECT_EQ(focus(), control(kOptAllies));
+}
+
+TEST_F(MeldpanelWindow, MergeStartedByClicks) {
+  start();
+  chooseThePairByClicks();
+  EXPECT_EQ(labels(), (std::vector<std::string>{
+                          label(0), label(1), "File name must be *axis*.wpt", "AXIS waypoint file = k_axis.wpt",
+                          "File name must be *allies*.wpt", "ALLIES waypoint file = k_allies.wpt", ""}));
+  click(centreOf(control(kCmdCombine)));
+  expectMergeOfThePair();
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+}
+
+TEST_F(MeldpanelWindow, MergeStartedByKeysAlone) {
+  start();
+  ASSERT_EQ(focus(), control(kFilFiles));
+  press(VK_DOWN);  // selects the first entry
+  press(VK_RETURN);
+  ASSERT_TRUE(waitFor([&] { return label(3) == "AXIS waypoint file = k_axis.wpt"; })) << label(3);
+  press(VK_TAB);
+  press(VK_DOWN);  // to Allies, selecting it
+  ASSERT_TRUE(waitFor([&] { return checked(kOptAllies); }));
+  press(VK_TAB, true);
+  ASSERT_EQ(focus(), control(kFilFiles));
+  press(VK_DOWN);
+  press(VK_RETURN);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  press(VK_TAB);
+  press(VK_TAB);
+  ASSERT_EQ(focus(), control(kCmdCombine));
+  press(VK_SPACE);
+  expectMergeOfThePair();
+  // The disabled Combine gave the focus on, so the keyboard still works.
+  EXPECT_NE(focus(), control(kCmdCombine));
+  EXPECT_NE(focus(), nullptr);
+}
+
+TEST_F(MeldpanelWindow, FailedMergeSaysSoAndRaisesItsConsole) {
+  // Sorted before k_axis.wpt, so the first entry.
+  ASSERT_TRUE(writeBytes(work_.file("bad_axis.wpt"), "not a waypoint file"));
+  start();
+  click(entryPoint("bad_axis.wpt"), 2);
+  ASSERT_TRUE(waitFor([&] { return label(3) == "AXIS waypoint file = bad_axis.wpt"; })) << label(3);
+  click(centreOf(control(kOptAllies)));
+  click(entryPoint("k_allies.wpt"), 2);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  click(centreOf(control(kCmdCombine)));
+  const std::string failed = "navmeld failed, exit status 1: see its console";
+  ASSERT_TRUE(waitFor([&] { return label(5) == failed; })) << ::testing::PrintToString(labels());
+  HWND consoleWindow = console();
+  ASSERT_NE(consoleWindow, nullptr);
+  EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow) && GetForegroundWindow() == consoleWindow; }))
+      << "the console of a failed merge is restored and raised";
+  std::string transcript = textOf(GetDlgItem(consoleWindow, kConsoleText));
+  EXPECT_NE(transcript.find("loading waypoint file: bad_axis.wpt\r\n"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("\r\n[The program has ended, exit status 1.]\r\n"), std::string::npos) << transcript;
+  EXPECT_FALSE(fileExists(work_.file("dod_kcombined.wpt")));
+}
+
+TEST_F(MeldpanelWindow, ChosenFileGoneBeforeCombineStartsNothing) {
+  start();
+  chooseThePairByClicks();
+  ASSERT_TRUE(DeleteFileA(work_.file("k_axis.wpt").c_str()));
+  click(centreOf(control(kCmdCombine)));
+  ASSERT_TRUE(waitFor([&] { return label(5) == "Combine failed: k_axis.wpt is gone"; }))
+      << ::testing::PrintToString(labels());
+  // The message, in a box of its own over the window.
+  HWND box = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, "#32770")) != nullptr; }));
+  EXPECT_EQ(textOf(box), "navmeld GUI v1.0");
+  EXPECT_NE(childTexts(box).find("k_axis.wpt is no longer in"), std::string::npos) << childTexts(box);
+  EXPECT_FALSE(fileExists(work_.file("input.txt")));
+  EXPECT_FALSE(fileExists(work_.file("runme.bat")));
+  EXPECT_EQ(console(), nullptr);
+  // Enter closes the box; Combine stays enabled for another try.
+  SetForegroundWindow(box);
+  press(VK_RETURN);
+  EXPECT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, "#32770") == nullptr; }));
+  EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+}
+
+TEST_F(MeldpanelWindow, ConsolesFitTheScreenAndDoNotCoverEachOther) {
+  // At three times 96 dpi a console of 640 x 400 "pixels at 96 dpi" would
+  // be larger than the screen.
+  setSystemDpi(288);
+  start();
+  setSystemDpi(0);
+  chooseThePairByClicks();
+  click(centreOf(control(kCmdCombine)));
+  ASSERT_TRUE(waitFor([&] { return label(5) == "Done: dod_kcombined.wpt written"; })) << label(5);
+  // Choosing again enables Combine for a second merge of the pair.
+  click(entryPoint("k_allies.wpt"), 2);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  click(centreOf(control(kCmdCombine)));
+  std::vector<HWND> consoles;
+  ASSERT_TRUE(waitFor([&] { return (consoles = findWindowsOf(process_.dwProcessId, kConsoleWindowClass)).size() == 2; }));
+
+  for (HWND consoleWindow : consoles)
+    ASSERT_TRUE(waitFor([&] {
+      return textOf(GetDlgItem(consoleWindow, kConsoleText)).find("[The program has ended, exit status 0.]") !=
+             std::string::npos;
+    })) << textOf(GetDlgItem(consoleWindow, kConsoleText));
+
+  RECT area;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+  RECT places[2];
+  for (int i = 0; i < 2; ++i) {
+    // Where it shows once restored.
+    HWND consoleWindow = consoles[size_t(i)];
+    ShowWindow(consoleWindow, SW_RESTORE);
+    ASSERT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); }));
+    GetWindowRect(consoleWindow, &places[i]);
+    EXPECT_GE(places[i].left, area.left);
+    EXPECT_GE(places[i].top, area.top);
+    EXPECT_LE(places[i].right, area.right);
+    EXPECT_LE(places[i].bottom, area.bottom);
+  }
+  EXPECT_FALSE(places[0].left == places[1].left && places[0].top == places[1].top)
+      << "the second console sits exactly on the first";
+}
+
+TEST_F(MeldpanelWindow, LongLineIsShortenedAndShowsWholeAsATooltip) {
+  std::string folder = work_.file("a folder whose name is much too long for one status line of the window");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  startIn(folder);
+  char fullPath[MAX_PATH];
+  ASSERT_GT(GetFullPathNameA(folder.c_str(), MAX_PATH, fullPath, nullptr), 0u);
+  const std::string banner = std::string("navmeld merges the .wpt files of ") + fullPath;
+  // Shortened in the middle: its start and the end of the folder stay.
+  const std::string shown = label(1);
+  EXPECT_LT(shown.size(), banner.size());
+  EXPECT_EQ(shown.compare(0, 10, banner, 0, 10), 0) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 10), banner.substr(banner.size() - 10)) << shown;
+  // Resting the mouse on it shows the whole line.
+  click(centreOf(control(kFrmSetup1)), 0);
+  POINT point = centreOf(control(kLblLabel1 + 1));
+  click(point, 0);
+  HWND tip = nullptr;
+  EXPECT_TRUE(waitFor([&] {
+    tip = findWindowOf(process_.dwProcessId, "tooltips_class32");
+    return tip && IsWindowVisible(tip) && textOf(tip) == banner;
+  })) << (tip ? textOf(tip) : "no tooltip");
+  // A line that fits has no tooltip.
+  EXPECT_EQ(label(2), "File name must be *axis*.wpt");
+}
+
+TEST_F(MeldpanelWindow, ListFollowsTheFolder) {
+  start();
+  ASSERT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
+  ASSERT_TRUE(writeBytes(work_.file("B_AXIS.WPT"), encodeWpt(smallMap("dod_b"))));
+  EXPECT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"B_AXIS.WPT", "k_axis.wpt"}; }))
+      << ::testing::PrintToString(entries());
+  ASSERT_TRUE(MoveFileA(work_.file("k_axis.wpt").c_str(), work_.file("k_allies2.wpt").c_str()));
+  EXPECT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"B_AXIS.WPT"}; }))
+      << ::testing::PrintToString(entries());
+}
+
+}  // namespace

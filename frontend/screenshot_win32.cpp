@@ -1,0 +1,127 @@
+// Renders meldpanel's window on Windows, as it looks right after start,
+// frame and title bar included, into a PNG file (run it in a folder of
+// waypoint files, on a display):
+//   meldpanel_screenshot OUTPUT.png
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "main_window_win32.h"
+#include "message_loop_win32.h"
+
+namespace {
+
+uint32_t crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+void put32(std::string* out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out->push_back(char(v >> shift & 0xFF));
+}
+
+void chunk(std::string* png, const char* type, const std::string& data) {
+  put32(png, uint32_t(data.size()));
+  std::string body = std::string(type, 4) + data;
+  *png += body;
+  put32(png, crc32(body));
+}
+
+// An RGB PNG of `rows` (each a filter byte 0 and width x RGB), its image
+// data a zlib stream of stored blocks: large, but needs no compressor.
+std::string encodePng(int width, int height, const std::string& rows) {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  put32(&header, uint32_t(width));
+  put32(&header, uint32_t(height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
+  chunk(&png, "IHDR", header);
+  std::string z = "\x78\x01";
+  for (size_t at = 0; at < rows.size() || at == 0; at += 65535) {
+    size_t n = rows.size() - at < 65535 ? rows.size() - at : 65535;
+    z.push_back(at + n >= rows.size() ? 1 : 0);
+    z.push_back(char(n & 0xFF));
+    z.push_back(char(n >> 8));
+    z.push_back(char(~n & 0xFF));
+    z.push_back(char(~n >> 8 & 0xFF));
+    z.append(rows, at, n);
+    if (rows.empty()) break;
+  }
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : rows) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  put32(&z, b << 16 | a);
+  chunk(&png, "IDAT", z);
+  chunk(&png, "IEND", "");
+  return png;
+}
+
+// What the screen shows of `rect`, as PNG rows.
+std::string grabRows(const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  std::string rows;
+  const auto* pixels = static_cast<const uint8_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    rows.push_back(0);
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;  // B, G, R, unused
+      rows += {char(p[2]), char(p[1]), char(p[0])};
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: meldpanel_screenshot OUTPUT.png\n");
+    return 2;
+  }
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HWND window = registerMeldpanelClasses(instance) ? createMainWindow(instance, SW_SHOWNORMAL) : nullptr;
+  if (!window) {
+    std::fprintf(stderr, "meldpanel_screenshot: cannot open the window\n");
+    return 1;
+  }
+  SetForegroundWindow(window);
+  runMessagesFor(1500);  // shown, painted, and the display has it
+  RECT rect;
+  GetWindowRect(window, &rect);
+  std::string png = encodePng(rect.right - rect.left, rect.bottom - rect.top, grabRows(rect));
+  FILE* f = std::fopen(argv[1], "wb");
+  bool written = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  if (f && std::fclose(f) != 0) written = false;
+  if (!written) {
+    std::fprintf(stderr, "meldpanel_screenshot: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  DestroyWindow(window);
+  return 0;
+}

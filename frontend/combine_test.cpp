@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -57,16 +58,16 @@ class CombineTest : public QObject {
 
  private:
   void open() {
-    QVERIFY(QDir::setCurrent(QString::fromStdString(dir_->path())));
+    QVERIFY(QDir::setCurrent(dir_->path()));
     window_ = std::make_unique<MainWindow>();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
-  void put(const std::string& name, const WptFile& file) { QVERIFY(writeBytes(dir_->file(name), encodeWpt(file))); }
+  void put(const std::string& name, const WptFile& file) { QVERIFY(writeBytes(pathIn(*dir_, name), encodeWpt(file))); }
   // An executable in the working directory that would leave a mark if run.
   void plant(const std::string& name) {
-    QVERIFY(writeBytes(dir_->file(name), "#!/bin/sh\necho planted > planted.txt\n"));
-    QCOMPARE(chmod(dir_->file(name).c_str(), 0755), 0);
+    QVERIFY(writeBytes(pathIn(*dir_, name), "#!/bin/sh\necho planted > planted.txt\n"));
+    QCOMPARE(chmod(pathIn(*dir_, name).c_str(), 0755), 0);
   }
 
   template <typename T>
@@ -99,13 +100,20 @@ class CombineTest : public QObject {
     QVERIFY(combine()->isEnabled());
   }
 
-  std::unique_ptr<TempDir> dir_;
+  static std::string pathIn(const QTemporaryDir& folder, const std::string& name) {
+    return folder.filePath(QString::fromStdString(name)).toStdString();
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<MainWindow> window_;
   QString savedCurrent_;
 
  private slots:
   void initTestCase() { savedCurrent_ = QDir::currentPath(); }
-  void init() { dir_ = std::make_unique<TempDir>(); }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    QVERIFY(dir_->isValid());
+  }
   void cleanup() {
     window_.reset();
     QDir::setCurrent(savedCurrent_);
@@ -126,8 +134,8 @@ class CombineTest : public QObject {
                                "File name must be *allies*.wpt", "ALLIES waypoint file = dod_e2e_allies.wpt",
                                "Running...", "I hope this worked!", ""};
     QCOMPARE(status(), after);
-    QCOMPARE(readFileBytes(dir_->file("input.txt")), std::string("dod_e2e_axis.wpt\r\ndod_e2e_allies.wpt\r\n \r\n"));
-    QCOMPARE(readFileBytes(dir_->file("runme.bat")), std::string("navmeld.exe < input.txt\r\n"));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("dod_e2e_axis.wpt\r\ndod_e2e_allies.wpt\r\n \r\n"));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "runme.bat")), std::string("navmeld.exe < input.txt\r\n"));
 
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
@@ -136,19 +144,20 @@ class CombineTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
 
     // What navmeld itself does with the same pair, run directly.
-    TempDir reference;
-    QVERIFY(writeBytes(reference.file("dod_e2e_axis.wpt"), encodeWpt(axisWpt())));
-    QVERIFY(writeBytes(reference.file("dod_e2e_allies.wpt"), encodeWpt(alliesWpt())));
-    ProgramRun run = runDetached(NAVMELD_PATH, reference.path(), "dod_e2e_axis.wpt\r\ndod_e2e_allies.wpt\r\n \r\n");
+    QTemporaryDir reference(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    QVERIFY(reference.isValid());
+    QVERIFY(writeBytes(pathIn(reference, "dod_e2e_axis.wpt"), encodeWpt(axisWpt())));
+    QVERIFY(writeBytes(pathIn(reference, "dod_e2e_allies.wpt"), encodeWpt(alliesWpt())));
+    ProgramRun run = runDetached(NAVMELD_PATH, reference.path().toStdString(), "dod_e2e_axis.wpt\r\ndod_e2e_allies.wpt\r\n \r\n");
     QCOMPARE(run.exitStatus, 0);
-    const std::string expected = readFileBytes(reference.file("dod_e2ecombined.wpt"));
+    const std::string expected = readFileBytes(pathIn(reference, "dod_e2ecombined.wpt"));
     QVERIFY(!expected.empty());
-    QCOMPARE(readFileBytes(dir_->file("dod_e2ecombined.wpt")), expected);
+    QCOMPARE(readFileBytes(pathIn(*dir_, "dod_e2ecombined.wpt")), expected);
     QVERIFY(run.output.find("Press any key to exit\n") != std::string::npos);
     QCOMPARE(console->text(),
              QString::fromStdString(run.output) + QStringLiteral("\n[The program has ended, exit status 0.]\n"));
 
-    QVERIFY(!fileExists(dir_->file("planted.txt")));
+    QVERIFY(!fileExists(pathIn(*dir_, "planted.txt")));
     QVERIFY(console->isVisible());
     QCOMPARE(console->windowTitle(), QStringLiteral("navmeld: dod_e2e_axis.wpt + dod_e2e_allies.wpt"));
     // The outcome, as navmeld named its result; the console stays minimized.
@@ -162,7 +171,7 @@ class CombineTest : public QObject {
 
   void failedMergeSaysSoAndRaisesItsConsole() {
     put("bad_axis.wpt", axisWpt());
-    QVERIFY(writeBytes(dir_->file("bad_allies.wpt"), "not a waypoint file"));
+    QVERIFY(writeBytes(pathIn(*dir_, "bad_allies.wpt"), "not a waypoint file"));
     open();
     choose("bad_axis.wpt", "bad_allies.wpt");
     QTest::mouseClick(combine(), Qt::LeftButton);
@@ -203,12 +212,12 @@ class CombineTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combine()));
     key(Qt::Key_Space);
     QVERIFY(!combine()->isEnabled());
-    QCOMPARE(readFileBytes(dir_->file("input.txt")), std::string("k_axis.wpt\r\nk_allies.wpt\r\n \r\n"));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("k_axis.wpt\r\nk_allies.wpt\r\n \r\n"));
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
     QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
-    QVERIFY(fileExists(dir_->file("dod_e2ecombined.wpt")));
+    QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
   }
 
   void consolesFitTheScreenAndDoNotCoverEachOther() {
@@ -243,7 +252,7 @@ class CombineTest : public QObject {
     doubleClick("b_allies.wpt");
     QVERIFY(!combine()->isEnabled());
     QTest::mouseClick(combine(), Qt::LeftButton);
-    QVERIFY(!fileExists(dir_->file("input.txt")));
+    QVERIFY(!fileExists(pathIn(*dir_, "input.txt")));
     QVERIFY(!window_->findChild<ConsoleWindow*>());
   }
 
@@ -259,7 +268,7 @@ class CombineTest : public QObject {
     put("a_axis.wpt", axisWpt());
     put("a_allies.wpt", alliesWpt());
     // A folder at the file's name: permissions would stop nothing for root.
-    QVERIFY(QDir(QString::fromStdString(dir_->path())).mkdir(blocked));
+    QVERIFY(QDir(dir_->path()).mkdir(blocked));
     open();
     choose("a_axis.wpt", "a_allies.wpt");
     QTest::mouseClick(combine(), Qt::LeftButton);
@@ -274,7 +283,7 @@ class CombineTest : public QObject {
     QVERIFY(!status().contains(QStringLiteral("Running...")));
     QVERIFY(window_->isVisible());
     QVERIFY(combine()->isEnabled());
-    QCOMPARE(fileExists(dir_->file("input.txt")) && !QFileInfo(QStringLiteral("input.txt")).isDir(), inputWritten);
+    QCOMPARE(fileExists(pathIn(*dir_, "input.txt")) && !QFileInfo(QStringLiteral("input.txt")).isDir(), inputWritten);
     QVERIFY(!window_->findChild<ConsoleWindow*>());
     QCOMPARE(window_->chosenAxisFile(), QStringLiteral("a_axis.wpt"));
     QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("a_allies.wpt"));

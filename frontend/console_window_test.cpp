@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -13,7 +14,6 @@
 
 #include "console_window.h"
 #include "meldpanel_core.h"
-#include "test_support.h"
 
 class ConsoleWindowTest : public QObject {
   Q_OBJECT
@@ -21,12 +21,12 @@ class ConsoleWindowTest : public QObject {
  private:
   // Starts `body` as the program "navmeld" of a scratch program folder.
   std::unique_ptr<ConsoleCore> start(const std::string& body) {
-    std::string path = programs_->file("navmeld");
+    std::string path = inFolder(*programs_, "navmeld");
     if (!writeBytes(path, "#!/bin/sh\n" + body + "\n") || chmod(path.c_str(), 0755) != 0) return nullptr;
-    if (!writeBytes(work_->file("runme.bat"), "navmeld.exe < input.txt\r\n")) return nullptr;
-    if (!writeBytes(work_->file("input.txt"), "")) return nullptr;
+    if (!writeBytes(inFolder(*work_, "runme.bat"), "navmeld.exe < input.txt\r\n")) return nullptr;
+    if (!writeBytes(inFolder(*work_, "input.txt"), "")) return nullptr;
     std::string error;
-    std::unique_ptr<ConsoleSession> session = makeScriptLauncher(programs_->path())->startScript("runme.bat", &error);
+    std::unique_ptr<ConsoleSession> session = makeScriptLauncher(programs_->path().toStdString())->startScript("runme.bat", &error);
     if (!session) {
       qWarning("%s", error.c_str());
       return nullptr;
@@ -40,15 +40,20 @@ class ConsoleWindowTest : public QObject {
     return std::fclose(f) == 0 && ok;
   }
 
-  std::unique_ptr<TempDir> programs_, work_;
+  static std::string inFolder(const QTemporaryDir& folder, const char* name) {
+    return folder.filePath(QString::fromUtf8(name)).toStdString();
+  }
+
+  std::unique_ptr<QTemporaryDir> programs_, work_;
   QString savedCurrent_;
 
  private slots:
   void init() {
-    programs_ = std::make_unique<TempDir>();
-    work_ = std::make_unique<TempDir>();
+    programs_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    work_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    QVERIFY(programs_->isValid() && work_->isValid());
     savedCurrent_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(QString::fromStdString(work_->path())));
+    QVERIFY(QDir::setCurrent(work_->path()));
   }
   void cleanup() {
     QDir::setCurrent(savedCurrent_);

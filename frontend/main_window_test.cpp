@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
@@ -37,8 +38,9 @@ class MainWindowTest : public QObject {
   // it) holding `files` (empty files) and `folders`.
   void open(const std::vector<std::string>& files, const std::vector<std::string>& folders = {},
             const QString& subfolder = QString()) {
-    dir_ = std::make_unique<TempDir>();
-    folder_ = QString::fromStdString(dir_->path());
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    QVERIFY(dir_->isValid());
+    folder_ = dir_->path();
     if (!subfolder.isEmpty()) {
       QVERIFY(QDir(folder_).mkpath(subfolder));
       folder_ += QLatin1Char('/') + subfolder;
@@ -98,7 +100,7 @@ class MainWindowTest : public QObject {
   }
   void click(const char* name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
 
-  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<QTemporaryDir> dir_;
   QString folder_;
   std::unique_ptr<MainWindow> window_;
   QString savedCurrent_;

@@ -1,147 +1,98 @@
 #include "test_support.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <sstream>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-void removeTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    if (DIR* dir = opendir(path.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        removeTree(path + "/" + entry->d_name);
-      }
-      closedir(dir);
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
+// The descriptor calls behind StdoutCapture. Binary on Windows: the text
+// arrives as the program wrote it, "\n" and all.
+#ifdef _WIN32
+int openForWriting(const std::string& path) {
+  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
 }
+int duplicate(int fd) { return _dup(fd); }
+void redirect(int from, int to) { _dup2(from, to); }
+void closeFd(int fd) { _close(fd); }
+#else
+int openForWriting(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); }
+int duplicate(int fd) { return dup(fd); }
+void redirect(int from, int to) { dup2(from, to); }
+void closeFd(int fd) { close(fd); }
+#endif
 
 }  // namespace
 
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/navmeld-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) std::abort();
-  path_ = buffer.data();
+  std::error_code error;
+  fs::path base = fs::temp_directory_path(error);
+  if (error) std::abort();
+  std::mt19937_64 random(std::random_device{}() ^
+                         std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    fs::path name = base / ("navmeld-test-" + std::to_string(random() % 1000000000));
+    if (fs::create_directory(name, error)) {
+      path_ = name.string();
+    } else if (error || attempt > 1000) {
+      std::abort();
+    }
+  }
 }
 
-TempDir::~TempDir() { removeTree(path_); }
+TempDir::~TempDir() {
+  // Read-only files go too (on Windows, the attribute stops a delete).
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_symlink(error)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+  }
+  fs::remove_all(path_, error);
+}
 
 std::vector<std::string> TempDir::entries() const {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(path_.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-        names.push_back(entry->d_name);
-    }
-    closedir(dir);
-  }
+  std::error_code error;
+  for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error))
+    names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
+std::string readFileBytes(const std::string& path, bool* ok) {
+  std::ifstream in(fs::path(path), std::ios::binary);
+  if (ok) *ok = in.is_open();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool fileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-ProgramRun runDetached(const std::string& program, const std::string& folder, const std::string& input,
-                       long fileSizeLimit) {
-  return runDetached(std::vector<std::string>{program}, folder, input, fileSizeLimit);
-}
-
-namespace {
-
-ProgramRun runProgram(const std::vector<std::string>& command, const std::string& folder, const std::string& input,
-                      long fileSizeLimit, bool errorsApart) {
-  ProgramRun run;
-  // NAVMELD_TEST_WRAPPER puts a command in front of the program, such as a
-  // memory checker; its words are split at spaces.
-  std::vector<std::string> words;
-  if (const char* wrapper = std::getenv("NAVMELD_TEST_WRAPPER")) {
-    std::istringstream in(wrapper);
-    for (std::string word; in >> word;) words.push_back(word);
-  }
-  words.insert(words.end(), command.begin(), command.end());
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  // Input and output go through files outside the folder, so the child never
-  // blocks on a pipe and the folder holds only what the program made.
-  TempDir io;
-  std::string inputPath = io.file("stdin");
-  std::string outputPath = io.file("stdout");
-  std::string errorPath = errorsApart ? io.file("stderr") : outputPath;
-  FILE* f = std::fopen(inputPath.c_str(), "wb");
-  std::fwrite(input.data(), 1, input.size(), f);
-  std::fclose(f);
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int in = open(inputPath.c_str(), O_RDONLY);
-    int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = errorsApart ? open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : out;
-    if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
-    if (fileSizeLimit > 0) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-  run.output = readFileBytes(outputPath);
-  if (errorsApart) run.errors = readFileBytes(errorPath);
-  return run;
-}
-
-}  // namespace
-
-ProgramRun runDetached(const std::vector<std::string>& command, const std::string& folder,
-                       const std::string& input, long fileSizeLimit) {
-  return runProgram(command, folder, input, fileSizeLimit, false);
-}
-
-ProgramRun runDetachedApart(const std::vector<std::string>& command, const std::string& folder,
-                            const std::string& input) {
-  return runProgram(command, folder, input, 0, true);
+  std::error_code error;
+  return fs::exists(path, error);
 }
 
 StdoutCapture::StdoutCapture() {
   std::fflush(stdout);
-  char pattern[] = "/tmp/navmeld-stdout-XXXXXX";
-  int fd = mkstemp(pattern);
+  path_ = folder_.file("stdout");
+  int fd = openForWriting(path_);
   if (fd < 0) std::abort();
-  path_ = pattern;
-  savedFd_ = dup(1);
-  dup2(fd, 1);
-  close(fd);
+  savedFd_ = duplicate(1);
+  redirect(fd, 1);
+  closeFd(fd);
 }
 
 StdoutCapture::~StdoutCapture() { finish(); }
@@ -150,9 +101,7 @@ std::string StdoutCapture::finish() {
   if (done_) return std::string();
   done_ = true;
   std::fflush(stdout);
-  dup2(savedFd_, 1);
-  close(savedFd_);
-  std::string text = readFileBytes(path_);
-  unlink(path_.c_str());
-  return text;
+  redirect(savedFd_, 1);
+  closeFd(savedFd_);
+  return readFileBytes(path_);
 }

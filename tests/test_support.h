@@ -1,5 +1,6 @@
-// Helpers shared by the tests: scratch folders, whole-file reads, running a
-// program detached from the terminal, and capturing standard output.
+// Helpers shared by the tests on every platform: scratch folders, whole-file
+// reads and capturing standard output (test_support.cpp); on POSIX also
+// running a program detached from the terminal (run_detached_posix.cpp).
 #pragma once
 
 #include <string>
@@ -33,7 +34,7 @@ struct ProgramRun {
 };
 
 // Runs `program` in `folder` in a new session (so it has no controlling
-// terminal), with `input` as its standard input. A fileSizeLimit above 0
+// terminal), with `input` as its standard input. POSIX only. A fileSizeLimit above 0
 // caps the size of any file it writes, so that writes past it fail. When
 // NAVMELD_TEST_WRAPPER is set, its words run in front of the program.
 ProgramRun runDetached(const std::string& program, const std::string& folder, const std::string& input,
@@ -52,11 +53,13 @@ ProgramRun runDetachedApart(const std::vector<std::string>& command, const std::
 // Captures what the process prints to standard output while it lives.
 class StdoutCapture {
  public:
+  // Writes into a file of a scratch folder of its own.
   StdoutCapture();
   ~StdoutCapture();
   std::string finish();  // stops capturing and returns the text
 
  private:
+  TempDir folder_;
   int savedFd_ = -1;
   std::string path_;
   bool done_ = false;

@@ -5,6 +5,9 @@
 # NAVMELD_WINDOWS_TESTS, as NAME.exe, and lists them in wine_tests.cmake in
 # its build folder: the Linux build that started it includes that list in
 # its own tests, each run under Wine (NAVMELD_WINE_RUN) as wine.NAME.
+# A Linux build with NAVMELD_WINDOWS also makes the test programs of the
+# platform "wine": Linux programs that run the Windows programs under Wine,
+# each of their cases a test wine.CASE.
 
 if(CMAKE_CROSSCOMPILING)
   option(NAVMELD_WINDOWS_TESTS "Build the Windows test programs that run under Wine" OFF)
@@ -31,11 +34,12 @@ endif()
 
 # navmeld_add_test(NAME name SOURCES file... [LIBRARIES target...]
 #                  [DEPENDS target...] [DEFINITIONS definition...]
-#                  [PLATFORMS linux|windows...] [WINDOW])
+#                  [PLATFORMS linux|windows|wine...] [WINDOW])
 # makes the test program NAME from SOURCES, linked with LIBRARIES, the test
-# helpers and GoogleTest's main, on the PLATFORMS given (both by default),
-# after the targets in DEPENDS. A WINDOW test makes windows: under Wine it
-# runs on the virtual display, and alone on its input.
+# helpers and GoogleTest's main, on the PLATFORMS given (linux and windows by
+# default), after the targets in DEPENDS. A WINDOW test makes windows: under
+# Wine it runs on the virtual display, and alone on its input. PLATFORMS wine
+# stands alone: a Linux program that runs the Windows programs under Wine.
 function(navmeld_add_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "WINDOW" "NAME" "SOURCES;LIBRARIES;DEPENDS;DEFINITIONS;PLATFORMS")
   if(NOT NAVMELD_TEST_PROGRAMS)
@@ -46,6 +50,11 @@ function(navmeld_add_test)
   endif()
   if(WIN32)
     set(platform windows)
+  elseif(arg_PLATFORMS STREQUAL "wine")
+    if(NOT NAVMELD_WINDOWS)
+      return()
+    endif()
+    set(platform wine)
   else()
     set(platform linux)
   endif()
@@ -61,7 +70,12 @@ function(navmeld_add_test)
   if(arg_DEPENDS)
     add_dependencies(${arg_NAME} ${arg_DEPENDS})
   endif()
-  if(NOT CMAKE_CROSSCOMPILING)
+  if(platform STREQUAL "wine")
+    add_dependencies(${arg_NAME} windows_programs)
+    gtest_discover_tests(${arg_NAME} TEST_PREFIX wine. DISCOVERY_TIMEOUT 60
+      PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+    return()
+  elseif(NOT CMAKE_CROSSCOMPILING)
     gtest_discover_tests(${arg_NAME} DISCOVERY_TIMEOUT 60)
     return()
   endif()

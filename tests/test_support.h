@@ -34,9 +34,9 @@ struct ProgramRun {
 };
 
 // Runs `program` in `folder` in a new session (so it has no controlling
-// terminal), with `input` as its standard input. POSIX only. A fileSizeLimit above 0
-// caps the size of any file it writes, so that writes past it fail. When
-// NAVMELD_TEST_WRAPPER is set, its words run in front of the program.
+// terminal), with `input` as its standard input; POSIX only. A fileSizeLimit
+// above 0 caps the size of any file it writes, so that writes past it fail.
+// When NAVMELD_TEST_WRAPPER is set, its words run in front of the program.
 ProgramRun runDetached(const std::string& program, const std::string& folder, const std::string& input,
                        long fileSizeLimit = 0);
 

@@ -15,13 +15,6 @@ namespace {
 
 const DWORD kPatienceMs = 20000;
 
-std::string programFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of("\\/"));
-}
-
 // One navmeld.exe run in a fresh folder that holds a pair of good files;
 // the process is ended and the folder removed when the object goes.
 class NavmeldRun {
@@ -64,7 +57,7 @@ class NavmeldRun {
       startup.hStdInput = in;
       startup.hStdOutput = out;
       startup.hStdError = out;
-      std::string program = programFolder() + "\\navmeld.exe";
+      std::string program = testProgramFolder() + "\\navmeld.exe";
       std::string commandLine = "\"" + program + "\"";
       started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, creationFlags, nullptr,
                                folder_.path().c_str(), &startup, &process_) != 0;

@@ -20,13 +20,6 @@ namespace {
 
 const DWORD kPatienceMs = 20000;
 
-std::string programFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of("\\/"));
-}
-
 // Waits for `done`, answering the messages that come to this thread
 // meanwhile: the window system asks the threads that took part in
 // activation (this one sends input and raises windows) as windows come
@@ -210,7 +203,7 @@ class MeldpanelWindow : public ::testing::Test {
   void start() { startIn(work_.path()); }
 
   void startIn(const std::string& folder) {
-    std::string program = programFolder() + "\\meldpanel.exe";
+    std::string program = testProgramFolder() + "\\meldpanel.exe";
     std::string commandLine = "\"" + program + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -312,7 +305,7 @@ class MeldpanelWindow : public ::testing::Test {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
     startup.hStdOutput = startup.hStdError = nul;
-    std::string program = programFolder() + "\\navmeld.exe";
+    std::string program = testProgramFolder() + "\\navmeld.exe";
     std::string commandLine = "\"" + program + "\"";
     PROCESS_INFORMATION run = {};
     // Without a console navmeld does not wait for a key.

@@ -26,13 +26,6 @@ Session start(const std::string& folder, std::string* error) {
   return Session(startScript(kScriptFileName, folder, error), endScriptSession);
 }
 
-std::string programFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n);
-  return folder.substr(0, folder.find_last_of("\\/"));
-}
-
 // Reads output through the wait handle until `text` has appeared, the
 // console has closed or time is up; appends what it read to *seen. False
 // when `text` did not appear.
@@ -94,7 +87,7 @@ const char kOutput[] =
 
 TEST_F(Launcher, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   std::string error;
-  Session session = start(programFolder(), &error);
+  Session session = start(testProgramFolder(), &error);
   ASSERT_NE(session, nullptr) << error;
   std::string text;
   ASSERT_TRUE(readUntil(session.get(), "Press any key to exit\r\n", &text)) << text;
@@ -114,7 +107,7 @@ TEST_F(Launcher, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
 TEST_F(Launcher, EnterKeysTypedRightAfterTheStartEndTheProgram) {
   // As meldpanel does it: no waiting between the start and the keys.
   std::string error;
-  Session session = start(programFolder(), &error);
+  Session session = start(testProgramFolder(), &error);
   ASSERT_NE(session, nullptr) << error;
   ASSERT_TRUE(typeIntoConsole(session.get(), "\r\r\r", &error)) << error;
   EXPECT_EQ(readToEnd(session.get()), kOutput);
@@ -135,7 +128,7 @@ TEST_F(Launcher, RefusalsStartNothing) {
   for (const auto& c : cases) {
     ASSERT_TRUE(writeBytes(kScriptFileName, c.script));
     std::string error;
-    EXPECT_EQ(start(programFolder(), &error), nullptr) << c.script;
+    EXPECT_EQ(start(testProgramFolder(), &error), nullptr) << c.script;
     EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << error;
   }
   EXPECT_TRUE(fileExists("k_axis.wpt"));
@@ -164,7 +157,7 @@ TEST_F(Launcher, EndingTheSessionEndsARunningProgram) {
   // A copy of its own, so that no other test's navmeld.exe counts.
   TempDir programs;
   std::string copy = programs.path() + "\\navmeld.exe";
-  ASSERT_TRUE(CopyFileA((programFolder() + "\\navmeld.exe").c_str(), copy.c_str(), TRUE));
+  ASSERT_TRUE(CopyFileA((testProgramFolder() + "\\navmeld.exe").c_str(), copy.c_str(), TRUE));
   std::string error;
   Session session = start(programs.path(), &error);
   ASSERT_NE(session, nullptr) << error;

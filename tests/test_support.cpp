@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
+#define NOMINMAX
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -83,6 +85,18 @@ std::string readFileBytes(const std::string& path, bool* ok) {
 bool fileExists(const std::string& path) {
   std::error_code error;
   return fs::exists(path, error);
+}
+
+std::string testProgramFolder() {
+#ifdef _WIN32
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string program(path, n);
+#else
+  std::error_code error;
+  const std::string program = fs::read_symlink("/proc/self/exe", error).string();
+#endif
+  return program.substr(0, program.find_last_of("\\/"));
 }
 
 StdoutCapture::StdoutCapture() {

@@ -27,6 +27,10 @@ std::string readFileBytes(const std::string& path, bool* ok = nullptr);
 
 bool fileExists(const std::string& path);
 
+// The folder of the running test program, where the tests that start the
+// programs beside it find them.
+std::string testProgramFolder();
+
 struct ProgramRun {
   int exitStatus = -1;  // -1 when it did not exit normally
   std::string output;   // standard output and standard error

@@ -1,7 +1,6 @@
 #include "bench_pairs.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -9,19 +8,8 @@ constexpr int kMaxWaypoints = 511;
 constexpr int kMaxListEntries = 32767;
 constexpr uint32_t kExemptBit = 0x00000800u;
 
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
 WptWaypoint placed(int i, int columns, float baseX, uint32_t flags) {
-  WptWaypoint w;
-  w.flags = flags;
-  w.origin[0] = floatBits(baseX + 96.0f * float(i % columns));
-  w.origin[1] = floatBits(96.0f * float(i / columns));
-  w.origin[2] = floatBits(32.0f);
-  return w;
+  return waypointAt(baseX + 96.0f * float(i % columns), 96.0f * float(i / columns), {}, flags, {}, 32.0f);
 }
 
 WptFile emptyFile(const std::string& mapname, const char* side) {

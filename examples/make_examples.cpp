@@ -6,7 +6,6 @@
 // waypoints (some of them without links), a dead-end waypoint that warns,
 // and a pair table.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "wpt_builder.h"
@@ -14,13 +13,6 @@
 namespace {
 
 constexpr uint32_t kCampBit = 0x00004000u;  // one of the exempt bits
-
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  static_assert(sizeof bits == sizeof f, "float is 32 bits");
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
 
 WptFile makeSide(float baseX, uint32_t teamFlag, const char* description) {
   const int columns = 6, rows = 5;  // 30 grid waypoints
@@ -32,9 +24,9 @@ WptFile makeSide(float baseX, uint32_t teamFlag, const char* description) {
     for (int c = 0; c < columns; ++c) {
       WptWaypoint w;
       w.flags = teamFlag;
-      w.origin[0] = floatBits(baseX + 160.0f * float(c));
-      w.origin[1] = floatBits(-800.0f + 160.0f * float(r));
-      w.origin[2] = floatBits(36.0f);
+      w.origin[0] = wptFloatBits(baseX + 160.0f * float(c));
+      w.origin[1] = wptFloatBits(-800.0f + 160.0f * float(r));
+      w.origin[2] = wptFloatBits(36.0f);
       int i = r * columns + c;
       if (c > 0) w.paths.push_back(int16_t(i - 1));
       if (c + 1 < columns) w.paths.push_back(int16_t(i + 1));
@@ -51,18 +43,18 @@ WptFile makeSide(float baseX, uint32_t teamFlag, const char* description) {
   // Two camping spots, exempt from the link warnings, one of them unlinked.
   WptWaypoint camp;
   camp.flags = teamFlag | kCampBit;
-  camp.origin[0] = floatBits(baseX - 200.0f);
-  camp.origin[2] = floatBits(48.0f);
+  camp.origin[0] = wptFloatBits(baseX - 200.0f);
+  camp.origin[2] = wptFloatBits(48.0f);
   file.waypoints.push_back(camp);
   camp.paths.push_back(0);
-  camp.origin[1] = floatBits(120.0f);
+  camp.origin[1] = wptFloatBits(120.0f);
   file.waypoints.push_back(camp);
 
   // A lookout that paths lead to but that leads nowhere: the writer warns.
   WptWaypoint lookout;
   lookout.flags = teamFlag;
-  lookout.origin[0] = floatBits(baseX + 1000.0f);
-  lookout.origin[2] = floatBits(96.0f);
+  lookout.origin[0] = wptFloatBits(baseX + 1000.0f);
+  lookout.origin[2] = wptFloatBits(96.0f);
   file.waypoints.push_back(lookout);
   file.waypoints[columns - 1].paths.push_back(int16_t(file.waypoints.size() - 1));
 

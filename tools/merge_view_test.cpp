@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,23 +12,6 @@
 #include "wpt_builder.h"
 
 namespace {
-
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-WptWaypoint at(float x, float y, std::vector<int16_t> paths, uint32_t flags = 0, std::vector<int16_t> ways = {}) {
-  WptWaypoint w;
-  w.flags = flags;
-  w.origin[0] = floatBits(x);
-  w.origin[1] = floatBits(y);
-  w.origin[2] = floatBits(16.0f);
-  w.paths = std::move(paths);
-  w.ways = std::move(ways);
-  return w;
-}
 
 class MergeViewTest : public ::testing::Test {
  protected:
@@ -57,11 +39,11 @@ TEST_F(MergeViewTest, MergeHoldsBothFilesWithTheSecondShifted) {
   first.mapname = "dod_view";
   first.description = "first side";
   first.pairs = {{0, 1}};
-  first.waypoints = {at(0, 0, {1, 1, 1, 0}, kWptWayBit, {1, 1}), at(10, 0, {0, 7000, -5, 7000}, kWptWayBit)};
+  first.waypoints = {waypointAt(0, 0, {1, 1, 1, 0}, kWptWayBit, {1, 1}), waypointAt(10, 0, {0, 7000, -5, 7000}, kWptWayBit)};
   WptFile second;
   second.version = 6;
   second.description = "second side";
-  second.waypoints = {at(0, 10, {1}), at(10, 10, {1}, 0x00004000u)};
+  second.waypoints = {waypointAt(0, 10, {1}), waypointAt(10, 10, {1}, 0x00004000u)};
   ASSERT_TRUE(load({put("a.wpt", first), put("b.wpt", second)}));
 
   ASSERT_EQ(view_.sources.size(), 2u);
@@ -107,7 +89,7 @@ TEST_F(MergeViewTest, MergeHoldsBothFilesWithTheSecondShifted) {
 TEST_F(MergeViewTest, OneFileKeepsItsOwnDescription) {
   WptFile old;
   old.version = 4;
-  old.waypoints = {at(1, 2, {0})};
+  old.waypoints = {waypointAt(1, 2, {0})};
   WptFile current;
   current.description = "kept";
   ASSERT_TRUE(load({put("old.wpt", old)}));
@@ -123,14 +105,14 @@ TEST_F(MergeViewTest, PositionsThatCannotBeDrawnToScaleAreMarked) {
   const float inf = std::numeric_limits<float>::infinity();
   WptFile file;
   // A map some 3000 units wide; then crafted positions.
-  for (int k = 0; k < 20; ++k) file.waypoints.push_back(at(150.0f * float(k), 100.0f * float(k % 4), {}));
-  file.waypoints.push_back(at(nan, 0, {}));        // 20
-  file.waypoints.push_back(at(0, -inf, {}));       // 21
-  file.waypoints.push_back(at(1e30f, 0, {}));      // 22
-  file.waypoints.push_back(at(0, -3e5f, {}));      // 23
-  file.waypoints.push_back(at(-4000, 2000, {}));   // 24: off to a side, but a map's size away
-  WptWaypoint highZ = at(100, 100, {});
-  highZ.origin[2] = floatBits(nan);                // 25: a top view does not need z
+  for (int k = 0; k < 20; ++k) file.waypoints.push_back(waypointAt(150.0f * float(k), 100.0f * float(k % 4), {}));
+  file.waypoints.push_back(waypointAt(nan, 0, {}));        // 20
+  file.waypoints.push_back(waypointAt(0, -inf, {}));       // 21
+  file.waypoints.push_back(waypointAt(1e30f, 0, {}));      // 22
+  file.waypoints.push_back(waypointAt(0, -3e5f, {}));      // 23
+  file.waypoints.push_back(waypointAt(-4000, 2000, {}));   // 24: off to a side, but a map's size away
+  WptWaypoint highZ = waypointAt(100, 100, {});
+  highZ.origin[2] = wptFloatBits(nan);                // 25: a top view does not need z
   file.waypoints.push_back(highZ);
   ASSERT_TRUE(load({put("crafted.wpt", file)}));
   std::vector<Placement> placements;
@@ -143,7 +125,7 @@ TEST_F(MergeViewTest, PositionsThatCannotBeDrawnToScaleAreMarked) {
 
 TEST_F(MergeViewTest, RefusalsKeepTheLoadersMessageOffStandardOutput) {
   WptFile good;
-  good.waypoints = {at(0, 0, {})};
+  good.waypoints = {waypointAt(0, 0, {})};
   WptFile tooNew;
   tooNew.version = 8;
   WptFile tooMany;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -13,23 +12,6 @@
 #include "wpt_builder.h"
 
 namespace {
-
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-WptWaypoint at(float x, float y, std::vector<int16_t> paths, uint32_t flags = 0, std::vector<int16_t> ways = {}) {
-  WptWaypoint w;
-  w.flags = flags;
-  w.origin[0] = floatBits(x);
-  w.origin[1] = floatBits(y);
-  w.origin[2] = floatBits(16.0f);
-  w.paths = std::move(paths);
-  w.ways = std::move(ways);
-  return w;
-}
 
 std::vector<std::string> warningLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,10 +37,10 @@ TEST_F(ReportTest, ReportOfAMerge) {
   first.mapname = "dod_r";
   first.description = "one\ntwo";
   first.pairs = {{0, 1}};
-  first.waypoints = {at(0, 0, {1}, kWptWayBit, {1}), at(16.5f, -2, {}, kWptWayBit), at(0, 8, {0})};
+  first.waypoints = {waypointAt(0, 0, {1}, kWptWayBit, {1}), waypointAt(16.5f, -2, {}, kWptWayBit), waypointAt(0, 8, {0})};
   WptFile second;
   second.version = 4;
-  second.waypoints = {at(1, 1, {}, 0x80000000u), at(2, 2, {0, 9000})};
+  second.waypoints = {waypointAt(1, 1, {}, 0x80000000u), waypointAt(2, 2, {0, 9000})};
   std::string a = put("a.wpt", first), b = put("b.wpt", second);
   MergeView view;
   std::string refused;
@@ -110,7 +92,7 @@ TEST_F(ReportTest, WarningsAreTheWritersInItsOrder) {
     std::vector<int16_t> paths;
     if (i % 3 != 0) paths.push_back(int16_t((i * 7) % 40));
     if (i % 5 == 0) paths.push_back(int16_t(i));
-    first.waypoints.push_back(at(float(i), 0, paths, flagsCycle[i % 7]));
+    first.waypoints.push_back(waypointAt(float(i), 0, paths, flagsCycle[i % 7]));
   }
   WptFile second = first;
   second.waypoints.resize(25);

@@ -1,6 +1,7 @@
 #include "wpt_builder.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +24,25 @@ void putList(std::string& out, const std::vector<int16_t>& list, std::optional<i
 }
 
 }  // namespace
+
+uint32_t wptFloatBits(float f) {
+  static_assert(sizeof(uint32_t) == sizeof(float), "float is 32 bits");
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+WptWaypoint waypointAt(float x, float y, std::vector<int16_t> paths, uint32_t flags, std::vector<int16_t> ways,
+                       float z) {
+  WptWaypoint w;
+  w.flags = flags;
+  w.origin[0] = wptFloatBits(x);
+  w.origin[1] = wptFloatBits(y);
+  w.origin[2] = wptFloatBits(z);
+  w.paths = std::move(paths);
+  w.ways = std::move(ways);
+  return w;
+}
 
 void encodeWpt(const WptFile& file, const WptSink& sink) {
   const size_t kPiece = 1 << 20;

@@ -33,6 +33,13 @@ struct WptFile {
 
 constexpr uint32_t kWptWayBit = 0x00200000u;
 
+// The bits of a float, as an origin coordinate holds them.
+uint32_t wptFloatBits(float f);
+
+// A waypoint at (x, y, z) with these lists and flags.
+WptWaypoint waypointAt(float x, float y, std::vector<int16_t> paths, uint32_t flags = 0,
+                       std::vector<int16_t> ways = {}, float z = 16.0f);
+
 // Receives the bytes of a file, piece by piece, in order.
 using WptSink = std::function<void(const std::string& piece)>;
 

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -56,27 +55,10 @@ std::vector<std::string> splitLines(const std::string& text) {
   return out;
 }
 
-uint32_t floatBits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-WptWaypoint at(float x, float y, std::vector<int16_t> paths, uint32_t flags = 0, std::vector<int16_t> ways = {}) {
-  WptWaypoint w;
-  w.flags = flags;
-  w.origin[0] = floatBits(x);
-  w.origin[1] = floatBits(y);
-  w.origin[2] = floatBits(32.0f);
-  w.paths = std::move(paths);
-  w.ways = std::move(ways);
-  return w;
-}
-
 WptFile smallFile() {
   WptFile f;
   f.mapname = "dod_small";
-  f.waypoints = {at(0, 0, {1}), at(100, 0, {0})};
+  f.waypoints = {waypointAt(0, 0, {1}), waypointAt(100, 0, {0})};
   return f;
 }
 
@@ -236,7 +218,7 @@ TEST_F(WptviewTest, ReportOfTheExamplePair) {
 TEST_F(WptviewTest, FailedPictureKeepsTheEarlierOne) {
   // The picture outgrows the limit on file sizes, the report does not.
   WptFile big = smallFile();
-  for (int k = 0; k < 4; ++k) big.waypoints.push_back(at(float(k), float(k), {0}));
+  for (int k = 0; k < 4; ++k) big.waypoints.push_back(waypointAt(float(k), float(k), {0}));
   put("big.wpt", big);
   ASSERT_TRUE(writeBytes(dir_.file("p.svg"), "earlier"));
   std::vector<std::string> command = kCommand;
@@ -258,17 +240,17 @@ class PictureTest : public WptviewTest {
     first.description = "one < two & \xe9t\xe9\nthree";
     first.pairs = {{0, 3}};
     first.waypoints = {
-        at(0, 0, {1}),                          // 0: both ways with 1
-        at(100, 0, {0, 2, 2}),                  // 1: one way to 2
-        at(100, 100, {}),                       // 2: a dead end
-        at(0, 100, {0}),                        // 3: no path leads here
-        at(50, 50, {}, 0x00004000u),            // 4: exempt
-        at(200, 0, {6}, kWptWayBit, {6}),       // 5: a way to 6, one way only
-        at(200, 100, {5}, kWptWayBit),          // 6
-        at(nan, 50, {0}),                       // 7: cannot be placed
+        waypointAt(0, 0, {1}),                          // 0: both ways with 1
+        waypointAt(100, 0, {0, 2, 2}),                  // 1: one way to 2
+        waypointAt(100, 100, {}),                       // 2: a dead end
+        waypointAt(0, 100, {0}),                        // 3: no path leads here
+        waypointAt(50, 50, {}, 0x00004000u),            // 4: exempt
+        waypointAt(200, 0, {6}, kWptWayBit, {6}),       // 5: a way to 6, one way only
+        waypointAt(200, 100, {5}, kWptWayBit),          // 6
+        waypointAt(nan, 50, {0}),                       // 7: cannot be placed
     };
     WptFile second;
-    second.waypoints = {at(300, 0, {1}), at(300, 100, {0})};  // 8 and 9
+    second.waypoints = {waypointAt(300, 0, {1}), waypointAt(300, 100, {0})};  // 8 and 9
     put("first.wpt", first);
     put("second.wpt", second);
     ProgramRun r = run({"first.wpt", "second.wpt", "-o", "pic.svg"});
@@ -351,21 +333,21 @@ TEST_F(PictureTest, RingsAndHollowWaypoints) {
 TEST_F(PictureTest, TooltipsAndEscapedMapName) {
   EXPECT_EQ(xpath("string(//*[@id='wp2']/*[local-name()='title'])"),
             "Waypoint 2 (file 1, its waypoint 2)\n"
-            "x 100, y 100, z 32\n"
+            "x 100, y 100, z 16\n"
             "flags 0x00000000\n"
             "paths to (0): none\n"
             "reached from: 1\n"
             "WARNING: Waypoint 2 has got no paths!");
   EXPECT_EQ(xpath("string(//*[@id='wp5']/*[local-name()='title'])"),
             "Waypoint 5 (file 1, its waypoint 5)\n"
-            "x 200, y 0, z 32\n"
+            "x 200, y 0, z 16\n"
             "flags 0x00200000, way bit\n"
             "paths to (1): 6\n"
             "ways to (1): 6\n"
             "reached from: 6");
   EXPECT_EQ(xpath("string(//*[@id='wp7']/*[local-name()='title'])"),
             "Waypoint 7 (file 1, its waypoint 7)\n"
-            "x nan, y 50, z 32\n"
+            "x nan, y 50, z 16\n"
             "not drawn to scale: x or y is not finite\n"
             "flags 0x00000000\n"
             "paths to (1): 0\n"

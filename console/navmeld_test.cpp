@@ -387,6 +387,21 @@ bool readUntil(int master, const std::string& text, std::string* seen) {
   return true;
 }
 
+// Starts navmeld in `folder` on a new pseudo-terminal, with standard input
+// read from the file `names`; *master is the terminal's other end. -1 when
+// the terminal cannot be made.
+pid_t startOnTerminal(const std::string& folder, const std::string& names, int* master) {
+  pid_t pid = forkpty(master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    int in = open(names.c_str(), O_RDONLY);
+    if (in < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    execl(NAVMELD_PATH, NAVMELD_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
 TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {
   put("a.wpt", axisFile("m"));
   put("b.wpt", alliesFile());
@@ -394,16 +409,8 @@ TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {
   ASSERT_TRUE(writeBytes(dir_.file("names.txt"), "a.wpt\nb.wpt\n \n\n\nmore\n"));
 
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  pid_t pid = startOnTerminal(dir_.path(), dir_.file("names.txt"), &master);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (chdir(dir_.path().c_str()) != 0) _exit(127);
-    int in = open("names.txt", O_RDONLY);
-    if (in < 0) _exit(127);
-    dup2(in, 0);
-    execl(NAVMELD_PATH, NAVMELD_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
   std::string seen;
   ASSERT_TRUE(readUntil(master, "Press any key to exit", &seen)) << seen;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -521,15 +528,8 @@ TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {
   put("b.wpt", alliesFile());
   ASSERT_TRUE(writeBytes(io_.file("names"), "a.wpt\nb.wpt\n"));
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  pid_t pid = startOnTerminal(dir_.path(), io_.file("names"), &master);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    int in = open(io_.file("names").c_str(), O_RDONLY);
-    if (in < 0 || chdir(dir_.path().c_str()) != 0) _exit(127);
-    dup2(in, 0);
-    execl(NAVMELD_PATH, NAVMELD_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
   int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
   ASSERT_GE(terminal, 0);
   std::string seen;

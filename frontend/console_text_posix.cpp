@@ -1,4 +1,4 @@
-// Console bytes to text on POSIX: the terminal speaks UTF-8.
+// The end of console text on POSIX: the terminal speaks UTF-8.
 #include "meldpanel_core.h"
 
 namespace {
@@ -14,23 +14,13 @@ size_t sequenceLength(unsigned char lead) {
 
 }  // namespace
 
-std::string decodeConsoleBytes(std::string* pending, const char* bytes, size_t size) {
-  std::string text;
-  text.reserve(pending->size() + size);
-  text += *pending;
-  pending->clear();
-  for (size_t i = 0; i < size; ++i)
-    if (bytes[i] != '\r') text.push_back(bytes[i]);  // the terminal ends lines with "\r\n"
+size_t incompleteCharacterTail(const std::string& text) {
   // A sequence begun in the last three bytes and not complete waits for
   // the rest; a broken one is passed on as it is.
   for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
     const unsigned char c = static_cast<unsigned char>(text[text.size() - back]);
     if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    if (sequenceLength(c) > back) {
-      *pending = text.substr(text.size() - back);
-      text.resize(text.size() - back);
-    }
-    break;
+    return sequenceLength(c) > back ? back : 0;
   }
-  return text;
+  return 0;
 }

@@ -249,3 +249,16 @@ void MeldpanelCore::combineFailed(const std::string& statusLine, const std::stri
   view_->setCombineEnabled(true);
   view_->showError(message);
 }
+
+std::string decodeConsoleBytes(std::string* pending, const char* bytes, size_t size) {
+  std::string text;
+  text.reserve(pending->size() + size);
+  text += *pending;
+  pending->clear();
+  for (size_t i = 0; i < size; ++i)
+    if (bytes[i] != '\r') text.push_back(bytes[i]);  // consoles end lines with "\r\n"
+  const size_t tail = incompleteCharacterTail(text);
+  *pending = text.substr(text.size() - tail);
+  text.resize(text.size() - tail);
+  return text;
+}

@@ -135,9 +135,13 @@ class ConsoleCore {
 };
 
 // Turns console bytes into text: carriage returns go, and the bytes of a
-// character cut off at the end of a read wait in *pending for the next one
-// (UTF-8 on POSIX, double-byte code pages on Windows).
+// character cut off at the end of a read wait in *pending for the next one.
 std::string decodeConsoleBytes(std::string* pending, const char* bytes, size_t size);
+
+// How many bytes at the end of `text` begin a character that is not
+// complete yet (UTF-8 on POSIX, double-byte code pages on Windows):
+// console_text_posix.cpp, console_text_win32.cpp.
+size_t incompleteCharacterTail(const std::string& text);
 
 // ---------------------------------------------------------------------------
 // The main window.

@@ -54,13 +54,6 @@ struct ConsoleWindow {
 
 std::vector<HWND> consoles;
 
-int dpi() {
-  HDC screen = GetDC(nullptr);
-  int value = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return value > 0 ? value : 96;
-}
-
 void stopWaiting(ConsoleWindow* c) {
   if (!c->waiting) return;
   removeWait(reinterpret_cast<HANDLE>(c->core->waitHandle()));
@@ -83,7 +76,7 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                                 0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kConsoleText)),
                                 nullptr, nullptr);
       SendMessageA(c->text, EM_SETLIMITTEXT, 0, 0);  // as much as the program prints
-      c->font = CreateFontA(-MulDiv(10, dpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+      c->font = CreateFontA(-MulDiv(10, systemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
                             "Courier New");
       SendMessageA(c->text, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
@@ -131,6 +124,13 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
+int systemDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
 bool registerConsoleWindowClass(HINSTANCE instance) {
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;
@@ -152,7 +152,7 @@ HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index) {
   // would reach out of the free area; the size leaves room for a few steps.
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
   const int kSteps = 5;
-  int width = MulDiv(640, dpi(), 96), height = MulDiv(400, dpi(), 96);
+  int width = MulDiv(640, systemDpi(), 96), height = MulDiv(400, systemDpi(), 96);
   if (width > areaWidth - (kSteps - 1) * step) width = areaWidth - (kSteps - 1) * step;
   if (height > areaHeight - (kSteps - 1) * step) height = areaHeight - (kSteps - 1) * step;
   const int room = (areaWidth - width) < (areaHeight - height) ? areaWidth - width : areaHeight - height;

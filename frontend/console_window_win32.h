@@ -15,6 +15,10 @@ const int kConsoleText = 200;             // ID of the edit control
 
 bool registerConsoleWindowClass(HINSTANCE instance);
 
+// The system's DPI (96 when it cannot be read), by which meldpanel's
+// windows scale.
+int systemDpi();
+
 // Opens the window for `console`, minimized, without taking the focus from
 // the main window: a top-level window with a task bar button of its own.
 // The `index`-th console of the run sits a step down and right of the one

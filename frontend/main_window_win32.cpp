@@ -79,13 +79,6 @@ struct MainWindow {
   std::unique_ptr<MeldpanelCore> core;
 };
 
-int systemDpi() {
-  HDC screen = GetDC(nullptr);
-  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
 std::string currentFolder() {
   char path[MAX_PATH];
   DWORD n = GetCurrentDirectoryA(MAX_PATH, path);

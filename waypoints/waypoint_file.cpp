@@ -286,15 +286,9 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
     if (second) {
       // A second file filled slots of its own: dropping them and its pair
       // entries leaves the store as it was before this load.
-      for (int32_t j = base; j < g_store.waypointCount; ++j) {
-        g_store.records[j] = WaypointRecord{};
-        g_store.pathHeads[j] = g_store.pathTails[j] = nullptr;
-        g_store.wayHeads[j] = g_store.wayTails[j] = nullptr;
-      }
-      g_store.waypointCount = base;
+      dropSlotsFrom(base, poolMark);
       std::memcpy(g_store.pairs, pairsBefore, sizeof pairsBefore);
       g_store.pairCount = pairCountBefore;
-      releaseLinkNodesSince(poolMark);
     } else {
       // A first file leaves the store empty, its nodes given back.
       resetStore();

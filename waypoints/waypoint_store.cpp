@@ -77,6 +77,16 @@ void resetStore() {
   for (PairEntry& pair : g_store.pairs) pair = PairEntry{-1, -1};
 }
 
+void dropSlotsFrom(int32_t first, const LinkPoolMark& mark) {
+  for (int32_t j = first; j < g_store.waypointCount; ++j) {
+    g_store.records[j] = WaypointRecord{};
+    g_store.pathHeads[j] = g_store.pathTails[j] = nullptr;
+    g_store.wayHeads[j] = g_store.wayTails[j] = nullptr;
+  }
+  g_store.waypointCount = first;
+  releaseLinkNodesSince(mark);
+}
+
 void appendPath(int16_t from, int16_t to) { appendPaths(from, &to, 1); }
 
 void appendWay(int16_t from, int16_t to) { appendWays(from, &to, 1); }

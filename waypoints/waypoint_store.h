@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct LinkPoolMark;  // link_pool.h
+
 constexpr int kMaxSlots = 1024;
 constexpr int kMaxPairs = 50;       // pair table entries, terminator included
 constexpr int kMapNameSize = 32;    // 31 characters and a NUL
@@ -59,6 +61,11 @@ extern WaypointStore g_store;
 // nodes only when linksHeld is set; leaves pairCount, mapname, description and
 // linksHeld as they are.
 void resetStore();
+
+// Undoes the loading of the slots from `first` on: empties them, sets the
+// waypoint count back to `first` and gives back the link nodes handed out
+// since `mark`, which was taken before they were loaded.
+void dropSlotsFrom(int32_t first, const LinkPoolMark& mark);
 
 // Appends `to` to the path list of slot `from`; no checks of either value.
 void appendPath(int16_t from, int16_t to);

@@ -12,11 +12,15 @@
 bool readWord(FILE* in, std::string* word, bool* cut) {
   word->clear();
   *cut = false;
-  int c;
-  do {
-    c = std::getc(in);
-  } while (c != EOF && std::isspace(c));
+  int c = std::getc(in);
+  for (size_t blanks = 0; c != EOF && std::isspace(c); c = std::getc(in))
+    if (++blanks > kMaxNameLength) return false;
   for (; c != EOF && !std::isspace(c); c = std::getc(in)) {
+    // A NUL would end the name that is opened before the name that was read.
+    if (c == '\0') {
+      *cut = true;
+      return true;
+    }
     word->push_back(char(c));
     if (word->size() == kMaxNameLength) {
       *cut = true;
@@ -26,39 +30,71 @@ bool readWord(FILE* in, std::string* word, bool* cut) {
   return !word->empty();
 }
 
+namespace {
+
+// Whether the part of `name` before its first dot, blanks at its end left
+// out, is one that Windows takes for a device wherever it stands in a path.
+bool namesWindowsDevice(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (stem == device) return true;
+  if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) return false;
+  std::string number = stem.substr(3);
+  // A digit, or a superscript one, two or three (as Windows-1252 or UTF-8).
+  for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xb9", "\xb2", "\xb3",
+                            "\xc2\xb9", "\xc2\xb2", "\xc2\xb3"})
+    if (number == digit) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string resultName(const char* mapname) {
   std::string name = mapname;
   for (char& c : name) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f || std::strchr("/\\:*?\"<>|", c)) c = '_';
   }
-  return name + "combined";
+  name += "combined";
+  return namesWindowsDevice(name) ? "_" + name : name;
 }
 
 namespace {
 
+// A name as it was read: shown with "..." behind it when it was not read
+// whole, and then never opened.
+struct Name {
+  std::string text;
+  bool whole = true;
+};
+
 // Prompts have no line end: flush so that a person sees them before typing.
-// A name cut at the bound is shown with "..." behind it; the loader then
-// refuses it like any name that cannot be opened.
-bool askForName(FILE* in, const char* prompt, std::string* name) {
+bool askForName(FILE* in, const char* prompt, Name* name) {
   std::printf("%s", prompt);
   std::fflush(stdout);
   bool cut = false;
-  if (readWord(in, name, &cut)) {
-    if (cut) *name += "...";
+  if (readWord(in, &name->text, &cut)) {
+    name->whole = !cut;
+    if (cut) name->text += "...";
     return true;
   }
   std::printf("ERROR: No file name given!\n");
   return false;
 }
 
+bool load(const Name& name, bool second) {
+  return name.whole ? loadWaypointFile(name.text.c_str(), second) : refuseNameNotReadWhole(name.text.c_str());
+}
+
 bool merge(FILE* in) {
-  std::string first, second;
+  Name first, second;
   if (!askForName(in, "Please enter the name of the first .wpt file to combine:", &first)) return false;
-  if (!loadWaypointFile(first.c_str(), false)) return false;
+  if (!load(first, false)) return false;
   if (!askForName(in, "Please enter the name of the second .wpt file to combine:", &second)) return false;
   // The result is written whether or not the second file could be loaded.
-  bool bothLoaded = loadWaypointFile(second.c_str(), true);
+  bool bothLoaded = load(second, true);
 
   std::string output = resultName(g_store.mapname);
   std::snprintf(g_store.description, sizeof g_store.description, "Combined waypoints for\n\n%s\n",

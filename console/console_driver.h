@@ -5,18 +5,25 @@
 #include <cstdio>
 #include <string>
 
-// The longest name read from standard input. A longer word is cut there and
-// nothing more is read, so an endless stream cannot make a name grow.
+// The longest name read from standard input, and the longest run of white
+// space before one. A longer word is cut there and nothing more is read, so
+// an endless stream cannot make a name grow.
 constexpr size_t kMaxNameLength = 4096;
 
 // Reads one whitespace-delimited word of at most kMaxNameLength bytes. False
-// when the input ends before a word starts. A word that reaches the bound
-// is cut there, *cut is set, and nothing after it is read.
+// when the input ends before a word starts, or more than kMaxNameLength bytes
+// of white space come first. A word that reaches the bound, or holds a NUL
+// byte, is not read whole: it is cut there (the NUL not kept), *cut is set,
+// and nothing after it is read.
 bool readWord(FILE* in, std::string* word, bool* cut);
 
 // The result's file name, without extension, for a map name: the map name
 // followed by "combined", with every character that could lead out of the
-// working directory or is not allowed in a file name replaced by '_'.
+// working directory or is not allowed in a file name replaced by '_', and
+// with '_' in front when the part before the first dot would name a Windows
+// device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$, in
+// any case, also with blanks behind): the same name on every system, so that
+// a folder copied from one to another keeps working.
 std::string resultName(const char* mapname);
 
 // Runs one merge with names from `in`. Returns the process exit status:

@@ -57,6 +57,49 @@ TEST(ReadWordTest, AWordReachingTheBoundIsCutAndNothingAfterItIsRead) {
   std::fclose(in);
 }
 
+// A NUL byte cuts the word as the bound does: nothing after it is read, so
+// the rest can become neither this name nor the next.
+TEST(ReadWordTest, ANulByteCutsTheWordAndNothingAfterItIsRead) {
+  const std::string nul(1, '\0');
+  struct Case {
+    std::string input;
+    std::string word;
+    long consumed;  // bytes read from the input
+  };
+  const Case cases[] = {
+      {"a.wpt" + nul + "b.wpt\n", "a.wpt", 6},
+      {"  a.wpt" + nul + std::string(5000, 'x'), "a.wpt", 8},
+      {nul + "a.wpt", "", 1},
+      {std::string(kMaxNameLength - 1, 'w') + nul + "x", std::string(kMaxNameLength - 1, 'w'), long(kMaxNameLength)},
+  };
+  for (const Case& c : cases) {
+    FILE* in = tmpfile();
+    ASSERT_NE(in, nullptr);
+    std::fwrite(c.input.data(), 1, c.input.size(), in);
+    std::rewind(in);
+    std::string word = "earlier";
+    bool cut = false;
+    EXPECT_TRUE(readWord(in, &word, &cut)) << c.consumed;
+    EXPECT_TRUE(cut) << c.consumed;
+    EXPECT_EQ(word, c.word) << c.consumed;
+    EXPECT_EQ(std::ftell(in), c.consumed);
+    std::fclose(in);
+  }
+}
+
+TEST(ReadWordTest, WhiteSpaceBeyondTheBoundEndsTheInput) {
+  FILE* in = tmpfile();
+  ASSERT_NE(in, nullptr);
+  const std::string blanks(3 * kMaxNameLength, ' ');
+  std::fputs((blanks + "late.wpt").c_str(), in);
+  std::rewind(in);
+  std::string word;
+  bool cut = false;
+  EXPECT_FALSE(readWord(in, &word, &cut));
+  EXPECT_EQ(std::ftell(in), long(kMaxNameLength + 1));
+  std::fclose(in);
+}
+
 TEST(ResultNameTest, MapNameBecomesABareFileName) {
   struct Case {
     const char* mapname;
@@ -69,6 +112,42 @@ TEST(ResultNameTest, MapNameBecomesABareFileName) {
       {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_icombined"},
       {"tab\there\x7f\x01", "tab_here__combined"},
       {"caf\xe9 .x", "caf\xe9 .xcombined"},  // code-page letters and blanks stay
+  };
+  for (const Case& c : cases) EXPECT_EQ(resultName(c.mapname), c.name) << c.mapname;
+}
+
+TEST(ResultNameTest, NeverNamesAWindowsDevice) {
+  struct Case {
+    const char* mapname;
+    const char* name;
+  };
+  const Case cases[] = {
+      // The part before the first dot, in any case, also with blanks behind.
+      {"CON.", "_CON.combined"},
+      {"con.x", "_con.xcombined"},
+      {"Prn.a.b", "_Prn.a.bcombined"},
+      {"AUX.", "_AUX.combined"},
+      {"nul.", "_nul.combined"},
+      {"CON .x", "_CON .xcombined"},
+      {"COM1.", "_COM1.combined"},
+      {"com9.", "_com9.combined"},
+      {"COM0.", "_COM0.combined"},
+      {"LPT1.", "_LPT1.combined"},
+      {"lpt9.", "_lpt9.combined"},
+      {"COM\xb9.", "_COM\xb9.combined"},  // a superscript one, in Windows-1252
+      {"LPT\xc2\xb3.", "_LPT\xc2\xb3.combined"},  // a superscript three, in UTF-8
+      {"CONIN$.", "_CONIN$.combined"},
+      {"conout$.", "_conout$.combined"},
+      {"CON:.x", "CON_.xcombined"},  // no longer a device once ':' is replaced
+      // Not devices: these keep their name byte for byte.
+      {"CON", "CONcombined"},
+      {"CONSOLE.x", "CONSOLE.xcombined"},
+      {"COM10.x", "COM10.xcombined"},
+      {"COM.x", "COM.xcombined"},
+      {"LPTX.x", "LPTX.xcombined"},
+      {"xCON.x", "xCON.xcombined"},
+      {".CON", ".CONcombined"},
+      {"dod_harbor", "dod_harborcombined"},
   };
   for (const Case& c : cases) EXPECT_EQ(resultName(c.mapname), c.name) << c.mapname;
 }

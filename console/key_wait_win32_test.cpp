@@ -8,158 +8,15 @@
 
 #include <string>
 
-#include "test_support.h"
-#include "wpt_builder.h"
+#include "navmeld_run_win32.h"
 
 namespace {
-
-const DWORD kPatienceMs = 20000;
-
-// One navmeld.exe run in a fresh folder that holds a pair of good files;
-// the process is ended and the folder removed when the object goes.
-class NavmeldRun {
- public:
-  NavmeldRun() = default;
-  ~NavmeldRun() {
-    if (process_.hProcess) {
-      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-      WaitForSingleObject(process_.hProcess, kPatienceMs);
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
-    }
-    if (input_) CloseHandle(input_);
-  }
-  NavmeldRun(const NavmeldRun&) = delete;
-  NavmeldRun& operator=(const NavmeldRun&) = delete;
-
-  // Starts navmeld.exe with `creationFlags` (which decide its console) and
-  // standard input read from a pipe, which stays empty until input().
-  bool start(DWORD creationFlags) {
-    WptFile axis, allies;
-    axis.mapname = "m";
-    WptWaypoint self;
-    self.paths = {0};
-    axis.waypoints = {self};
-    allies.waypoints = {self};
-    if (!writeBytes(file("a.wpt"), encodeWpt(axis)) || !writeBytes(file("b.wpt"), encodeWpt(allies))) return false;
-
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE in = nullptr;
-    if (!CreatePipe(&in, &input_, &inherit, 0)) return false;
-    SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
-    HANDLE out = CreateFileA(file("out.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
-                             CREATE_ALWAYS, 0, nullptr);
-    bool started = false;
-    if (out != INVALID_HANDLE_VALUE) {
-      STARTUPINFOA startup{};
-      startup.cb = sizeof startup;
-      startup.dwFlags = STARTF_USESTDHANDLES;
-      startup.hStdInput = in;
-      startup.hStdOutput = out;
-      startup.hStdError = out;
-      std::string program = testProgramFolder() + "\\navmeld.exe";
-      std::string commandLine = "\"" + program + "\"";
-      started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, creationFlags, nullptr,
-                               folder_.path().c_str(), &startup, &process_) != 0;
-      CloseHandle(out);
-    }
-    CloseHandle(in);
-    return started;
-  }
-
-  // Writes `text` to the program's standard input and closes it.
-  bool input(const std::string& text) {
-    DWORD written = 0;
-    bool ok = WriteFile(input_, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
-    CloseHandle(input_);
-    input_ = nullptr;
-    return ok;
-  }
-
-  std::string file(const std::string& name) const { return folder_.file(name); }
-  std::string output() const { return readFileBytes(file("out.txt")); }
-
-  bool outputHolds(const std::string& text) const {
-    for (DWORD waited = 0; waited < kPatienceMs; waited += 20) {
-      if (output().find(text) != std::string::npos) return true;
-      Sleep(20);
-    }
-    return false;
-  }
-
-  bool running(DWORD forMs = 0) const { return WaitForSingleObject(process_.hProcess, forMs) == WAIT_TIMEOUT; }
-
-  // The exit status once the process has ended within the patience; -1 if not.
-  long exitStatus() const {
-    DWORD status;
-    if (running(kPatienceMs) || !GetExitCodeProcess(process_.hProcess, &status)) return -1;
-    return long(status);
-  }
-
-  // Attaches this program to the console of the process, which then lives
-  // on until detach() even when the process has ended. This program's own
-  // standard handles are not console handles, so they stay as they are.
-  bool attach() const {
-    FreeConsole();
-    for (DWORD waited = 0; waited < 2000 && running(); waited += 20) {
-      if (AttachConsole(process_.dwProcessId)) return true;
-      Sleep(20);
-    }
-    return false;
-  }
-  void detach() const { FreeConsole(); }
-
-  // Types `keys` into the attached console's input, as a user at it would.
-  static bool type(const std::string& keys) {
-    HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-    if (in == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    for (char key : keys) {
-      INPUT_RECORD press[2] = {};
-      for (int i = 0; i < 2; ++i) {
-        KEY_EVENT_RECORD& k = press[i].Event.KeyEvent;
-        press[i].EventType = KEY_EVENT;
-        k.bKeyDown = i == 0;
-        k.wRepeatCount = 1;
-        k.wVirtualKeyCode = key == '\r' ? VK_RETURN : WORD(VkKeyScanA(key) & 0xff);
-        k.uChar.AsciiChar = key;
-      }
-      DWORD written = 0;
-      ok = ok && WriteConsoleInputA(in, press, 2, &written) && written == 2;
-    }
-    CloseHandle(in);
-    return ok;
-  }
-
-  // The characters on the attached console's screen; empty when it cannot
-  // be read.
-  static std::string screen() {
-    std::string text;
-    HANDLE out = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return text;
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(out, &info)) {
-      text.resize(size_t(info.dwSize.X) * size_t(info.dwSize.Y));
-      DWORD n = 0;
-      if (!ReadConsoleOutputCharacterA(out, &text[0], DWORD(text.size()), COORD{0, 0}, &n)) n = 0;
-      text.resize(n);
-    }
-    CloseHandle(out);
-    return text;
-  }
-
- private:
-  TempDir folder_;
-  HANDLE input_ = nullptr;
-  PROCESS_INFORMATION process_{};
-};
 
 const char kEnd[] = "Done!\r\nPress any key to exit\r\n";
 
 TEST(KeyWaitTest, WaitsForAKeyOnTheConsoleNotOnStandardInput) {
   NavmeldRun run;
+  ASSERT_TRUE(run.putSmallPair());
   // More input than the two names: none of it may answer the key wait.
   ASSERT_TRUE(run.start(CREATE_NO_WINDOW));
   ASSERT_TRUE(run.input("a.wpt\r\nb.wpt\r\n \r\n\r\n\r\nmore\r\n"));
@@ -181,6 +38,7 @@ TEST(KeyWaitTest, KeysTypedBeforeTheWaitAnswerIt) {
   // The way meldpanel hands over: three Enter keys right after the start.
   // Here they are typed while the program still waits for its first name.
   NavmeldRun run;
+  ASSERT_TRUE(run.putSmallPair());
   ASSERT_TRUE(run.start(CREATE_NO_WINDOW));
   ASSERT_TRUE(run.attach());
   bool typed = run.type("\r\r\r");
@@ -193,6 +51,7 @@ TEST(KeyWaitTest, KeysTypedBeforeTheWaitAnswerIt) {
 
 TEST(KeyWaitTest, WithoutAConsoleThereIsNoWait) {
   NavmeldRun run;
+  ASSERT_TRUE(run.putSmallPair());
   ASSERT_TRUE(run.start(DETACHED_PROCESS));
   ASSERT_TRUE(run.input("a.wpt\r\nb.wpt\r\n"));
   EXPECT_EQ(run.exitStatus(), 0);

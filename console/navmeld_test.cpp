@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +236,76 @@ TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
 }
 
+// A NUL byte would end the name that is opened before the name that was
+// read. Such a name is refused unopened, shown up to the NUL with "..."
+// behind it, and nothing after it is read: not even a file named as shown
+// ("a.wpt...") is opened.
+TEST_F(NavmeldTest, NameWithANulByteIsNeverOpened) {
+  put("a.wpt", axisFile("m"));
+  put("a.wpt...", axisFile("shown"));
+  put("b.wpt", alliesFile());
+  const std::string nul(1, '\0');
+  const std::string firstRefused = std::string(kFirstPrompt) +
+                                   "loading waypoint file: a.wpt...\ncould not load a.wpt...!\n" + kPressAnyKey;
+  const std::string secondRefused = std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                                    "loading waypoint file: b.wpt...\ncould not load b.wpt...!\n"
+                                    "Saving mcombined.wpt\nWARNING: No paths leading to waypoint 2 !\nDone!\n" +
+                                    kPressAnyKey;
+  struct Case {
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      // The word reaches the bound only with the bytes behind the NUL.
+      {"a.wpt" + nul + std::string(4090, 'x') + "\nb.wpt\n", firstRefused},
+      // Longer: the rest of it must not become the second name.
+      {"a.wpt" + nul + std::string(5000, 'x') + " b.wpt\n", firstRefused},
+      {"a.wpt" + nul + "\nb.wpt\n", firstRefused},
+      {"a.wpt\nb.wpt" + nul + "b.wpt\n", secondRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.size());
+    std::remove(dir_.file("mcombined.wpt").c_str());
+    ProgramRun r = run(c.input);
+    EXPECT_EQ(r.output, lines(c.output));
+    EXPECT_EQ(r.exitStatus, 1);
+    bool secondName = c.output == secondRefused;
+    EXPECT_EQ(fileExists(dir_.file("mcombined.wpt")), secondName);
+    if (secondName) {
+      EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
+    }
+    EXPECT_FALSE(fileExists(dir_.file("showncombined.wpt")));
+  }
+}
+
+// Map names that make a Windows device of the result's name: there, the
+// bytes would go to the device itself; a folder copied there from Linux
+// would hold a file that cannot be opened.
+TEST_F(NavmeldTest, ResultNameNeverNamesAWindowsDevice) {
+  put("b.wpt", alliesFile());
+  struct Case {
+    const char* mapname;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"CON.", "_CON.combined.wpt"},   {"aux.x", "_aux.xcombined.wpt"}, {"COM1.", "_COM1.combined.wpt"},
+      {"LPT1.", "_LPT1.combined.wpt"}, {"PRN.", "_PRN.combined.wpt"},   {"CONOUT$.", "_CONOUT$.combined.wpt"},
+      {"NUL.", "_NUL.combined.wpt"},   {"CON", "CONcombined.wpt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mapname);
+    put("a.wpt", axisFile(c.mapname));
+    ProgramRun r = run("a.wpt\nb.wpt\n");
+    EXPECT_EQ(r.exitStatus, 0) << r.output;
+    EXPECT_NE(r.output.find(lines("Saving " + std::string(c.result) + "\nWARNING: No paths leading to waypoint 2 !\nDone!\n")),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(readFileBytes(dir_.file(c.result)), mergedBytes(c.mapname));
+    std::remove(dir_.file(c.result).c_str());
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt"}));
+  }
+}
+
 // navmeld started as the world may start it: with descriptors closed, output
 // into a pipe that is closed early, endless or special input, a memory limit,
 // signals. Each run has a time limit, so a navmeld that blocks fails the test
@@ -248,73 +319,34 @@ class NavmeldHostileTest : public NavmeldTest {
     bool closeInput = false;
     bool closeOutput = false;               // descriptors 1 and 2
     bool outputPipe = false;                // into a page-sized pipe; *readEnd gets its end
-    rlim_t addressSpace = 0;                // a limit on the memory it may map
+    long addressSpace = 0;                  // a limit on the memory it may map
   };
 
   // Starts navmeld in the folder, in a session of its own (no terminal).
   pid_t start(const Start& how, int* readEnd = nullptr) {
     const std::string names = io_.file("names");
     EXPECT_TRUE(writeBytes(names, how.input));
-    int fds[2] = {-1, -1};
-    if (how.outputPipe) {
-      EXPECT_EQ(pipe(fds), 0);
-      fcntl(fds[0], F_SETPIPE_SZ, 4096);
-    }
-    const std::string output = io_.file("output");
-    std::vector<char*> argv;
-    for (const std::string& word : kCommand) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      if (chdir(dir_.path().c_str()) != 0) _exit(127);
-      int in = open(how.inputPath ? how.inputPath : names.c_str(), O_RDONLY);
-      int out = how.outputPipe ? fds[1] : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0) _exit(127);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(out, 2);
-      for (int fd = 3; fd < 64; ++fd) close(fd);
-      if (how.closeInput) close(0);
-      if (how.closeOutput) close(1), close(2);
-      if (how.addressSpace > 0) {
-        rlimit limit{how.addressSpace, how.addressSpace};
-        setrlimit(RLIMIT_AS, &limit);
-      }
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    if (how.outputPipe) {
-      close(fds[1]);
-      *readEnd = fds[0];
-    }
-    return pid;
+    DetachedStart detached;
+    detached.command = kCommand;
+    detached.folder = dir_.path();
+    detached.inputPath = how.inputPath ? how.inputPath : names;
+    detached.outputPath = io_.file("output");
+    detached.closeInput = how.closeInput;
+    detached.closeOutput = how.closeOutput;
+    detached.outputPipe = how.outputPipe;
+    detached.addressSpace = how.addressSpace;
+    return startDetached(detached, readEnd);
   }
 
   // The wait status once it has ended; a navmeld that is still running after
   // a minute is killed and the test fails.
   int waitFor(pid_t pid) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        ADD_FAILURE() << "navmeld did not end";
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    int status = waitForEnd(pid);
+    if (status == -1) ADD_FAILURE() << "navmeld did not end";
     return status;
   }
 
   std::string output() { return readFileBytes(io_.file("output")); }
-
-  bool hasTempFile() {
-    for (const std::string& name : dir_.entries())
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
-    return false;
-  }
 
   // Two files of 511 waypoints without paths: writing their merge prints
   // some 90 KB of warnings, which a page-sized pipe that nobody reads stops
@@ -362,9 +394,19 @@ TEST_F(NavmeldHostileTest, EndlessInputEndsTheDialogueAtOnce) {
   int status = waitFor(start(zeros));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  // The name is 4096 NUL bytes and "...", printed up to its first NUL.
-  EXPECT_EQ(output(), lines(std::string(kFirstPrompt) + "loading waypoint file: \ncould not load !\n" + kPressAnyKey));
+  // The name ends at its first byte, a NUL: shown as nothing and "...".
+  EXPECT_EQ(output(),
+            lines(std::string(kFirstPrompt) + "loading waypoint file: ...\ncould not load ...!\n" + kPressAnyKey));
   EXPECT_TRUE(dir_.entries().empty());
+
+  // White space without end counts against the bound as well.
+  put("a.wpt", axisFile("m"));
+  Start blanks;
+  blanks.input = std::string(3 * 4096, ' ') + "a.wpt\nb.wpt\n";
+  status = waitFor(start(blanks));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(output(), lines(std::string(kFirstPrompt) + "ERROR: No file name given!\n" + kPressAnyKey));
 }
 
 #ifndef NAVMELD_WINE_RUN
@@ -393,6 +435,8 @@ bool readUntil(int master, const std::string& text, std::string* seen) {
 pid_t startOnTerminal(const std::string& folder, const std::string& names, int* master) {
   pid_t pid = forkpty(master, nullptr, nullptr, nullptr);
   if (pid == 0) {
+    rlimit noCore{0, 0};  // a signal that dumps core leaves no core file behind
+    setrlimit(RLIMIT_CORE, &noCore);
     int in = open(names.c_str(), O_RDONLY);
     if (in < 0 || chdir(folder.c_str()) != 0) _exit(127);
     dup2(in, 0);
@@ -479,7 +523,7 @@ TEST_F(NavmeldHostileTest, SignalDuringTheWriteRemovesTheTemporaryFile) {
   putLoudPair();
   const std::string earlier = "an earlier result";
   ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM}) {
     SCOPED_TRACE(strsignal(signal));
     int out = -1;
     Start piped;
@@ -488,7 +532,7 @@ TEST_F(NavmeldHostileTest, SignalDuringTheWriteRemovesTheTemporaryFile) {
     std::string seen;
     EXPECT_TRUE(readUntil(out, "Saving mcombined.wpt", &seen)) << seen;
     // Nobody reads on: navmeld stops in the middle of the write.
-    EXPECT_TRUE(hasTempFile());
+    EXPECT_TRUE(isWritingIn(pid, dir_.path()));
     kill(pid, signal);
     int status = waitFor(pid);
     close(out);
@@ -496,6 +540,44 @@ TEST_F(NavmeldHostileTest, SignalDuringTheWriteRemovesTheTemporaryFile) {
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
     EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier);
   }
+}
+
+// No handler sees SIGKILL (nor the memory killer, nor a power cut): the
+// result is written without a name of its own until it is whole.
+TEST_F(NavmeldHostileTest, KilledAtAnyMomentOfALargeWriteLeavesNoTemporaryFile) {
+  // Two files of 511 waypoints with 10 000 paths each: a 20 MB result.
+  WptFile large;
+  large.mapname = "m";
+  large.waypoints.assign(511, waypoint(0, std::vector<int16_t>(10000, 1)));
+  put("a.wpt", large);
+  put("b.wpt", large);
+  WptFile merged = large;
+  merged.description = "Combined waypoints for\n\nm\n";
+  for (WptWaypoint& w : large.waypoints) w.paths.assign(10000, 512);
+  merged.waypoints.insert(merged.waypoints.end(), large.waypoints.begin(), large.waypoints.end());
+  const std::string whole = encodeWpt(merged);
+  const std::string earlier = "an earlier result";
+  std::mt19937 random(std::random_device{}());
+  int cut = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
+    pid_t pid = start(Start());
+    while (!isWritingIn(pid, dir_.path()) && !hasEnded(pid))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    kill(pid, SIGKILL);
+    int status = waitFor(pid);
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+    const std::string result = readFileBytes(dir_.file("mcombined.wpt"));
+    if (result == earlier) {
+      ++cut;
+      EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    } else {
+      EXPECT_TRUE(result == whole) << "a result of " << result.size() << " bytes";
+    }
+  }
+  EXPECT_GT(cut, 0) << "no run was killed in the middle of its write";
 }
 
 TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
@@ -508,7 +590,7 @@ TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
   huge.waypoints.assign(511, waypoint(0, std::vector<int16_t>(32767, 0)));
   put("b.wpt", huge);
   Start limited;
-  limited.addressSpace = rlim_t(40) << 20;
+  limited.addressSpace = long(40) << 20;
   int status = waitFor(start(limited));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -527,29 +609,36 @@ TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {
   put("a.wpt", axisFile("m"));
   put("b.wpt", alliesFile());
   ASSERT_TRUE(writeBytes(io_.file("names"), "a.wpt\nb.wpt\n"));
-  int master = -1;
-  pid_t pid = startOnTerminal(dir_.path(), io_.file("names"), &master);
-  ASSERT_GE(pid, 0);
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  std::string seen;
-  ASSERT_TRUE(readUntil(master, "Press any key to exit", &seen)) << seen;
-  termios settings;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  do {  // until the key wait has switched echo off
-    ASSERT_EQ(tcgetattr(terminal, &settings), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while ((settings.c_lflag & ECHO) && std::chrono::steady_clock::now() < deadline);
-  ASSERT_FALSE(settings.c_lflag & ECHO);
+  struct Case {
+    const char* key;
+    int signal;
+  };
+  for (const Case& c : {Case{"\x03", SIGINT}, Case{"\x1c", SIGQUIT}}) {  // Ctrl-C, Ctrl-backslash
+    SCOPED_TRACE(strsignal(c.signal));
+    int master = -1;
+    pid_t pid = startOnTerminal(dir_.path(), io_.file("names"), &master);
+    ASSERT_GE(pid, 0);
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    std::string seen;
+    ASSERT_TRUE(readUntil(master, "Press any key to exit", &seen)) << seen;
+    termios settings;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {  // until the key wait has switched echo off
+      ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while ((settings.c_lflag & ECHO) && std::chrono::steady_clock::now() < deadline);
+    ASSERT_FALSE(settings.c_lflag & ECHO);
 
-  ASSERT_EQ(write(master, "\x03", 1), 1);  // Ctrl-C
-  int status = waitFor(pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  ASSERT_EQ(tcgetattr(terminal, &settings), 0);
-  EXPECT_TRUE(settings.c_lflag & ECHO);
-  EXPECT_TRUE(settings.c_lflag & ICANON);
-  close(terminal);
-  close(master);
+    ASSERT_EQ(write(master, c.key, 1), 1);
+    int status = waitFor(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+    EXPECT_TRUE(settings.c_lflag & ECHO);
+    EXPECT_TRUE(settings.c_lflag & ICANON);
+    close(terminal);
+    close(master);
+  }
 }
 #endif
 

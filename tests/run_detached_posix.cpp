@@ -1,14 +1,19 @@
-// runDetached: a program in a session of its own, its input and output in
-// files (POSIX only: fork, setsid, rlimit).
+// runDetached and startDetached: a program in a session of its own, its
+// input and output in files or a pipe (POSIX only: fork, setsid, rlimit,
+// /proc).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "test_support.h"
 
@@ -79,4 +84,88 @@ ProgramRun runDetached(const std::vector<std::string>& command, const std::strin
 ProgramRun runDetachedApart(const std::vector<std::string>& command, const std::string& folder,
                             const std::string& input) {
   return runProgram(command, folder, input, 0, true);
+}
+
+int startDetached(const DetachedStart& how, int* readEnd) {
+  int fds[2] = {-1, -1};
+  if (how.outputPipe) {
+    if (pipe(fds) != 0) return -1;
+    fcntl(fds[0], F_SETPIPE_SZ, 4096);
+  }
+  std::vector<char*> argv;
+  for (const std::string& word : how.command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (chdir(how.folder.c_str()) != 0) _exit(127);
+    int in = open(how.inputPath.empty() ? "/dev/null" : how.inputPath.c_str(), O_RDONLY);
+    int out = how.outputPipe ? fds[1] : open(how.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (int fd = 3; fd < 64; ++fd) close(fd);
+    if (how.closeInput) close(0);
+    if (how.closeOutput) close(1), close(2);
+    if (how.addressSpace > 0) {
+      rlimit limit{rlim_t(how.addressSpace), rlim_t(how.addressSpace)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    rlimit noCore{0, 0};  // a signal that dumps core leaves no core file behind
+    setrlimit(RLIMIT_CORE, &noCore);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (how.outputPipe) {
+    close(fds[1]);
+    *readEnd = fds[0];
+  }
+  return pid;
+}
+
+int waitForEnd(int pid, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return status;
+}
+
+bool isWritingIn(int pid, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const std::string prefix = fs::canonical(folder, error).string() + "/";
+  for (fs::directory_iterator it(fds, error), end; !error && it != end; it.increment(error)) {
+    std::error_code linkError;
+    std::string target = fs::read_symlink(it->path(), linkError).string();
+    if (linkError || target.compare(0, prefix.size(), prefix) != 0) continue;
+    // The access mode is the last digit of the flags. The process may end
+    // while this reads: then there is nothing to read.
+    std::string path = "/proc/" + std::to_string(pid) + "/fdinfo/" + it->path().filename().string();
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    char info[512];
+    ssize_t n = read(fd, info, sizeof info - 1);
+    close(fd);
+    if (n <= 0) continue;
+    info[n] = '\0';
+    const char* flags = std::strstr(info, "flags:");
+    if (!flags) continue;
+    unsigned long mode = std::strtoul(flags + 6, nullptr, 8) & 3;
+    if (mode == O_WRONLY || mode == O_RDWR) return true;
+  }
+  return false;
+}
+
+bool hasEnded(int pid) {
+  siginfo_t info{};
+  return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }

@@ -54,6 +54,33 @@ ProgramRun runDetached(const std::vector<std::string>& command, const std::strin
 ProgramRun runDetachedApart(const std::vector<std::string>& command, const std::string& folder,
                             const std::string& input);
 
+// A program started in a new session (no controlling terminal) that the
+// test then watches and ends itself; POSIX only.
+struct DetachedStart {
+  std::vector<std::string> command;  // the program, then its arguments
+  std::string folder;                // its working folder
+  std::string inputPath;             // standard input read from this file
+  std::string outputPath;            // standard output and error into this file
+  bool closeInput = false;
+  bool closeOutput = false;          // descriptors 1 and 2
+  bool outputPipe = false;           // into a page-sized pipe, whose read end is returned
+  long addressSpace = 0;             // a limit on the memory it may map
+};
+// Its process id; with outputPipe, *readEnd is the pipe's end to read.
+int startDetached(const DetachedStart& how, int* readEnd = nullptr);
+
+// The wait status once the process has ended. One still running after
+// `seconds` is killed, and -1 is returned.
+int waitForEnd(int pid, int seconds = 60);
+
+// Whether the process has ended; it is not waited for, so waitForEnd still
+// gives its status.
+bool hasEnded(int pid);
+
+// Whether the process holds a file of `folder` open for writing, as while
+// it writes its result there, named or not.
+bool isWritingIn(int pid, const std::string& folder);
+
 // Captures what the process prints to standard output while it lives.
 class StdoutCapture {
  public:

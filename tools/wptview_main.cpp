@@ -11,6 +11,7 @@
 
 #include "merge_view.h"
 #include "output_file.h"
+#include "process_setup.h"
 #include "waypoint_report.h"
 #include "waypoint_svg.h"
 
@@ -108,35 +109,27 @@ void reportRefusal(const std::string& path, const std::vector<std::string>& line
   }
 }
 
-// Written beside its final name and put in place when whole, so that a
-// failed write leaves an earlier picture of that name as it was.
+// Written whole or not at all (output_file.h), so that a failed write leaves
+// an earlier picture of that name as it was.
 bool writePicture(const std::string& name, const MergeView& view) {
-  std::string tempName;
-  FILE* file = createFileBeside(name, &tempName);
-  if (!file) {
-    std::fprintf(stderr, "wptview: could not create %s: %s\n", name.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool written = writeSvg(file, view);
-  int error = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written && !replaceFile(tempName, name)) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    std::remove(tempName.c_str());
-    std::fprintf(stderr, "wptview: could not write %s: %s\n", name.c_str(), std::strerror(error));
-  }
+  bool created = false;
+  std::string error;
+  bool written = writeFileReplacing(
+      name,
+      [&](FILE* file) {
+        created = true;
+        return writeSvg(file, view);
+      },
+      &error);
+  if (!written)
+    std::fprintf(stderr, "wptview: could not %s %s: %s\n", created ? "write" : "create", name.c_str(), error.c_str());
   return written;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!prepareProcess()) return 1;
   Options options;
   int status = parseArguments(argc, argv, &options);
   if (status >= 0) return status;
@@ -149,10 +142,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string report = reportText(view);
-  if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "wptview: could not write the report: %s\n", std::strerror(errno));
-    return 1;
-  }
-  if (!options.picture.empty() && !writePicture(options.picture, view)) return 1;
-  return 0;
+  bool reported = std::fwrite(report.data(), 1, report.size(), stdout) == report.size() && std::fflush(stdout) == 0;
+  if (!reported) std::fprintf(stderr, "wptview: could not write the report: %s\n", std::strerror(errno));
+  // A report cut short (its reader gone, as with `| head`) still leaves the
+  // picture whole.
+  bool drawn = options.picture.empty() || writePicture(options.picture, view);
+  return reported && drawn ? 0 : 1;
 }

@@ -7,7 +7,21 @@
 
 #include <cstring>
 
-FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
+namespace {
+
+FileStamp stampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.file = uint64_t(st.st_ino);
+  stamp.size = int64_t(st.st_size);
+  stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
   // O_NONBLOCK: opening a FIFO that nobody writes to would wait for a writer.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -27,8 +41,22 @@ FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
     close(fd);
     return nullptr;
   }
-  *size = int64_t(st.st_size);
+  *stamp = stampOf(st);
   return file;
+}
+
+FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
+  FileStamp stamp;
+  FILE* file = openRegularFile(path, &stamp, error);
+  if (file) *size = stamp.size;
+  return file;
+}
+
+bool stampOpenFile(FILE* file, FileStamp* stamp) {
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0) return false;
+  *stamp = stampOf(st);
+  return true;
 }
 
 bool seekFile(FILE* file, int64_t offset) { return fseeko(file, off_t(offset), SEEK_SET) == 0; }

@@ -4,11 +4,34 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cstring>
 
-FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
-  int fd = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#include "wide_path.h"
+
+namespace {
+
+int64_t ticks(const LARGE_INTEGER& time) { return int64_t(time.QuadPart); }
+
+bool stampOfHandle(HANDLE handle, FileStamp* stamp) {
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO times;
+  if (!GetFileInformationByHandle(handle, &info) ||
+      !GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times))
+    return false;
+  stamp->device = info.dwVolumeSerialNumber;
+  stamp->file = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  stamp->size = int64_t(uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+  stamp->modified = ticks(times.LastWriteTime);
+  stamp->changed = ticks(times.ChangeTime);
+  return true;
+}
+
+}  // namespace
+
+FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
+  int fd = _wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) {
     if (error) *error = std::strerror(errno);
     return nullptr;
@@ -16,7 +39,8 @@ FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
   // _stat64: a long holds only 2 GiB here. Devices (CON, NUL) and pipes are
   // not regular files.
   struct _stat64 st;
-  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG ||
+      !stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), stamp)) {
     if (error) *error = "it is not a regular file";
     _close(fd);
     return nullptr;
@@ -27,8 +51,18 @@ FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
     _close(fd);
     return nullptr;
   }
-  *size = int64_t(st.st_size);
   return file;
+}
+
+FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
+  FileStamp stamp;
+  FILE* file = openRegularFile(path, &stamp, error);
+  if (file) *size = stamp.size;
+  return file;
+}
+
+bool stampOpenFile(FILE* file, FileStamp* stamp) {
+  return stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), stamp);
 }
 
 bool seekFile(FILE* file, int64_t offset) { return _fseeki64(file, offset, SEEK_SET) == 0; }

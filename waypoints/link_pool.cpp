@@ -1,6 +1,7 @@
 #include "link_pool.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "memory_blocks.h"
 
@@ -13,26 +14,34 @@ constexpr size_t kNodesPerBlock = kMemoryBlockSize / sizeof(LinkNode);
 void** g_blocks = nullptr;  // malloc'd list of the blocks handed out
 size_t g_blockCount = 0;
 size_t g_blockCapacity = 0;
-size_t g_nodesInBlocks = 0;  // nodes of all blocks before the current span
+size_t g_nodesInBlocks = 0;  // nodes of all blocks, the current one included
 size_t g_limit = 0;
 // The first block of the last store, kept when the nodes are given back:
 // most stores need no other, so a program that merges again and again (tests,
 // fuzzing) does not go back to the system for it each time.
 void* g_spareBlock = nullptr;
 
+// Frees a block, or keeps it for the next store's first block.
+void giveBackBlock(void* block) {
+  if (!g_spareBlock)
+    g_spareBlock = block;
+  else
+    freeMemoryBlock(block);
+}
+
 }  // namespace
 
-LinkNode* allocateLinkNodeFromNewBlock() {
+bool startLinkPoolBlock() {
   size_t nodes = kNodesPerBlock;
   if (g_limit != 0) {
     size_t handedOut = g_nodesInBlocks;
-    if (handedOut >= g_limit) return nullptr;
+    if (handedOut >= g_limit) return false;
     if (g_limit - handedOut < nodes) nodes = g_limit - handedOut;
   }
   if (g_blockCount == g_blockCapacity) {
     size_t capacity = g_blockCapacity ? g_blockCapacity * 2 : 64;
     void* list = std::realloc(g_blocks, capacity * sizeof(void*));
-    if (!list) return nullptr;
+    if (!list) return false;
     g_blocks = static_cast<void**>(list);
     g_blockCapacity = capacity;
   }
@@ -43,23 +52,18 @@ LinkNode* allocateLinkNodeFromNewBlock() {
     g_spareBlock = nullptr;
   } else {
     block = allocateMemoryBlock(g_blockCount > 0);
-    if (!block) return nullptr;
+    if (!block) return false;
   }
   g_blocks[g_blockCount++] = block;
   g_nodesInBlocks += nodes;
   LinkNode* first = static_cast<LinkNode*>(block);
   g_linkPoolSpan.next = first;
   g_linkPoolSpan.end = first + nodes;
-  return allocateLinkNode();
+  return true;
 }
 
 void releaseAllLinkNodes() {
-  for (size_t i = 0; i < g_blockCount; ++i) {
-    if (i == 0 && !g_spareBlock)
-      g_spareBlock = g_blocks[0];
-    else
-      freeMemoryBlock(g_blocks[i]);
-  }
+  for (size_t i = 0; i < g_blockCount; ++i) giveBackBlock(g_blocks[i]);
   std::free(g_blocks);
   g_blocks = nullptr;
   g_blockCount = g_blockCapacity = g_nodesInBlocks = 0;
@@ -74,6 +78,16 @@ LinkPoolMark markLinkPool() {
   return mark;
 }
 
+LinkPoolMark markLinkPoolAfresh() {
+  LinkPoolMark mark = markLinkPool();
+  // The rest of the current block stays unused until the mark is undone; it
+  // does not count against the cap meanwhile.
+  mark.setAside = size_t(g_linkPoolSpan.end - g_linkPoolSpan.next);
+  g_nodesInBlocks -= mark.setAside;
+  g_linkPoolSpan = LinkPoolSpan();
+  return mark;
+}
+
 void releaseLinkNodesSince(const LinkPoolMark& mark) {
   if (mark.blockCount == 0) {
     releaseAllLinkNodes();
@@ -83,6 +97,15 @@ void releaseLinkNodesSince(const LinkPoolMark& mark) {
   g_blockCount = mark.blockCount;
   g_nodesInBlocks = mark.nodesInBlocks;
   g_linkPoolSpan = mark.span;
+}
+
+void releaseLinkNodesBefore(const LinkPoolMark& mark) {
+  // The blocks before the mark hold nothing handed out since: it started a
+  // new block.
+  for (size_t i = 0; i < mark.blockCount; ++i) giveBackBlock(g_blocks[i]);
+  g_blockCount -= mark.blockCount;
+  std::memmove(g_blocks, g_blocks + mark.blockCount, g_blockCount * sizeof(void*));
+  g_nodesInBlocks -= mark.nodesInBlocks - mark.setAside;
 }
 
 void setLinkNodeLimit(size_t nodes) { g_limit = nodes; }

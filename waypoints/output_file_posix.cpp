@@ -10,69 +10,150 @@
 
 namespace {
 
-// The pending temporary file's name, for a signal handler: a fixed buffer,
-// filled and cleared with the ending signals blocked, so the handler never
+// The named temporary file of the write in progress, for a signal handler: a
+// fixed buffer, filled and cleared with signals blocked, so the handler never
 // sees half a name, and never a name whose file is not ours.
 char g_pendingName[4352];
 volatile sig_atomic_t g_pending = 0;
 
-// Blocks the signals that end navmeld with a clean-up while it lives.
-class EndingSignalsBlocked {
+bool g_namelessAllowed = true;
+
+// Blocks every signal that can be blocked while it lives.
+class SignalsBlocked {
  public:
-  EndingSignalsBlocked() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
-    sigprocmask(SIG_BLOCK, &ending, &saved_);
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &saved_);
   }
-  ~EndingSignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
  private:
   sigset_t saved_;
 };
 
+// ".PID-N.tmp" in the folder of `finalName`.
+std::string tempName(const std::string& finalName, int attempt) {
+  size_t slash = finalName.rfind('/');
+  std::string folder = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
+  return folder + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+// A new file without a name in the folder of `finalName`, or -1 where the
+// file system cannot make one. Its name is given later through /proc, so
+// without /proc it is not made either.
+int createNameless(const std::string& finalName) {
+#ifdef O_TMPFILE
+  if (!g_namelessAllowed) return -1;
+  size_t slash = finalName.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : finalName.substr(0, slash);
+  int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  if (access(link, F_OK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)finalName;
+  return -1;
+#endif
+}
+
+// Gives the file behind `fd`, or the name itself when fd is -1, one of the
+// temporary names: linking the nameless file to it, or creating a new file
+// there (O_EXCL: our own, never one that a link or FIFO there leads to). It
+// is the pending temporary file from then on, and its name is in *name.
+// Returns the new descriptor (fd itself when it was given), or -1 with errno
+// set.
+int takeTempName(const std::string& finalName, int fd, std::string* name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = tempName(finalName, attempt);
+    if (candidate.size() >= sizeof g_pendingName) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    SignalsBlocked blocked;
+    int named = fd;
+    if (fd >= 0) {
+      char link[64];
+      std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+      if (linkat(AT_FDCWD, link, AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) != 0) named = -1;
+    } else {
+      named = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (named < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    std::memcpy(g_pendingName, candidate.c_str(), candidate.size() + 1);
+    g_pending = 1;
+    *name = candidate;
+    return named;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void removeTempName(const std::string& name) {
+  SignalsBlocked blocked;
+  unlink(name.c_str());
+  g_pending = 0;
+}
+
+std::string reason(int error) { return std::strerror(error ? error : EIO); }
+
 }  // namespace
 
-FILE* createFileBeside(const std::string& finalName, std::string* tempName) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = finalName + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    if (name.size() >= sizeof g_pendingName) return nullptr;
-    EndingSignalsBlocked blocked;
-    // O_EXCL: a new file of our own, never one that a link or FIFO at this
-    // name leads to.
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                        std::string* error) {
+  std::string name;  // the temporary name, once the file has one
+  int fd = createNameless(finalName);
+  const bool nameless = fd >= 0;
+  if (!nameless) {
+    fd = takeTempName(finalName, -1, &name);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
+      *error = reason(errno);
+      return false;
     }
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-      close(fd);
-      unlink(name.c_str());
-      return nullptr;
-    }
-    std::memcpy(g_pendingName, name.c_str(), name.size() + 1);
-    g_pending = 1;
-    *tempName = name;
-    return file;
   }
-  return nullptr;
-}
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    *error = reason(errno);
+    close(fd);
+    if (!nameless) removeTempName(name);
+    return false;
+  }
 
-bool replaceFile(const std::string& from, const std::string& to) {
-  EndingSignalsBlocked blocked;
-  bool replaced = std::rename(from.c_str(), to.c_str()) == 0;
-  if (replaced) g_pending = 0;
-  return replaced;
-}
-
-void removeTempFile(const std::string& tempName) {
-  EndingSignalsBlocked blocked;
-  unlink(tempName.c_str());
-  g_pending = 0;
+  errno = 0;
+  bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
+  int failure = written ? 0 : errno;
+  if (written && nameless && takeTempName(finalName, fd, &name) < 0) {
+    written = false;
+    failure = errno;
+  }
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  if (written) {
+    SignalsBlocked blocked;
+    written = std::rename(name.c_str(), finalName.c_str()) == 0;
+    if (written) g_pending = 0;
+    failure = errno;
+  }
+  if (!written) {
+    if (!name.empty()) removeTempName(name);
+    *error = reason(failure);
+  }
+  return written;
 }
 
 void removePendingTempFile() {
   if (g_pending) unlink(g_pendingName);
   g_pending = 0;
 }
+
+void setNamelessFilesAllowed(bool allowed) { g_namelessAllowed = allowed; }

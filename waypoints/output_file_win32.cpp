@@ -1,42 +1,114 @@
 #include "output_file.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <io.h>
-#include <process.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
-FILE* createFileBeside(const std::string& finalName, std::string* tempName) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = finalName + "." + std::to_string(_getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                   _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    FILE* file = _fdopen(fd, "wb");
-    if (!file) {
-      _close(fd);
-      _unlink(name.c_str());
-      return nullptr;
-    }
-    *tempName = name;
-    return file;
+#include "wide_path.h"
+
+namespace {
+
+// ".PID-N.tmp" in the folder of `finalName`.
+std::wstring tempName(const std::wstring& finalName, int attempt) {
+  size_t slash = finalName.find_last_of(L"/\\");
+  std::wstring folder = slash == std::wstring::npos ? L"" : finalName.substr(0, slash + 1);
+  return folder + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".tmp";
+}
+
+// Marks the file to be deleted when its last handle is closed, which the
+// system does for a program that ends in any way, or clears that mark.
+bool setDeleteOnClose(HANDLE file, bool remove) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames the open file to `to`, replacing a file of that name: through the
+// handle, so that the file never stands anywhere under a name of its own
+// without the mark that deletes it.
+bool renameOver(HANDLE file, const std::wstring& to) {
+  DWORD length = GetFullPathNameW(to.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return false;
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(to.c_str(), length, &full[0], nullptr);
+  if (length == 0 || length >= full.size()) return false;
+  full.resize(length);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + full.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = DWORD(full.size() * sizeof(wchar_t));
+  full.copy(rename->FileName, full.size());
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, DWORD(buffer.size())) != 0;
+}
+
+std::string reason(DWORD error) {
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text ? text : L"", length);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
+    message.pop_back();
+  return message.empty() ? "error " + std::to_string(error) : narrowPath(message);
+}
+
+}  // namespace
+
+bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                        std::string* error) {
+  const std::wstring target = widePath(finalName);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    // Not shared: nobody else opens it while it is written.
+    handle = CreateFileW(tempName(target, attempt).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  return nullptr;
+  if (handle == INVALID_HANDLE_VALUE) {
+    *error = reason(GetLastError());
+    return false;
+  }
+  if (!setDeleteOnClose(handle, true)) {
+    *error = reason(GetLastError());
+    CloseHandle(handle);
+    return false;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    *error = reason(ERROR_NOT_ENOUGH_MEMORY);
+    if (fd >= 0)
+      _close(fd);
+    else
+      CloseHandle(handle);
+    return false;
+  }
+
+  // Flushed before the close: msvcrt's fclose does not always tell when the
+  // write of the last bytes it held failed.
+  SetLastError(ERROR_WRITE_FAULT);
+  bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
+  DWORD failure = written ? 0 : GetLastError();
+  if (written) {
+    written = setDeleteOnClose(handle, false) && renameOver(handle, target);
+    if (!written) {
+      failure = GetLastError();
+      setDeleteOnClose(handle, true);
+    }
+  }
+  // In place, the file is closed like any other; otherwise closing deletes it.
+  std::fclose(file);
+  if (!written) *error = reason(failure ? failure : ERROR_WRITE_FAULT);
+  return written;
 }
 
-// A plain rename does not replace an existing file on Windows.
-bool replaceFile(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-void removeTempFile(const std::string& tempName) { _unlink(tempName.c_str()); }
-
-// Windows has no signals that a handler could clean up after; a console's
-// Ctrl+C ends the program where it is.
+// The system deletes the file of a write in progress when the program ends,
+// however it ends: there is nothing to remove.
 void removePendingTempFile() {}
+
+// Windows files are always made with a name.
+void setNamelessFilesAllowed(bool) {}

@@ -13,13 +13,13 @@ namespace {
 
 const char kCorrupted[] = "ERROR: Waypoint file corrupted!\n";
 
-// A file opened for reading, whose every read is checked against what is
-// left. Only regular files are opened: a FIFO or a device would block the
-// loader or never end. Sizes and offsets are 64-bit, so a file padded far
-// past what the format needs is read like any other.
+// A file opened for reading, whose every read is checked against its size
+// when it was opened. Only regular files are opened: a FIFO or a device
+// would block the loader or never end. Sizes and offsets are 64-bit, so a
+// file padded far past what the format needs is read like any other.
 class InputFile {
  public:
-  explicit InputFile(const char* path) : file_(openRegularFile(path, &size_)) {}
+  explicit InputFile(const char* path) : file_(openRegularFile(path, &stamp_)) {}
   ~InputFile() {
     if (file_) std::fclose(file_);
   }
@@ -27,40 +27,22 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   bool isOpen() const { return file_ != nullptr; }
-  int64_t position() const { return position_; }
-  int64_t left() const { return size_ - position_; }
+  int64_t left() const { return stamp_.size - position_; }
 
   bool read(void* into, int64_t n) {
     if (n > left() || std::fread(into, 1, size_t(n), file_) != size_t(n)) return false;
     position_ += n;
     return true;
   }
-  // A short skip reads through stdio's buffer instead of seeking: a seek is
-  // a system call even when its target is already buffered, and the check
-  // of a file with many short lists would make one per list.
-  bool skip(int64_t n) {
-    if (n > left()) return false;
-    if (n <= kShortSkip) {
-      char scratch[kShortSkip];
-      return read(scratch, n);
-    }
-    return seek(position_ + n);
-  }
-  bool seek(int64_t to) {
-    if (to > size_ || !seekFile(file_, to)) return false;
-    position_ = to;
-    return true;
-  }
-  bool readInt16(int16_t* value) {
-    unsigned char bytes[2];
-    if (!read(bytes, 2)) return false;
-    *value = readLE16s(bytes);
-    return true;
+  // True while the file is the one that was opened, with the size and times
+  // of change it had then: nobody has written to it since.
+  bool unchanged() const {
+    FileStamp now;
+    return stampOpenFile(file_, &now) && now == stamp_;
   }
 
  private:
-  static constexpr int64_t kShortSkip = 4096;
-  int64_t size_ = 0;
+  FileStamp stamp_;
   FILE* file_;
   int64_t position_ = 0;
 };
@@ -102,63 +84,22 @@ class Int16Stream {
   size_t end_ = 0;
 };
 
-struct FileContents {
-  int32_t version;
-  int32_t count;
-  char mapname[kMapNameSize];
-  PairEntry pairs[kMaxPairs];
-  int pairEntries;  // entries read, terminator included
-  WaypointRecord records[kMaxWaypointsPerFile];
-  int64_t linksAt;
-};
+// The targets of one list, decoded and shifted; a count is at most 32 767.
+int16_t g_listTargets[32767];
 
-bool hasWayList(const FileContents& contents, const WaypointRecord& record) {
-  return contents.version >= kFirstVersionWithWays && (record.flags & kWayBit);
-}
-
-// Reads the pair table, the records and checks that the link section is
-// whole, without changing the store.
-bool readBody(InputFile& in, FileContents* contents) {
-  contents->pairEntries = 0;
-  if (contents->version >= kFirstVersionWithPairs) {
-    while (contents->pairEntries < kMaxPairs) {
-      unsigned char bytes[kPairEntrySize];
-      if (!in.read(bytes, sizeof bytes)) return false;
-      PairEntry& pair = contents->pairs[contents->pairEntries++];
-      pair.first = readLE32s(bytes);
-      pair.second = readLE32s(bytes + 4);
-      if (pair.first == -1) break;
-    }
-  }
-  for (int i = 0; i < contents->count; ++i) {
-    unsigned char bytes[kRecordSize];
-    if (!in.read(bytes, sizeof bytes)) return false;
-    WaypointRecord& record = contents->records[i];
-    record.flags = readLE32(bytes);
-    for (int k = 0; k < 3; ++k) record.origin[k] = readLE32(bytes + 4 + 4 * k);
-  }
-  contents->linksAt = in.position();
-  for (int i = 0; i < contents->count; ++i) {
-    int lists = hasWayList(*contents, contents->records[i]) ? 2 : 1;
-    for (int list = 0; list < lists; ++list) {
-      int16_t n;
-      if (!in.readInt16(&n)) return false;
-      if (n > 0 && !in.skip(2 * int64_t(n))) return false;
-    }
-  }
-  return true;
-}
-
-// Places the file's pair entries from slot pairCount on, shifted by base,
-// keeping those that fit; returns how many real entries were dropped.
-int mergePairTable(const FileContents& contents, int32_t base) {
+// Reads the pair table into the store from slot pairCount on, shifted by
+// base, keeping what fits; *dropped is how many real entries did not.
+bool readPairTable(InputFile& in, int32_t base, int* dropped) {
   int slot = g_store.pairCount;
-  int dropped = 0;
-  for (int i = 0; i < contents.pairEntries; ++i) {
-    PairEntry pair = contents.pairs[i];
+  *dropped = 0;
+  for (int entries = 0; entries < kMaxPairs; ++entries) {
+    unsigned char bytes[kPairEntrySize];
+    if (!in.read(bytes, sizeof bytes)) return false;
+    PairEntry pair{readLE32s(bytes), readLE32s(bytes + 4)};
     bool terminator = pair.first == -1;
     if (slot >= kMaxPairs) {
-      if (!terminator) ++dropped;
+      if (terminator) break;
+      ++*dropped;
       continue;
     }
     if (!terminator) {
@@ -170,41 +111,67 @@ int mergePairTable(const FileContents& contents, int32_t base) {
     ++slot;
   }
   g_store.pairCount = slot;
-  return dropped;
+  return true;
+}
+
+// Reads `count` records into the slots from `base` on.
+bool readRecords(InputFile& in, int32_t base, int32_t count) {
+  unsigned char bytes[kMaxWaypointsPerFile * kRecordSize];
+  if (!in.read(bytes, int64_t(count) * kRecordSize)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const unsigned char* p = bytes + i * kRecordSize;
+    WaypointRecord& record = g_store.records[base + i];
+    record.flags = readLE32(p);
+    for (int k = 0; k < 3; ++k) record.origin[k] = readLE32(p + 4 + 4 * k);
+  }
+  g_store.waypointCount = base + count;
+  return true;
 }
 
 // Reads one list, a count and that many targets, and appends the targets,
-// shifted by base, to the slot's path list or way list.
+// shifted by base, to the slot's path list or way list. False when the file
+// ends first or a link node cannot be had.
 bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
   int16_t n;
   if (!links.read(&n, 1, 0)) return false;
-  int16_t batch[4096];
-  for (int done = 0; done < n;) {
-    int size = n - done < 4096 ? n - done : 4096;
-    if (!links.read(batch, size_t(size), base)) return false;
-    if (way)
-      appendWays(slot, batch, size_t(size));
-    else
-      appendPaths(slot, batch, size_t(size));
-    if (linkAllocationFailed()) return false;
-    done += size;
+  if (n <= 0) return true;
+  if (!links.read(g_listTargets, size_t(n), base)) return false;
+  if (way)
+    appendWays(slot, g_listTargets, size_t(n));
+  else
+    appendPaths(slot, g_listTargets, size_t(n));
+  return !linkAllocationFailed();
+}
+
+// Reads the link section into the slots from `base` on.
+bool readLinks(InputFile& in, int32_t base, int32_t version) {
+  Int16Stream stream(in);
+  for (int32_t j = base; j < g_store.waypointCount; ++j) {
+    int16_t slot = int16_t(j);
+    bool ways = version >= kFirstVersionWithWays && (g_store.records[j].flags & kWayBit);
+    if (!readLinkList(stream, slot, base, false) || (ways && !readLinkList(stream, slot, base, true))) return false;
   }
   return true;
 }
 
+bool couldNotLoad(const char* shownName) {
+  printMessage("could not load %s!\n", shownName);
+  return false;
+}
+
 }  // namespace
+
+bool refuseNameNotReadWhole(const char* shownName) {
+  printMessage("loading waypoint file: %s\n", shownName);
+  return couldNotLoad(shownName);
+}
 
 bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
   printMessage("loading waypoint file: %s\n", path);
 
-  // No system opens a longer name, and one cut short by the caller must not
-  // open some other file.
-  const bool nameFits = std::strlen(path) <= kMaxPathLength;
-  InputFile in(nameFits ? path : "");
-  if (!in.isOpen()) {
-    printMessage("could not load %s!\n", path);
-    return false;
-  }
+  // No system opens a longer name.
+  InputFile in(std::strlen(path) <= kMaxPathLength ? path : "");
+  if (!in.isOpen()) return couldNotLoad(path);
 
   unsigned char header[kHeaderSize];
   char filetype[8];
@@ -218,17 +185,13 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
     printMessage("%s is not a ZARVOK waypoint file!\n", path);
     return false;
   }
-
-  FileContents contents;
-  contents.version = readLE32s(header + 8);
-  contents.count = readLE32s(header + 16);
-  std::memcpy(contents.mapname, header + 20, kMapNameSize);
-  contents.mapname[kMapNameSize - 1] = '\0';
+  const int32_t version = readLE32s(header + 8);
+  const int32_t count = readLE32s(header + 16);
 
   // The description is taken over even by a file that the checks below
   // refuse, as long as it is whole.
   bool whole = true;
-  if (contents.version >= kFirstVersionWithDescription) {
+  if (version >= kFirstVersionWithDescription) {
     char description[kDescriptionSize];
     whole = in.read(description, kDescriptionSize);
     if (whole) {
@@ -236,66 +199,55 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
       std::strcpy(g_store.description, description);
     }
   }
-  if (contents.count > kMaxWaypointsPerFile) {
-    printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
+  if (count > kMaxWaypointsPerFile) {
+    printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", count);
     return false;
   }
-  if (contents.version > kNewestVersion) {
+  if (version > kNewestVersion) {
     printMessage("Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n");
     return false;
   }
-  if (contents.count < 0 || !whole || !readBody(in, &contents)) {
+  if (count < 0 || !whole) {
     printMessage("%s", kCorrupted);
     return false;
   }
 
-  // The file is known to be whole: from here on the store changes. Kept to
-  // undo a second file whose links cannot all be stored.
-  const LinkPoolMark poolMark = markLinkPool();
-  PairEntry pairsBefore[kMaxPairs];
-  std::memcpy(pairsBefore, g_store.pairs, sizeof pairsBefore);
-  const int32_t pairCountBefore = g_store.pairCount;
-
-  if (!second) std::strcpy(g_store.mapname, contents.mapname);
-  int32_t base = second ? g_store.waypointCount : 0;
-  if (!second) resetStore();
-
-  int dropped = mergePairTable(contents, base);
-  if (dropped > 0)
-    printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
-
-  for (int i = 0; i < contents.count; ++i) {
-    g_store.records[base + i] = contents.records[i];
-    ++g_store.waypointCount;
+  // One pass: the store is filled as the file is read and checked, and a
+  // file that turns out bad is undone. Each byte is read once, so what is
+  // stored is what was checked.
+  const int32_t base = second ? g_store.waypointCount : 0;
+  LoadCheckpoint checkpoint;
+  beginLoad(second, &checkpoint);
+  if (!second) {
+    std::memcpy(g_store.mapname, header + 20, kMapNameSize);
+    g_store.mapname[kMapNameSize - 1] = '\0';
   }
-
-  // Read the links again, now into the store. This fails only when a link
-  // node cannot be had (its message is printed once) or when the file
-  // changed since it was checked.
   clearLinkAllocationFailure();
-  g_store.linksHeld = true;
-  Int16Stream stream(in);
-  bool linksRead = in.seek(contents.linksAt);
-  for (int32_t j = base; linksRead && j < g_store.waypointCount; ++j) {
-    int16_t slot = int16_t(j);
-    linksRead = readLinkList(stream, slot, base, false) &&
-                (!hasWayList(contents, g_store.records[j]) || readLinkList(stream, slot, base, true));
+  int dropped = 0;
+  bool read = version < kFirstVersionWithPairs || readPairTable(in, base, &dropped);
+  if (read && dropped > 0)
+    printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
+  read = read && readRecords(in, base, count) && readLinks(in, base, version);
+
+  // A file written to while it was read may hold a mixture of what it held
+  // before and after; it is refused, like one that ends too soon.
+  const bool unchanged = in.unchanged();
+  if (read && unchanged) {
+    finishLoad(checkpoint);
+    if (info) *info = LoadedFileInfo{version, count};
+    return true;
   }
-  if (!linksRead) {
-    if (!linkAllocationFailed()) printMessage("%s", kCorrupted);
-    if (second) {
-      // A second file filled slots of its own: dropping them and its pair
-      // entries leaves the store as it was before this load.
-      dropSlotsFrom(base, poolMark);
-      std::memcpy(g_store.pairs, pairsBefore, sizeof pairsBefore);
-      g_store.pairCount = pairCountBefore;
-    } else {
-      // A first file leaves the store empty, its nodes given back.
-      resetStore();
-      g_store.pairCount = 0;
-    }
-    return false;
-  }
-  if (info) *info = LoadedFileInfo{contents.version, contents.count};
-  return true;
+  const bool outOfMemory = linkAllocationFailed();  // its message is printed
+  if (!read && !outOfMemory)
+    printMessage("%s", kCorrupted);
+  else if (read)
+    printMessage("ERROR: %s changed while it was read!\n", path);
+  // A first file that could not be read as it was opened, or not stored,
+  // leaves the store empty, as navmeld starts with it; any other refusal
+  // leaves the store as it was.
+  if (!second && (outOfMemory || !unchanged))
+    emptyStoreAfterLoad(checkpoint);
+  else
+    undoLoad(checkpoint);
+  return false;
 }

@@ -33,16 +33,23 @@ constexpr size_t kMaxPathLength = 4096;
 // appended, every index it holds shifted by the number of waypoints already
 // held. Prints its own messages; returns true when the file was loaded.
 // Only regular files are read; anything else is refused as a file that cannot
-// be opened. A refused file leaves the waypoints, links and pair table as
-// they were, with one exception: a first file whose links cannot all be
-// stored (no memory for them, or the file shrank after it was checked) has
-// already reset the store and taken over its map name, and leaves the store
-// empty. navmeld loads its first file into the store as the program started
-// it, so the reset restores the state it had. A second file whose links
-// cannot all be stored only filled slots of its own, and is undone whole.
+// be opened. The file is read once, and checked as it is read: a file that
+// ends too soon, or that was written to while it was read ("ERROR: NAME
+// changed while it was read!"), is refused and its load undone. A refused
+// file leaves the waypoints, links, pair table and map name as they were,
+// with one exception: a first file whose links cannot all be stored (no
+// memory for them), or that changed while it was read, leaves the store
+// empty, with its own map name. navmeld loads its first file into the store
+// as the program started it, so that is the state it had.
 // When `info` is given, a loaded file's version and count are stored there.
 struct LoadedFileInfo {
   int32_t version;
   int32_t count;
 };
 bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info = nullptr);
+
+// What loadWaypointFile prints for a file that cannot be opened, for a name
+// that must not be opened at all because it was not read whole (cut at a
+// bound, or at a NUL byte). `shownName` is the name as it is to be shown.
+// Opens nothing; returns false.
+bool refuseNameNotReadWhole(const char* shownName);

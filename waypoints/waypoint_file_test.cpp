@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -444,6 +449,73 @@ TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
   EXPECT_EQ(g_store.pairCount, 0);
   EXPECT_EQ(g_store.pairs[0].first, -1);
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(g_store.pathHeads[slot], nullptr);
+}
+
+// A file rewritten while it is loaded: another program swaps two link
+// layouts of the same size in it, again and again. Each load must give one
+// of the two, whole, or be refused as a file that changed while it was read
+// and change nothing; never links of both.
+void collectMessages(const char* text, void* context) { *static_cast<std::string*>(context) += text; }
+
+TEST_F(LoaderTest, FileRewrittenWhileItLoadsIsNeverMixed) {
+  loadOk(sampleFile(7), false);
+  const StoreSnapshot before = snapshotStore();
+  // 200 waypoints with 300 paths each, all to the file's waypoint 1 in one
+  // layout and to its waypoint 2 in the other.
+  auto layout = [](int16_t target) {
+    WptFile file = sampleFile(7);
+    file.waypoints.assign(200, waypoint(0, std::vector<int16_t>(300, target)));
+    return encodeWpt(file);
+  };
+  const std::string toOne = layout(1), toTwo = layout(2);
+  ASSERT_EQ(toOne.size(), toTwo.size());
+  const std::string path = dir_.file("rewritten.wpt");
+  ASSERT_TRUE(writeBytes(path, toOne));
+
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return;
+    std::mt19937 random(7);
+    for (bool one = false; !done; one = !one) {
+      const std::string& bytes = one ? toOne : toTwo;
+      std::fseek(f, 0, SEEK_SET);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fflush(f);
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+    }
+    std::fclose(f);
+  });
+  int mixed = 0, refused = 0, loaded = 0;
+  for (int run = 0; run < 150; ++run) {
+    std::string messages;
+    setMessageSink(collectMessages, &messages);
+    const bool ok = loadWaypointFile(path.c_str(), true);
+    setMessageSink(nullptr, nullptr);
+    if (!ok) {
+      ++refused;
+      EXPECT_EQ(messages, "loading waypoint file: " + path + "\nERROR: " + path + " changed while it was read!\n");
+      StoreSnapshot after = snapshotStore();
+      after.description = before.description;
+      EXPECT_TRUE(after == before);
+      continue;
+    }
+    ++loaded;
+    // The targets, shifted by the 3 waypoints of the first file.
+    bool toFour = true, toFive = true;
+    for (int slot = 3; slot < g_store.waypointCount; ++slot)
+      for (int16_t target : linksOf(g_store.pathHeads[slot])) {
+        toFour = toFour && target == 4;
+        toFive = toFive && target == 5;
+      }
+    if (!toFour && !toFive) ++mixed;
+    clearStore();
+    loadOk(sampleFile(7), false);
+  }
+  done = true;
+  writer.join();
+  EXPECT_EQ(mixed, 0) << "of " << loaded << " loads, " << refused << " refused";
+  EXPECT_GT(refused, 0) << "the writer never met a load";
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct LinkPoolMark;  // link_pool.h
+#include "link_node.h"
+#include "link_pool.h"
 
 constexpr int kMaxSlots = 1024;
 constexpr int kMaxPairs = 50;       // pair table entries, terminator included
@@ -25,14 +26,6 @@ struct WaypointRecord {
 };
 static_assert(sizeof(WaypointRecord) == 16, "WaypointRecord is 16 bytes");
 
-// Four link entries (a target index, or -1 for empty) and the next node.
-// Entries are filled in order and never removed, so only the last node of a
-// chain can have empty entries, and only at its end.
-struct LinkNode {
-  int16_t entries[4];
-  LinkNode* next;
-};
-
 struct PairEntry {
   int32_t first;
   int32_t second;
@@ -49,9 +42,12 @@ struct WaypointStore {
   char description[kDescriptionSize];
   bool linksHeld;              // set by a completed load: lists may hold nodes
 
-  // Last node of each chain, so an append need not walk the chain.
+  // Last node of each chain, so an append need not walk the chain, and the
+  // number of its non-empty entries, so the writer need not count them.
   LinkNode* pathTails[kMaxSlots];
   LinkNode* wayTails[kMaxSlots];
+  int32_t pathLinks[kMaxSlots];
+  int32_t wayLinks[kMaxSlots];
 };
 
 // The process-wide store; empty (all zero) at program start.
@@ -66,6 +62,34 @@ void resetStore();
 // waypoint count back to `first` and gives back the link nodes handed out
 // since `mark`, which was taken before they were loaded.
 void dropSlotsFrom(int32_t first, const LinkPoolMark& mark);
+
+// A load in progress, so that one whose file turns out bad can be undone.
+struct LoadCheckpoint {
+  bool second;
+  int32_t waypointCount;
+  PairEntry pairs[kMaxPairs];
+  int32_t pairCount;
+  char mapname[kMapNameSize];
+  bool replacesLinks;  // a first load over a store that held links
+  LinkPoolMark pool;  // where the pool stood when the load began
+};
+
+// Starts loading a file. A first file's load resets the store as
+// resetStore() does, except that the links the store held are kept until
+// the load is done, so that undoLoad() can give the store back as it was.
+void beginLoad(bool second, LoadCheckpoint* checkpoint);
+
+// The load is complete: sets linksHeld, and a first file's load gives back
+// the nodes of the links it replaced.
+void finishLoad(const LoadCheckpoint& checkpoint);
+
+// Puts the store back as it was when the load began, giving back the nodes
+// the load took; only the description keeps what the load set.
+void undoLoad(const LoadCheckpoint& checkpoint);
+
+// Undoes the load and then empties the store as it is at program start,
+// giving back every node; the map name and description stay as they are.
+void emptyStoreAfterLoad(const LoadCheckpoint& checkpoint);
 
 // Appends `to` to the path list of slot `from`; no checks of either value.
 void appendPath(int16_t from, int16_t to);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link_pool.h"
+#include "store_snapshot.h"
 #include "test_support.h"
 
 namespace {
@@ -181,6 +182,99 @@ TEST_F(StoreTest, LongChainsSpanManyPoolBlocks) {
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, links);
   }
+}
+
+// Appending many targets at once stores exactly what appending them one by
+// one stores, node for node, and keeps the count of each list: with empty
+// entries (-1) among them or not, onto an empty list, a part-filled tail, or
+// a tail that an appended -1 left empty, and across the pool's blocks.
+TEST_F(StoreTest, AppendingManyAtOnceIsAppendingEachInTurn) {
+  std::vector<int16_t> longRun;
+  for (int k = 0; k < 300000; ++k) longRun.push_back(int16_t(k % 1000));
+  struct Case {
+    std::vector<int16_t> first, then;  // appended one by one, then at once
+  };
+  const Case cases[] = {
+      {{}, {1, 2, 3, 4, 5, 6, 7}},
+      {{9}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {{9, 8, 7}, {1, 2}},
+      {{1, 2, 3, 4, -1}, {5, 6, 7, 8, 9}},
+      {{}, {-1, 1, -1, -1, 2, 3, 4, 5, -1}},
+      {{1, 2}, {3, -1, 4, 5, 6, 7, 8, 9, 10}},
+      {{1}, longRun},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.then.size());
+    clearStore();
+    for (int16_t t : c.first) appendPath(0, t);
+    for (int16_t t : c.first) appendPath(1, t);
+    for (int16_t t : c.then) appendPath(0, t);
+    appendPaths(1, c.then.data(), c.then.size());
+    EXPECT_TRUE(nodesOf(g_store.pathHeads[1]) == nodesOf(g_store.pathHeads[0]));
+    EXPECT_EQ(g_store.pathLinks[1], int32_t(countLinks(g_store.pathHeads[1])));
+    EXPECT_EQ(g_store.pathLinks[0], g_store.pathLinks[1]);
+    // The tail is the last node: later appends go on behind it.
+    appendPath(0, 77);
+    appendPath(1, 77);
+    EXPECT_TRUE(nodesOf(g_store.pathHeads[1]) == nodesOf(g_store.pathHeads[0]));
+  }
+}
+
+// Way links are kept when both ends are way waypoints in use, however the
+// targets lie: together among way waypoints (decided for all at once from
+// their range) or not.
+TEST_F(StoreTest, WayTargetsAreCheckedWhateverTheirRange) {
+  g_store.waypointCount = 8;
+  for (int i = 0; i < 8; ++i) g_store.records[i].flags = i == 5 ? 0 : kWayBit;
+  struct Case {
+    std::vector<int16_t> targets, kept;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+      {{4, 3, 2, 1, 0, 4, 3}, {4, 3, 2, 1, 0, 4, 3}},
+      {{4, 5, 6}, {4, 6}},         // 5 lacks the way bit
+      {{6, 7, 8}, {6, 7}},         // 8 is not in use
+      {{-1, 0, 1}, {0, 1}},        // -1 is no waypoint
+      {{7, 0, 7, 0}, {7, 0, 7, 0}},  // 5 lies between, but is not named
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.targets.size());
+    for (int16_t from : {int16_t(0), int16_t(5)}) {
+      g_store.wayHeads[from] = g_store.wayTails[from] = nullptr;
+      g_store.wayLinks[from] = 0;
+      appendWays(from, c.targets.data(), c.targets.size());
+    }
+    EXPECT_EQ(linksOf(g_store.wayHeads[0]), c.kept);
+    EXPECT_EQ(g_store.wayLinks[0], int32_t(c.kept.size()));
+    EXPECT_EQ(g_store.wayHeads[5], nullptr);  // no way link starts at 5
+  }
+}
+
+// A first file's load over a store that holds links keeps the old ones until
+// it is done, and then gives their nodes back.
+TEST_F(StoreTest, LoadThatReplacesTheLinksGivesTheirNodesBackWhenDone) {
+  setLinkNodeLimit(10);
+  LoadCheckpoint checkpoint;
+  beginLoad(false, &checkpoint);
+  g_store.waypointCount = 1;
+  for (int t = 0; t < 16; ++t) appendPath(0, int16_t(t));  // 4 nodes
+  finishLoad(checkpoint);
+
+  beginLoad(false, &checkpoint);
+  EXPECT_EQ(g_store.pathHeads[0], nullptr);
+  g_store.waypointCount = 1;
+  for (int t = 0; t < 20; ++t) appendPath(0, int16_t(100 + t));  // 5 more
+  EXPECT_FALSE(linkAllocationFailed());
+  finishLoad(checkpoint);
+  EXPECT_EQ(countLinks(g_store.pathHeads[0]), 20u);
+
+  // Only now are the first 4 nodes free again: 5 more fit beside the 5.
+  g_store.waypointCount = 2;
+  StdoutCapture out;
+  for (int t = 0; t < 20; ++t) appendPath(1, int16_t(t));
+  EXPECT_EQ(out.finish(), "");
+  EXPECT_EQ(linksOf(g_store.pathHeads[0]).front(), 100);
 }
 
 }  // namespace

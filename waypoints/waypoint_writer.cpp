@@ -114,10 +114,7 @@ void writeStore(OutputBuffer& out) {
     unsigned warnings = linkWarnings(census, i);
     for (unsigned warning : {kNoPathsWarning, kNotReachedWarning})
       if (warnings & warning) printMessage("%s", linkWarningText(i, warning).c_str());
-    if (flags & kWayBit) {
-      const LinkNode* ways = g_store.wayHeads[i];
-      putLinkList(out, ways, int16_t(countLinks(ways)));
-    }
+    if (flags & kWayBit) putLinkList(out, g_store.wayHeads[i], int16_t(g_store.wayLinks[i]));
   }
   out.flush();
 }
@@ -128,25 +125,20 @@ bool writeCombinedFile(const char* name, bool appendExtension) {
   std::string fileName = name;
   if (appendExtension) fileName += ".wpt";
 
-  std::string tempName;
-  FILE* file = createFileBeside(fileName, &tempName);
-  if (!file) {
-    printMessage("ERROR: Could not create %s!\n", fileName.c_str());
-    return false;
-  }
-  printMessage("Saving %s\n", fileName.c_str());
-
-  OutputBuffer out(file);
-  writeStore(out);
-  bool written = !out.failed();
-  // Flushed before the close: msvcrt's fclose does not always tell when the
-  // write of the last bytes it held failed.
-  if (std::fflush(file) != 0) written = false;
-  if (std::fclose(file) != 0) written = false;
-  if (written) written = replaceFile(tempName, fileName);
+  bool created = false;
+  std::string error;
+  bool written = writeFileReplacing(
+      fileName,
+      [&](FILE* file) {
+        created = true;
+        printMessage("Saving %s\n", fileName.c_str());
+        OutputBuffer out(file);
+        writeStore(out);
+        return !out.failed();
+      },
+      &error);
   if (!written) {
-    removeTempFile(tempName);
-    printMessage("ERROR: Could not write %s!\n", fileName.c_str());
+    printMessage(created ? "ERROR: Could not write %s!\n" : "ERROR: Could not create %s!\n", fileName.c_str());
     return false;
   }
   printMessage("Done!\n");

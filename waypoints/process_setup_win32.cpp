@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-bool prepareProcess() {
+bool prepareProcess(void (*)()) {
   // A process started without standard handles has no handle behind 0 to 2
   // (-1, or -2 when it has no console at all).
   for (int fd = 0; fd <= 2; ++fd) {

@@ -1,0 +1,157 @@
+#include "output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "test_support.h"
+#include "wpt_builder.h"
+
+namespace {
+
+bool writeText(FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+// Every case runs with the new file made nameless where the system can, and
+// with it under a temporary name, as on file systems that cannot.
+class WriteFileTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { setNamelessFilesAllowed(GetParam()); }
+  void TearDown() override { setNamelessFilesAllowed(true); }
+
+  bool write(const std::string& name, const std::string& text, std::string* error) {
+    return writeFileReplacing(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error);
+  }
+  TempDir dir_;
+};
+
+TEST_P(WriteFileTest, WritesANewFileAndReplacesAnEarlierOne) {
+  std::string error;
+  ASSERT_TRUE(write("out.wpt", "first", &error)) << error;
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "first");
+  ASSERT_TRUE(write("out.wpt", std::string(300000, 's'), &error)) << error;
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), std::string(300000, 's'));
+  ASSERT_TRUE(write("out.wpt", "", &error)) << error;
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+}
+
+TEST_P(WriteFileTest, FailedBodyLeavesTheEarlierFileAndNothingElse) {
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+  std::string error;
+  bool called = false;
+  EXPECT_FALSE(writeFileReplacing(
+      dir_.file("out.wpt"),
+      [&](FILE* file) {
+        called = true;
+        writeText(file, "half of it");
+        return false;
+      },
+      &error));
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "earlier");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+}
+
+TEST_P(WriteFileTest, FileThatCannotBeCreatedGetsNoBody) {
+  std::string error;
+  bool called = false;
+  EXPECT_FALSE(writeFileReplacing(
+      dir_.file("missing/out.wpt"),
+      [&](FILE*) {
+        called = true;
+        return true;
+      },
+      &error));
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(dir_.entries().empty());
+}
+
+TEST_P(WriteFileTest, FolderAtTheNameStaysAndTheNewFileGoes) {
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("out.wpt")));
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt/keep"), "kept"));
+  std::string error;
+  EXPECT_FALSE(write("out.wpt", "new", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt/keep")), "kept");
+}
+
+TEST_P(WriteFileTest, LongestValidNameWorks) {
+  // The temporary name is short and of its own, not the final name and more.
+  const std::string name = std::string(251, 'n') + ".svg";
+  std::string error;
+  ASSERT_TRUE(write(name, "<svg/>", &error)) << error;
+  EXPECT_EQ(readFileBytes(dir_.file(name)), "<svg/>");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{name});
+}
+
+TEST_P(WriteFileTest, NameWithoutAFolderIsWrittenInTheWorkingFolder) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  std::string error;
+  bool written = writeFileReplacing("here.txt", [&](FILE* file) { return writeText(file, "here"); }, &error);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(readFileBytes(dir_.file("here.txt")), "here");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"here.txt"});
+}
+
+#ifndef _WIN32
+TEST_P(WriteFileTest, LinkOrFifoAtTheNameIsReplacedNotWrittenThrough) {
+  TempDir elsewhere;
+  ASSERT_TRUE(writeBytes(elsewhere.file("target"), "outside"));
+  ASSERT_EQ(symlink(elsewhere.file("target").c_str(), dir_.file("link.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir_.file("fifo.txt").c_str(), 0644), 0);
+  std::string error;
+  for (const char* name : {"link.txt", "fifo.txt"}) {
+    ASSERT_TRUE(write(name, name, &error)) << name << ": " << error;
+    EXPECT_EQ(readFileBytes(dir_.file(name)), name);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_.file(name)));
+  }
+  EXPECT_EQ(readFileBytes(elsewhere.file("target")), "outside");
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"fifo.txt", "link.txt"}));
+}
+
+// What the handler of a signal that ends the program does in the middle of a
+// write. A named temporary file is removed, and the write then cannot put it
+// in place; a nameless one has nothing to remove (the system drops it with
+// the program), and the write goes on.
+TEST_P(WriteFileTest, PendingFileIsRemovedForAnEndingSignal) {
+  const bool nameless = GetParam();
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+  std::string error;
+  std::vector<std::string> during;
+  bool written = writeFileReplacing(
+      dir_.file("out.wpt"),
+      [&](FILE* file) {
+        writeText(file, "new");
+        during = dir_.entries();
+        removePendingTempFile();
+        return true;
+      },
+      &error);
+  EXPECT_EQ(during.size(), nameless ? 1u : 2u);
+  EXPECT_EQ(written, nameless);
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), nameless ? "new" : "earlier");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(NewFile, WriteFileTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "Nameless" : "Named");
+                         });
+
+}  // namespace

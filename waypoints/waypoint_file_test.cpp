@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -451,64 +453,168 @@ TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(g_store.pathHeads[slot], nullptr);
 }
 
-// A file rewritten while it is loaded: another program swaps two link
-// layouts of the same size in it, again and again. Each load must give one
-// of the two, whole, or be refused as a file that changed while it was read
-// and change nothing; never links of both.
-void collectMessages(const char* text, void* context) { *static_cast<std::string*>(context) += text; }
+// A file written to while it loads is refused, and its load undone. The
+// loader warns about pair entries that do not fit after the pair table and
+// before the records and links: the file is changed there, its size kept.
+struct ChangeOnWarning {
+  std::string path;
+  std::string messages;
+};
+void changeOnWarning(const char* text, void* context) {
+  auto* change = static_cast<ChangeOnWarning*>(context);
+  if (std::string(text).rfind("WARNING: ", 0) == 0) {
+    FILE* f = std::fopen(change->path.c_str(), "r+b");
+    if (f) {
+      std::fseek(f, -2, SEEK_END);
+      std::fputc(2, f);  // the last target of the last list
+      std::fclose(f);
+    }
+  }
+  change->messages += text;
+}
+
+TEST_F(LoaderTest, FileChangedWhileItLoadsIsRefused) {
+  WptFile first = sampleFile(7);
+  first.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries is dropped
+  WptFile second = sampleFile(7);
+  second.pairs = {{0, 1}, {1, 2}, {2, 0}};
+  for (bool asSecond : {true, false}) {
+    SCOPED_TRACE(asSecond ? "second" : "first");
+    clearStore();
+    loadOk(first, false);
+    g_store.pairCount = 48;
+    const StoreSnapshot before = snapshotStore();
+    ChangeOnWarning change{dir_.file("changed.wpt"), ""};
+    ASSERT_TRUE(writeBytes(change.path, encodeWpt(second)));
+    setMessageSink(changeOnWarning, &change);
+    EXPECT_FALSE(loadWaypointFile(change.path.c_str(), asSecond));
+    setMessageSink(nullptr, nullptr);
+    EXPECT_EQ(change.messages, "loading waypoint file: " + change.path + "\nWARNING: 1 pair entries of " + change.path +
+                                   " did not fit and were dropped!\nERROR: " + change.path +
+                                   " changed while it was read!\n");
+    if (asSecond) {
+      StoreSnapshot after = snapshotStore();
+      after.description = before.description;
+      EXPECT_TRUE(after == before);
+    } else {
+      // As navmeld starts with it.
+      EXPECT_EQ(g_store.waypointCount, 0);
+      EXPECT_EQ(g_store.pairCount, 0);
+      EXPECT_EQ(g_store.pairs[0].first, -1);
+      EXPECT_EQ(g_store.pathHeads[0], nullptr);
+    }
+  }
+}
+
+#ifndef _WIN32
+// A file rewritten while it is loaded: another program switches it between
+// two versions, again and again, with small writes at two places far apart
+// (the first target of the middle list and the last of the last list). Each
+// load must give one of the two versions, or be refused as a file that
+// changed while it was read and change nothing; never a target of one
+// version with one of the other.
+//
+// Between its two writes the file holds neither version, and a load that
+// opens it then reads that, rightly; so a load waits until the writes in
+// progress are done. And a write already under way when the file is opened
+// and stamped cannot be told from one done before: the system stamps the
+// file's time of change first, and its bytes follow. So the writer waits
+// until the loader has begun to read, which it does once it has stamped the
+// file.
+struct Rewriter {
+  std::string path;
+  std::mutex writing;        // held over both writes of a switch
+  std::atomic<int> load{0};  // the number of the load under way
+  std::atomic<bool> loading{false};
+};
+
+void noteTheLoad(const char* text, void* context) {
+  auto* rewriter = static_cast<Rewriter*>(context);
+  if (std::string(text).rfind("loading waypoint file: ", 0) != 0) return;
+  std::lock_guard<std::mutex> lock(rewriter->writing);
+  ++rewriter->load;
+  rewriter->loading = true;
+}
+
+// How far the loader has read the file: the offset of the descriptor of
+// this process, other than `own`, that has it open; -1 when there is none.
+long loaderOffset(const std::string& path, int own) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error)) {
+    const std::string fd = it->path().filename().string();
+    std::error_code linkError;
+    if (fd == std::to_string(own) || std::filesystem::read_symlink(it->path(), linkError).string() != path) continue;
+    std::ifstream info("/proc/self/fdinfo/" + fd);
+    std::string field;
+    long offset = -1;
+    if (info >> field >> offset && field == "pos:") return offset;
+  }
+  return -1;
+}
 
 TEST_F(LoaderTest, FileRewrittenWhileItLoadsIsNeverMixed) {
   loadOk(sampleFile(7), false);
   const StoreSnapshot before = snapshotStore();
-  // 200 waypoints with 300 paths each, all to the file's waypoint 1 in one
-  // layout and to its waypoint 2 in the other.
-  auto layout = [](int16_t target) {
-    WptFile file = sampleFile(7);
-    file.waypoints.assign(200, waypoint(0, std::vector<int16_t>(300, target)));
-    return encodeWpt(file);
-  };
-  const std::string toOne = layout(1), toTwo = layout(2);
-  ASSERT_EQ(toOne.size(), toTwo.size());
-  const std::string path = dir_.file("rewritten.wpt");
-  ASSERT_TRUE(writeBytes(path, toOne));
+  // 500 waypoints with 2 000 paths each, all to the file's waypoint 1 but
+  // for the two that differ: the version's own target.
+  WptFile file = sampleFile(7);
+  file.waypoints.assign(500, waypoint(0, std::vector<int16_t>(2000, 1)));
+  const std::string bytes = encodeWpt(file);
+  Rewriter rewriter;
+  rewriter.path = std::filesystem::canonical(dir_.path()).string() + "/rewritten.wpt";
+  ASSERT_TRUE(writeBytes(rewriter.path, bytes));
+  const long listSize = 2 + 2000 * 2;
+  const long last = long(bytes.size()) - 2;
+  const long middle = long(bytes.size()) - 250 * listSize + 2;  // after the middle list's count
 
   std::atomic<bool> done{false};
   std::thread writer([&] {
-    FILE* f = std::fopen(path.c_str(), "r+b");
+    FILE* f = std::fopen(rewriter.path.c_str(), "r+b");
     if (!f) return;
     std::mt19937 random(7);
-    for (bool one = false; !done; one = !one) {
-      const std::string& bytes = one ? toOne : toTwo;
-      std::fseek(f, 0, SEEK_SET);
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fflush(f);
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+    char target = 1;
+    int written = 0;  // the last load written to
+    while (!done) {
+      const int load = rewriter.load;
+      if (!rewriter.loading || load == written || loaderOffset(rewriter.path, fileno(f)) <= 0) {
+        std::this_thread::yield();
+        continue;
+      }
+      written = load;
+      while (rewriter.loading && rewriter.load == load) {
+        target = char(3 - target);
+        const char value[2] = {target, 0};
+        {
+          std::lock_guard<std::mutex> lock(rewriter.writing);
+          for (long at : {middle, last}) {
+            std::fseek(f, at, SEEK_SET);
+            std::fwrite(value, 1, 2, f);
+            std::fflush(f);
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
+      }
     }
     std::fclose(f);
   });
   int mixed = 0, refused = 0, loaded = 0;
-  for (int run = 0; run < 150; ++run) {
-    std::string messages;
-    setMessageSink(collectMessages, &messages);
-    const bool ok = loadWaypointFile(path.c_str(), true);
+  for (int run = 0; run < 100; ++run) {
+    setMessageSink(noteTheLoad, &rewriter);
+    const bool ok = loadWaypointFile(rewriter.path.c_str(), true);
     setMessageSink(nullptr, nullptr);
+    rewriter.loading = false;
     if (!ok) {
       ++refused;
-      EXPECT_EQ(messages, "loading waypoint file: " + path + "\nERROR: " + path + " changed while it was read!\n");
       StoreSnapshot after = snapshotStore();
       after.description = before.description;
       EXPECT_TRUE(after == before);
       continue;
     }
     ++loaded;
-    // The targets, shifted by the 3 waypoints of the first file.
-    bool toFour = true, toFive = true;
-    for (int slot = 3; slot < g_store.waypointCount; ++slot)
-      for (int16_t target : linksOf(g_store.pathHeads[slot])) {
-        toFour = toFour && target == 4;
-        toFive = toFive && target == 5;
-      }
-    if (!toFour && !toFive) ++mixed;
+    // The two targets, shifted by the 3 waypoints of the first file.
+    const int16_t middleTarget = linksOf(g_store.pathHeads[3 + 250]).front();
+    const int16_t lastTarget = linksOf(g_store.pathHeads[g_store.waypointCount - 1]).back();
+    if (middleTarget != lastTarget) ++mixed;
     clearStore();
     loadOk(sampleFile(7), false);
   }
@@ -517,5 +623,6 @@ TEST_F(LoaderTest, FileRewrittenWhileItLoadsIsNeverMixed) {
   EXPECT_EQ(mixed, 0) << "of " << loaded << " loads, " << refused << " refused";
   EXPECT_GT(refused, 0) << "the writer never met a load";
 }
+#endif
 
 }  // namespace

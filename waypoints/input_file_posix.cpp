@@ -34,8 +34,8 @@ FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
     close(fd);
     return nullptr;
   }
-  int flags = fcntl(fd, F_GETFL);
-  FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+  // O_NONBLOCK stays: reads of a regular file never wait anyway.
+  FILE* file = fdopen(fd, "rb");
   if (!file) {
     if (error) *error = std::strerror(errno);
     close(fd);

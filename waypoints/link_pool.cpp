@@ -16,15 +16,17 @@ size_t g_blockCount = 0;
 size_t g_blockCapacity = 0;
 size_t g_nodesInBlocks = 0;  // nodes of all blocks, the current one included
 size_t g_limit = 0;
-// The first block of the last store, kept when the nodes are given back:
-// most stores need no other, so a program that merges again and again (tests,
-// fuzzing) does not go back to the system for it each time.
-void* g_spareBlock = nullptr;
 
-// Frees a block, or keeps it for the next store's first block.
+// The first block is in the program's data: most maps need no other, and
+// it costs neither a call to the system nor a page until it is used. A
+// program that merges again and again (tests, fuzzing) uses it each time.
+LinkNode g_firstBlock[kNodesPerBlock];
+bool g_firstBlockInUse = false;
+
+// Frees a block, or makes the first one free for use again.
 void giveBackBlock(void* block) {
-  if (!g_spareBlock)
-    g_spareBlock = block;
+  if (block == g_firstBlock)
+    g_firstBlockInUse = false;
   else
     freeMemoryBlock(block);
 }
@@ -45,13 +47,11 @@ bool startLinkPoolBlock() {
     g_blocks = static_cast<void**>(list);
     g_blockCapacity = capacity;
   }
-  // Huge pages from the second block on: most maps fit in the first.
-  void* block;
-  if (g_blockCount == 0 && g_spareBlock) {
-    block = g_spareBlock;
-    g_spareBlock = nullptr;
+  void* block = g_firstBlock;
+  if (!g_firstBlockInUse) {
+    g_firstBlockInUse = true;
   } else {
-    block = allocateMemoryBlock(g_blockCount > 0);
+    block = allocateMemoryBlock();
     if (!block) return false;
   }
   g_blocks[g_blockCount++] = block;
@@ -93,7 +93,7 @@ void releaseLinkNodesSince(const LinkPoolMark& mark) {
     releaseAllLinkNodes();
     return;
   }
-  for (size_t i = mark.blockCount; i < g_blockCount; ++i) freeMemoryBlock(g_blocks[i]);
+  for (size_t i = mark.blockCount; i < g_blockCount; ++i) giveBackBlock(g_blocks[i]);
   g_blockCount = mark.blockCount;
   g_nodesInBlocks = mark.nodesInBlocks;
   g_linkPoolSpan = mark.span;

@@ -5,16 +5,21 @@
 void takePathCensus(PathCensus* census) {
   const int32_t count = g_store.waypointCount;
   for (int32_t k = 0; k < kMaxSlots; ++k) {
-    census->pathCount[k] = 0;
+    census->pathCount[k] = k < count ? int16_t(g_store.pathLinks[k]) : 0;
     census->reached[k] = false;
   }
-  for (int32_t k = 0; k < count; ++k) {
-    int16_t n = 0;
-    forEachLink(g_store.pathHeads[k], [&](int16_t target) {
-      ++n;
-      if (target >= 0 && target < count) census->reached[target] = true;
-    });
-    census->pathCount[k] = n;
+  // The lists are read only until every waypoint is known to be reached:
+  // in a large map that is soon.
+  int32_t unreached = count;
+  for (int32_t k = 0; k < count && unreached > 0; ++k) {
+    for (const LinkNode* node = g_store.pathHeads[k]; node && unreached > 0; node = node->next) {
+      for (int16_t target : node->entries) {
+        if (target >= 0 && target < count && !census->reached[target]) {
+          census->reached[target] = true;
+          --unreached;
+        }
+      }
+    }
   }
 }
 

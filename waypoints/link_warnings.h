@@ -10,7 +10,8 @@
 #include "waypoint_store.h"
 
 // How many paths each waypoint of g_store has, and whether some path leads to
-// it, from one pass over all path lists.
+// it, from one pass over the path lists that stops once every waypoint is
+// known to be reached.
 struct PathCensus {
   int16_t pathCount[kMaxSlots];  // non-empty entries of the path list
   bool reached[kMaxSlots];       // some path list names the waypoint

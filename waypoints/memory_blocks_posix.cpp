@@ -4,13 +4,12 @@
 
 #include <cstdlib>
 
-void* allocateMemoryBlock(bool hugePages) {
+void* allocateMemoryBlock() {
   // Aligned to its size, so that the system can back it with one huge page
   // instead of faulting in 512 small ones.
   void* block = std::aligned_alloc(kMemoryBlockSize, kMemoryBlockSize);
 #ifdef MADV_HUGEPAGE
-  // Small pages asked for too, where huge ones would be the default.
-  if (block) madvise(block, kMemoryBlockSize, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+  if (block) madvise(block, kMemoryBlockSize, MADV_HUGEPAGE);
 #endif
   return block;
 }

@@ -2,6 +2,6 @@
 
 #include <cstdlib>
 
-void* allocateMemoryBlock(bool) { return std::malloc(kMemoryBlockSize); }
+void* allocateMemoryBlock() { return std::malloc(kMemoryBlockSize); }
 
 void freeMemoryBlock(void* block) { std::free(block); }

@@ -67,7 +67,8 @@ int createNameless(const std::string& finalName) {
 // there (O_EXCL: our own, never one that a link or FIFO there leads to). It
 // is the pending temporary file from then on, and its name is in *name.
 // Returns the new descriptor (fd itself when it was given), or -1 with errno
-// set.
+// set. Called with signals blocked, so that a handler finds the pending
+// name either not yet set or whole.
 int takeTempName(const std::string& finalName, int fd, std::string* name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = tempName(finalName, attempt);
@@ -75,7 +76,6 @@ int takeTempName(const std::string& finalName, int fd, std::string* name) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    SignalsBlocked blocked;
     int named = fd;
     if (fd >= 0) {
       char link[64];
@@ -97,8 +97,8 @@ int takeTempName(const std::string& finalName, int fd, std::string* name) {
   return -1;
 }
 
+// Called with signals blocked.
 void removeTempName(const std::string& name) {
-  SignalsBlocked blocked;
   unlink(name.c_str());
   g_pending = 0;
 }
@@ -113,6 +113,7 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
   int fd = createNameless(finalName);
   const bool nameless = fd >= 0;
   if (!nameless) {
+    SignalsBlocked blocked;
     fd = takeTempName(finalName, -1, &name);
     if (fd < 0) {
       *error = reason(errno);
@@ -123,6 +124,7 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
   if (!file) {
     *error = reason(errno);
     close(fd);
+    SignalsBlocked blocked;
     if (!nameless) removeTempName(name);
     return false;
   }
@@ -130,6 +132,9 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
   errno = 0;
   bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
   int failure = written ? 0 : errno;
+  // From the file's name on to its place, a signal that ends the program
+  // waits, and then finds the pending name set or cleared, never half.
+  SignalsBlocked blocked;
   if (written && nameless && takeTempName(finalName, fd, &name) < 0) {
     written = false;
     failure = errno;
@@ -139,12 +144,12 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
     failure = errno;
   }
   if (written) {
-    SignalsBlocked blocked;
     written = std::rename(name.c_str(), finalName.c_str()) == 0;
-    if (written) g_pending = 0;
     failure = errno;
   }
-  if (!written) {
+  if (written) {
+    g_pending = 0;
+  } else {
     if (!name.empty()) removeTempName(name);
     *error = reason(failure);
   }

@@ -1,7 +1,7 @@
 #include "process_setup.h"
 
-#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,8 +12,7 @@ namespace {
 // The signals whose default action ends the program and that others send to
 // ask for it. Signals of the program's own faults (SIGSEGV, SIGABRT, ...)
 // are left to their defaults.
-const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
-                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM};
 
 void (*g_beforeEnding)() = nullptr;
 
@@ -29,13 +28,16 @@ void endBySignal(int signal) {
 }  // namespace
 
 bool prepareProcess(void (*beforeEnding)()) {
-  // open() takes the lowest free number, so holes at 0 to 2 fill in order.
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  // One call tells which of 0 to 2 are closed; open() takes the lowest free
+  // number, so the holes fill in order.
+  pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  if (poll(standard, 3, 0) < 0) return false;
+  for (const pollfd& fd : standard) {
+    if (!(fd.revents & POLLNVAL)) continue;
+    int null = open("/dev/null", fd.fd == 0 ? O_RDONLY : O_WRONLY);
     if (null < 0) return false;
-    if (null != fd) {
-      dup2(null, fd);
+    if (null != fd.fd) {
+      dup2(null, fd.fd);
       close(null);
     }
   }
@@ -49,16 +51,20 @@ bool prepareProcess(void (*beforeEnding)()) {
   g_beforeEnding = beforeEnding;
   struct sigaction ending = {};
   ending.sa_handler = endBySignal;
-  // The other ending signals wait while one is handled.
+  // The other ending signals wait while one is handled, and while the
+  // handlers are set.
   sigemptyset(&ending.sa_mask);
   for (int signal : kEndingSignals) sigaddset(&ending.sa_mask, signal);
   ending.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigset_t saved;
+  sigprocmask(SIG_BLOCK, &ending.sa_mask, &saved);
   for (int signal : kEndingSignals) {
     // A signal that the caller ignores stays ignored (nohup, a shell's
     // background job).
     struct sigaction previous;
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &ending, nullptr);
+    if (sigaction(signal, &ending, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      sigaction(signal, &previous, nullptr);
   }
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
   return true;
 }

@@ -13,13 +13,16 @@ namespace {
 
 const char kCorrupted[] = "ERROR: Waypoint file corrupted!\n";
 
-// A file opened for reading, whose every read is checked against its size
-// when it was opened. Only regular files are opened: a FIFO or a device
+// A file opened for reading, read in chunks of up to 64 KiB into one buffer:
+// a typical file takes one read, and no read goes past the size the file
+// had when it was opened. Only regular files are opened: a FIFO or a device
 // would block the loader or never end. Sizes and offsets are 64-bit, so a
 // file padded far past what the format needs is read like any other.
 class InputFile {
  public:
-  explicit InputFile(const char* path) : file_(openRegularFile(path, &stamp_)) {}
+  explicit InputFile(const char* path) : file_(openRegularFile(path, &stamp_)) {
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // the chunks are the only buffer
+  }
   ~InputFile() {
     if (file_) std::fclose(file_);
   }
@@ -27,39 +30,28 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   bool isOpen() const { return file_ != nullptr; }
-  int64_t left() const { return stamp_.size - position_; }
 
-  bool read(void* into, int64_t n) {
-    if (n > left() || std::fread(into, 1, size_t(n), file_) != size_t(n)) return false;
-    position_ += n;
-    return true;
-  }
-  // True while the file is the one that was opened, with the size and times
-  // of change it had then: nobody has written to it since.
-  bool unchanged() const {
-    FileStamp now;
-    return stampOpenFile(file_, &now) && now == stamp_;
-  }
-
- private:
-  FileStamp stamp_;
-  FILE* file_;
-  int64_t position_ = 0;
-};
-
-// Reads int16 values in large chunks for the link section.
-class Int16Stream {
- public:
-  explicit Int16Stream(InputFile& file) : file_(file) {}
-
-  // Reads n values, each with `base` added; false when the file ends first.
-  bool read(int16_t* values, size_t n, int32_t base) {
-    const uint16_t shift = uint16_t(base);
+  // Reads n bytes; false when the file ends first.
+  bool read(void* into, size_t n) {
+    unsigned char* out = static_cast<unsigned char*>(into);
     while (n > 0) {
       if (pos_ == end_ && !refill()) return false;
-      size_t take = (end_ - pos_) / 2;
-      if (take > n) take = n;
-      const unsigned char* p = buffer_ + pos_;
+      size_t take = end_ - pos_ < n ? end_ - pos_ : n;
+      std::memcpy(out, g_buffer + pos_, take);
+      out += take;
+      n -= take;
+      pos_ += take;
+    }
+    return true;
+  }
+
+  // Reads n int16 values, each with `shift` added; false when the file ends
+  // first.
+  bool readInt16s(int16_t* values, size_t n, uint16_t shift) {
+    while (n > 0) {
+      if (end_ - pos_ < 2 && !refill()) return false;
+      size_t take = (end_ - pos_) / 2 < n ? (end_ - pos_) / 2 : n;
+      const unsigned char* p = g_buffer + pos_;
       for (size_t i = 0; i < take; ++i) values[i] = int16_t(uint16_t(readLE16(p + 2 * i) + shift));
       values += take;
       n -= take;
@@ -68,21 +60,40 @@ class Int16Stream {
     return true;
   }
 
+  // True while the file is the one that was opened, with the size and times
+  // of change it had then: nobody has written to it since.
+  bool unchanged() const {
+    FileStamp now;
+    return stampOpenFile(file_, &now) && now == stamp_;
+  }
+
  private:
+  // Keeps the bytes not read yet (at most one) and reads more behind them.
   bool refill() {
-    int64_t chunk = file_.left() < int64_t(sizeof buffer_) ? file_.left() : int64_t(sizeof buffer_);
-    chunk &= ~int64_t(1);
-    if (chunk == 0 || !file_.read(buffer_, chunk)) return false;
+    size_t kept = end_ - pos_;
+    std::memmove(g_buffer, g_buffer + pos_, kept);
+    int64_t left = stamp_.size - readFromFile_;
+    size_t chunk = sizeof g_buffer - kept;
+    if (left < int64_t(chunk)) chunk = size_t(left);
     pos_ = 0;
-    end_ = size_t(chunk);
+    end_ = kept;
+    if (chunk == 0 || std::fread(g_buffer + kept, 1, chunk, file_) != chunk) return false;
+    readFromFile_ += int64_t(chunk);
+    end_ += chunk;
     return true;
   }
 
-  InputFile& file_;
-  unsigned char buffer_[1 << 16];
+  // One buffer for every file: one is read at a time, and a buffer in the
+  // program's data costs no page until it is used.
+  static unsigned char g_buffer[1 << 16];
+  FileStamp stamp_;
+  FILE* file_;
+  int64_t readFromFile_ = 0;
   size_t pos_ = 0;
   size_t end_ = 0;
 };
+
+unsigned char InputFile::g_buffer[1 << 16];
 
 // The targets of one list, decoded and shifted; a count is at most 32 767.
 int16_t g_listTargets[32767];
@@ -116,13 +127,12 @@ bool readPairTable(InputFile& in, int32_t base, int* dropped) {
 
 // Reads `count` records into the slots from `base` on.
 bool readRecords(InputFile& in, int32_t base, int32_t count) {
-  unsigned char bytes[kMaxWaypointsPerFile * kRecordSize];
-  if (!in.read(bytes, int64_t(count) * kRecordSize)) return false;
   for (int32_t i = 0; i < count; ++i) {
-    const unsigned char* p = bytes + i * kRecordSize;
+    unsigned char bytes[kRecordSize];
+    if (!in.read(bytes, sizeof bytes)) return false;
     WaypointRecord& record = g_store.records[base + i];
-    record.flags = readLE32(p);
-    for (int k = 0; k < 3; ++k) record.origin[k] = readLE32(p + 4 + 4 * k);
+    record.flags = readLE32(bytes);
+    for (int k = 0; k < 3; ++k) record.origin[k] = readLE32(bytes + 4 + 4 * k);
   }
   g_store.waypointCount = base + count;
   return true;
@@ -131,11 +141,11 @@ bool readRecords(InputFile& in, int32_t base, int32_t count) {
 // Reads one list, a count and that many targets, and appends the targets,
 // shifted by base, to the slot's path list or way list. False when the file
 // ends first or a link node cannot be had.
-bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
+bool readLinkList(InputFile& in, int16_t slot, int32_t base, bool way) {
   int16_t n;
-  if (!links.read(&n, 1, 0)) return false;
+  if (!in.readInt16s(&n, 1, 0)) return false;
   if (n <= 0) return true;
-  if (!links.read(g_listTargets, size_t(n), base)) return false;
+  if (!in.readInt16s(g_listTargets, size_t(n), uint16_t(base))) return false;
   if (way)
     appendWays(slot, g_listTargets, size_t(n));
   else
@@ -145,11 +155,10 @@ bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
 
 // Reads the link section into the slots from `base` on.
 bool readLinks(InputFile& in, int32_t base, int32_t version) {
-  Int16Stream stream(in);
   for (int32_t j = base; j < g_store.waypointCount; ++j) {
     int16_t slot = int16_t(j);
     bool ways = version >= kFirstVersionWithWays && (g_store.records[j].flags & kWayBit);
-    if (!readLinkList(stream, slot, base, false) || (ways && !readLinkList(stream, slot, base, true))) return false;
+    if (!readLinkList(in, slot, base, false) || (ways && !readLinkList(in, slot, base, true))) return false;
   }
   return true;
 }

@@ -14,7 +14,10 @@
 namespace {
 
 // Collects output in a large buffer so that millions of two-byte entries do
-// not each cost a library call; remembers whether any write failed.
+// not each cost a library call; remembers whether any write failed. The
+// buffer is in the program's data, where it costs no page until it is
+// used: on the stack, the compiler's stack clash probes would touch all of
+// it at once.
 class OutputBuffer {
  public:
   explicit OutputBuffer(FILE* file) : file_(file) {}
@@ -54,29 +57,33 @@ class OutputBuffer {
 
  private:
   FILE* file_;
-  unsigned char buffer_[1 << 16];
+  static unsigned char buffer_[1 << 16];
   size_t used_ = 0;
   bool failed_ = false;
 };
 
 // Writes a list: n, the number of its non-empty entries, then those entries.
-void putLinkList(OutputBuffer& out, const LinkNode* head, int16_t n) {
+// Only the last node of a chain can have empty entries; the others are
+// written whole.
+void putLinkList(OutputBuffer& out, const LinkNode* node, int16_t n) {
   out.putInt16(n);
-  for (const LinkNode* node = head; node; node = node->next) {
+  for (; node && node->next; node = node->next) {
     unsigned char* p = out.reserve(sizeof node->entries);
-    const int16_t* e = node->entries;
-    if (e[0] != -1 && e[1] != -1 && e[2] != -1 && e[3] != -1) {  // the usual, full node
-      for (int k = 0; k < 4; ++k) writeLE16(p + 2 * k, uint16_t(e[k]));
-      out.commit(8);
-      continue;
+    if (kLittleEndianMachine) {
+      std::memcpy(p, node->entries, sizeof node->entries);
+    } else {
+      for (int k = 0; k < 4; ++k) writeLE16(p + 2 * k, uint16_t(node->entries[k]));
     }
-    size_t used = 0;
-    for (int k = 0; k < 4; ++k) {
-      writeLE16(p + used, uint16_t(e[k]));
-      used += e[k] != -1 ? 2 : 0;  // an empty entry is overwritten by the next
-    }
-    out.commit(used);
+    out.commit(sizeof node->entries);
   }
+  if (!node) return;
+  unsigned char* p = out.reserve(sizeof node->entries);
+  size_t used = 0;
+  for (int16_t entry : node->entries) {
+    writeLE16(p + used, uint16_t(entry));
+    used += entry != -1 ? 2 : 0;  // an empty entry is overwritten by the next
+  }
+  out.commit(used);
 }
 
 void writeStore(OutputBuffer& out) {
@@ -119,6 +126,8 @@ void writeStore(OutputBuffer& out) {
   out.flush();
 }
 
+unsigned char OutputBuffer::buffer_[1 << 16];
+
 }  // namespace
 
 bool writeCombinedFile(const char* name, bool appendExtension) {
@@ -132,6 +141,7 @@ bool writeCombinedFile(const char* name, bool appendExtension) {
       [&](FILE* file) {
         created = true;
         printMessage("Saving %s\n", fileName.c_str());
+        std::setvbuf(file, nullptr, _IONBF, 0);  // the output buffer is the only one
         OutputBuffer out(file);
         writeStore(out);
         return !out.failed();

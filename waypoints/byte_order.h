@@ -22,10 +22,3 @@ inline void writeLE16(unsigned char* p, uint16_t v) {
   p[1] = uint8_t(v >> 8);
 }
 
-// Whether the machine stores integers as the file does, least significant
-// byte first; then runs of them are copied as they are.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-constexpr bool kLittleEndianMachine = false;
-#else
-constexpr bool kLittleEndianMachine = true;
-#endif

@@ -69,11 +69,7 @@ void putLinkList(OutputBuffer& out, const LinkNode* node, int16_t n) {
   out.putInt16(n);
   for (; node && node->next; node = node->next) {
     unsigned char* p = out.reserve(sizeof node->entries);
-    if (kLittleEndianMachine) {
-      std::memcpy(p, node->entries, sizeof node->entries);
-    } else {
-      for (int k = 0; k < 4; ++k) writeLE16(p + 2 * k, uint16_t(node->entries[k]));
-    }
+    for (int k = 0; k < 4; ++k) writeLE16(p + 2 * k, uint16_t(node->entries[k]));
     out.commit(sizeof node->entries);
   }
   if (!node) return;

@@ -3,9 +3,11 @@
 # floor of the machine, then runs navmeld_bench for the steps of a merge:
 #   bench/run.sh BUILD_FOLDER [--benchmark_...]
 # For each pair: the median wall clock time of navmeld (names from a file,
-# in a new session so the key wait returns at once), of `cat` of the same two
-# files into one file in the same folder, and of a bare process start; the
-# ratios; and peak resident memory (GNU time) next to the input size.
+# in a new session so the key wait returns at once), of `file_floor` (the
+# file work of a merge alone: both files read, as many bytes written beside
+# the result and renamed over it, built like navmeld), of `cat` of the same
+# two files into one file in the same folder, and of a bare process start;
+# the ratios; and peak resident memory (GNU time) next to the input size.
 # navmeld, like cat, replaces its result of the run before; "first" is
 # navmeld with that result removed before each run (a first merge), and
 # "start" is navmeld given no names: its own start-up and exit.
@@ -29,13 +31,18 @@ peak_kib() {
   cat "$data/peak.txt"
 }
 
+# Every timed run on one processor, the last, when taskset is there: the
+# figures then move less with what else the machine does.
+pin=""
+if command -v taskset >/dev/null 2>&1; then pin="taskset -c $(($(nproc) - 1))"; fi
+
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "Whole processes: median of 5 rounds of N runs, microseconds"
-row='%-8s %5s %11s %9s %9s %9s %9s %9s %9s %9s %9s %10s %8s\n'
-printf "$row" pair runs input_bytes navmeld first start cat bare nav/bare first/bare nav/cat peak_kib peak/in
+row='%-8s %5s %11s %9s %9s %9s %9s %9s %9s %10s %9s %9s %10s %8s\n'
+printf "$row" pair runs input_bytes navmeld first start floor cat bare nav/floor nav/bare nav/cat peak_kib peak/in
 for pair in typical largest hostile; do
   axis=${pair}_axis.wpt allies=${pair}_allies.wpt
   printf '%s\n%s\n' "$axis" "$allies" >"$data/${pair}_names.txt"
@@ -46,22 +53,26 @@ for pair in typical largest hostile; do
   # load of the machine hits them alike; each figure is the median of the
   # rounds' medians. navmeld and cat run in the data folder, reading and
   # writing there.
-  navmeld='' first='' catted='' bare='' start=''
+  navmeld='' first='' floor='' catted='' bare='' start=''
   for round in 1 2 3 4 5; do
-    navmeld="$navmeld $(cd "$data" && "$bin/time_runs" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
-    first="$first $(cd "$data" && "$bin/time_runs" -r "bench_${pair}combined.wpt" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
-    catted="$catted $(cd "$data" && "$bin/time_runs" $runs /dev/null "${pair}_cat.wpt" "$cat" "$axis" "$allies" | cut -d' ' -f1)"
-    bare="$bare $("$bin/time_runs" 41 /dev/null /dev/null "$bin/bare_start" | cut -d' ' -f1)"
-    start="$start $("$bin/time_runs" 41 /dev/null /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+    navmeld="$navmeld $(cd "$data" && $pin "$bin/time_runs" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+    floor="$floor $(cd "$data" && $pin "$bin/time_runs" $runs /dev/null /dev/null "$bin/file_floor" "$axis" "$allies" \
+      "${pair}_floor.wpt" | cut -d' ' -f1)"
+    first="$first $(cd "$data" && $pin "$bin/time_runs" -r "bench_${pair}combined.wpt" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+    catted="$catted $(cd "$data" && $pin "$bin/time_runs" $runs /dev/null "${pair}_cat.wpt" "$cat" "$axis" "$allies" | cut -d' ' -f1)"
+    bare="$bare $($pin "$bin/time_runs" 41 /dev/null /dev/null "$bin/bare_start" | cut -d' ' -f1)"
+    start="$start $($pin "$bin/time_runs" 41 /dev/null /dev/null "$bin/navmeld" | cut -d' ' -f1)"
   done
-  navmeld=$(median $navmeld) first=$(median $first) catted=$(median $catted)
+  navmeld=$(median $navmeld) first=$(median $first) floor=$(median $floor) catted=$(median $catted)
   bare=$(median $bare) start=$(median $start)
 
   peak=$(cd "$data" && peak_kib "${pair}_names.txt" /dev/null "$bin/navmeld")
-  printf "$row" "$pair" $runs $bytes "$navmeld" "$first" "$start" "$catted" "$bare" "$(ratio "$navmeld" "$bare")" \
-    "$(ratio "$first" "$bare")" "$(ratio "$navmeld" "$catted")" "$peak" "$(ratio $((peak * 1024)) $bytes)"
+  printf "$row" "$pair" $runs $bytes "$navmeld" "$first" "$start" "$floor" "$catted" "$bare" \
+    "$(ratio "$navmeld" "$floor")" "$(ratio "$navmeld" "$bare")" "$(ratio "$navmeld" "$catted")" "$peak" \
+    "$(ratio $((peak * 1024)) $bytes)"
 done
-echo "Targets: typical and largest within 1.5 x bare; hostile within 5 x cat, peak under 3 x input."
+echo "Targets: typical within 1.15 x floor; hostile (the largest legal pair) within 2.5 x floor, peak at most"
+echo "2.1 x input."
 echo
 
 # wptview on the same pairs: the report (standard output, into a file) and
@@ -74,8 +85,8 @@ for pair in typical largest hostile; do
   case $pair in hostile) runs=3 ;; *) runs=41 ;; esac
   navmeld='' view=''
   for round in 1 2 3 4 5; do
-    navmeld="$navmeld $(cd "$data" && "$bin/time_runs" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
-    view="$view $(cd "$data" && "$bin/time_runs" $runs /dev/null "${pair}_report.txt" "$bin/wptview" -o "${pair}.svg" \
+    navmeld="$navmeld $(cd "$data" && $pin "$bin/time_runs" $runs "${pair}_names.txt" /dev/null "$bin/navmeld" | cut -d' ' -f1)"
+    view="$view $(cd "$data" && $pin "$bin/time_runs" $runs /dev/null "${pair}_report.txt" "$bin/wptview" -o "${pair}.svg" \
       "$axis" "$allies" | cut -d' ' -f1)"
   done
   navmeld=$(median $navmeld) view=$(median $view)

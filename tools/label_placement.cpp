@@ -1,5 +1,8 @@
 #include "label_placement.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The spots around a point, the first the one a label has when nothing is
@@ -27,6 +30,52 @@ constexpr double kLabelGap = 2;
 
 Box grown(const Box& b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
 
+// Boxes kept in the cells of a grid that they touch, so that a search looks
+// only at the boxes near it: a dense map has a thousand points that all
+// fail their spots. A box beyond the grid's edge is kept in the edge's cells.
+class BoxGrid {
+ public:
+  BoxGrid(double left, double top, double right, double bottom)
+      : left_(left), top_(top), columns_(cellsFor(right - left)), rows_(cellsFor(bottom - top)),
+        cells_(columns_ * rows_) {}
+
+  void add(const Box& box) {
+    forCells(box, [&](std::vector<Box>& cell) {
+      cell.push_back(box);
+      return true;
+    });
+  }
+  bool overlapsAny(const Box& box) {
+    bool found = false;
+    forCells(box, [&](std::vector<Box>& cell) {
+      for (const Box& other : cell)
+        if (overlaps(box, other)) found = true;
+      return !found;
+    });
+    return found;
+  }
+
+ private:
+  static constexpr double kCell = 32;
+  static size_t cellsFor(double length) { return size_t(std::max(0.0, length) / kCell) + 1; }
+  size_t index(double at, double start, size_t count) const {
+    const double k = std::floor((at - start) / kCell);
+    return k < 0 ? 0 : std::min(size_t(k), count - 1);
+  }
+  template <typename Visit>
+  void forCells(const Box& box, Visit visit) {
+    const size_t c0 = index(box.left, left_, columns_), c1 = index(box.right, left_, columns_);
+    const size_t r0 = index(box.top, top_, rows_), r1 = index(box.bottom, top_, rows_);
+    for (size_t r = r0; r <= r1; ++r)
+      for (size_t c = c0; c <= c1; ++c)
+        if (!visit(cells_[r * columns_ + c])) return;
+  }
+
+  double left_, top_;
+  size_t columns_, rows_;
+  std::vector<std::vector<Box>> cells_;
+};
+
 }  // namespace
 
 bool overlaps(const Box& a, const Box& b) {
@@ -35,28 +84,29 @@ bool overlaps(const Box& a, const Box& b) {
 
 PlacedLabels placeLabels(const std::vector<LabelRequest>& requests, double labelHeight, double pointRadius) {
   const size_t count = requests.size();
-  std::vector<Box> points(count);
-  for (size_t i = 0; i < count; ++i) {
-    const LabelRequest& r = requests[i];
-    points[i] = {r.x - pointRadius, r.y - pointRadius, r.x + pointRadius, r.y + pointRadius};
-  }
   PlacedLabels out;
   out.boxes.assign(count, Box());
   out.placed.assign(count, false);
-  // A plain search: even the densest map the format allows has 1022 points,
-  // and most labels take their first spot.
-  std::vector<size_t> taken;  // the labels placed so far
+  if (count == 0) return out;
+  double left = requests[0].x, top = requests[0].y, right = left, bottom = top;
+  for (const LabelRequest& r : requests) {
+    left = std::min(left, r.x);
+    right = std::max(right, r.x);
+    top = std::min(top, r.y);
+    bottom = std::max(bottom, r.y);
+  }
+  BoxGrid points(left, top, right, bottom), labels(left, top, right, bottom);
+  // No spot of a point overlaps its own square, so every square is an
+  // obstacle to every label.
+  for (const LabelRequest& r : requests)
+    points.add({r.x - pointRadius, r.y - pointRadius, r.x + pointRadius, r.y + pointRadius});
   for (size_t i = 0; i < count; ++i) {
     for (int k = 0; k < kSpots && !out.placed[i]; ++k) {
       const Box box = spot(k, requests[i], labelHeight, pointRadius);
-      bool free = true;
-      for (size_t j = 0; j < count && free; ++j) free = j == i || !overlaps(box, points[j]);
-      const Box apart = grown(box, kLabelGap);
-      for (size_t j = 0; j < taken.size() && free; ++j) free = !overlaps(apart, out.boxes[taken[j]]);
-      if (!free) continue;
+      if (points.overlapsAny(box) || labels.overlapsAny(grown(box, kLabelGap))) continue;
       out.boxes[i] = box;
       out.placed[i] = true;
-      taken.push_back(i);
+      labels.add(box);
     }
     if (!out.placed[i]) ++out.leftOut;
   }

@@ -540,11 +540,8 @@ bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights) {
   const std::vector<LegendLine> legend = legendLines(view, heights, counts);
   // Wide enough for the longest text of the legend, at about 7.5 pixels a
   // character of its font.
-  size_t longest = printableText(view.mapname).size() + 5;
-  for (const SourceFile& source : view.sources) {
-    longest = std::max(longest, printablePath(source.path).size() + 8);
-    longest = std::max(longest, printableText(shortened(source.description)).size() + 17);
-  }
+  size_t longest = 0;
+  for (const LegendLine& line : legend) longest = std::max(longest, line.text.size());
   const double legendWidth = std::max(kLegendWidth, 60 + 7.5 * double(longest));
   const double legendHeight = kLegendLine * (double(legend.size()) + 1.3 * kKeyLines + 1);
   const double width = layout.mapLeft + layout.mapWidth + legendWidth;

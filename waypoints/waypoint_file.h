@@ -17,7 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kHeaderSize = 52;
+#include "waypoint_header.h"
+
 constexpr int kRecordSize = 16;
 constexpr int kPairEntrySize = 8;
 constexpr int kMaxWaypointsPerFile = 511;

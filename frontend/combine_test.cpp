@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +44,13 @@ WptFile alliesWpt() {
   f.waypoints.resize(2);
   f.waypoints[0].paths = {1};
   return f;
+}
+
+// What a tooltip shows: its text as rendered.
+QString toolTipText(const QString& toolTip) {
+  QTextDocument shown;
+  shown.setHtml(toolTip);
+  return shown.toPlainText();
 }
 
 QString lastStatusOf(const QStringList& lines) {
@@ -82,7 +90,7 @@ class CombineTest : public QObject {
     QStringList lines;
     for (int k = 0; k < 7; ++k) {
       auto* label = control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k)));
-      lines << (label->toolTip().isEmpty() ? label->text() : label->toolTip());
+      lines << (label->toolTip().isEmpty() ? label->text() : toolTipText(label->toolTip()));
     }
     return lines;
   }
@@ -179,8 +187,12 @@ class CombineTest : public QObject {
     QVERIFY(console);
     QVERIFY(console->isMinimized());
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    // navmeld wrote the Axis side alone and ended with status 1.
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("navmeld failed, exit status 1: see its console"));
+    // The choice was noted as no waypoint file; navmeld wrote the Axis side
+    // alone and ended with status 1, and the outcome line says so.
+    QVERIFY(status().contains(QStringLiteral("Note: bad_allies.wpt is not a waypoint file")));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("navmeld failed (exit status 1): dod_e2ecombined.wpt was written "
+                                                    "with the Axis file alone; see its console"));
+    QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 1.]\n")));
     QVERIFY(!console->isMinimized());
     QVERIFY(console->isVisible());
@@ -202,7 +214,9 @@ class CombineTest : public QObject {
     key(Qt::Key_Tab);  // Combine is disabled: to Axis
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("optAxis"));
     key(Qt::Key_Down);  // Allies
-    key(Qt::Key_Tab);   // round to the list
+    key(Qt::Key_Tab);   // the Folder button, last
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdFolder"));
+    key(Qt::Key_Tab);  // round to the list
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("filFiles"));
     key(Qt::Key_Down);
     key(Qt::Key_Return);

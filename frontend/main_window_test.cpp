@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <cstdio>
@@ -27,6 +28,13 @@ namespace {
 const char kBanner1[] = "meldpanel: the waypoint file combiner";
 const char kAxisPattern[] = "File name must be *axis*.wpt";
 const char kAlliesPattern[] = "File name must be *allies*.wpt";
+
+// What a tooltip shows: its text as rendered, markup and all.
+QString toolTipText(const QString& toolTip) {
+  QTextDocument shown;
+  shown.setHtml(toolTip);
+  return shown.toPlainText();
+}
 
 }  // namespace
 
@@ -54,9 +62,15 @@ class MainWindowTest : public QObject {
   }
   std::string file(const std::string& name) const { return folder_.toStdString() + "/" + name; }
   QString banner2() const { return QStringLiteral("navmeld merges the .wpt files of ") + folder_; }
+  // A .wpt file gets a waypoint file's header (and nothing more), so that
+  // choosing it notes nothing; any other file is empty.
   static bool writeBytesTo(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    return f && std::fclose(f) == 0;
+    if (!f) return false;
+    const bool waypoints = path.size() > 4 && QString::fromStdString(path).endsWith(QStringLiteral(".wpt"), Qt::CaseInsensitive);
+    const char header[52] = "WPTFILE";
+    const bool written = !waypoints || std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    return std::fclose(f) == 0 && written;
   }
 
   template <typename T>
@@ -78,7 +92,8 @@ class MainWindowTest : public QObject {
   // has it as its tooltip.
   QStringList status() {
     QStringList lines;
-    for (int k = 0; k < 7; ++k) lines << (label(k)->toolTip().isEmpty() ? label(k)->text() : label(k)->toolTip());
+    for (int k = 0; k < 7; ++k)
+      lines << (label(k)->toolTip().isEmpty() ? label(k)->text() : toolTipText(label(k)->toolTip()));
     return lines;
   }
   void doubleClick(const QString& name) {
@@ -164,14 +179,17 @@ class MainWindowTest : public QObject {
     QVERIFY(!combine()->isDefault() && !combine()->autoDefault());
 
     // Tab order: the list first, then Allies, Combine, Axis, where of the
-    // option pair only the selected one is a Tab stop.
+    // option pair only the selected one is a Tab stop; the Folder button
+    // after them all.
     QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(list()));
     QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
     QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
+    QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), static_cast<QWidget*>(list()));
     click("optAllies");
     QCOMPARE(nextTabStop(list()), control<QWidget>("optAllies"));
     QCOMPARE(nextTabStop(control<QWidget>("optAllies")), control<QWidget>("cmdCombine"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("cmdFolder"));
   }
 
   void framesAreClassicFrames() {
@@ -222,6 +240,8 @@ class MainWindowTest : public QObject {
     list()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), control<QWidget>("optAllies"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>("cmdFolder"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
   }
@@ -314,7 +334,7 @@ class MainWindowTest : public QObject {
     const QString banner = banner2();
     QLabel* folderLine = label(1);
     QVERIFY(folderLine->fontMetrics().horizontalAdvance(banner) > folderLine->width());
-    QCOMPARE(folderLine->toolTip(), banner);
+    QCOMPARE(toolTipText(folderLine->toolTip()), banner);
     // Shortened in the middle: both ends show, the folder's own name last.
     QVERIFY2(folderLine->text().startsWith(QStringLiteral("navmeld merges")), qPrintable(folderLine->text()));
     QVERIFY2(folderLine->text().endsWith(QStringLiteral("final_maps")), qPrintable(folderLine->text()));
@@ -326,13 +346,13 @@ class MainWindowTest : public QObject {
     window_->appendStatus(longLine);
     QVERIFY(label(3)->text().startsWith(QStringLiteral("AXIS waypoint file = x")));
     QVERIFY(label(3)->text().endsWith(QChar(0x2026)));
-    QCOMPARE(label(3)->toolTip(), longLine);
+    QCOMPARE(toolTipText(label(3)->toolTip()), longLine);
     // Shortening and tooltip move up with their line; a line that fits has
     // no tooltip, also on a label that had one.
     for (const char* line : {"short", "a", "b"}) window_->appendStatus(QString::fromLatin1(line));
-    QCOMPARE(label(0)->toolTip(), banner);
+    QCOMPARE(toolTipText(label(0)->toolTip()), banner);
     QVERIFY(label(0)->text().endsWith(QStringLiteral("final_maps")));
-    QCOMPARE(label(2)->toolTip(), longLine);
+    QCOMPARE(toolTipText(label(2)->toolTip()), longLine);
     QCOMPARE(label(3)->text(), QStringLiteral("short"));
     QCOMPARE(label(3)->toolTip(), QString());
   }

@@ -252,6 +252,14 @@ class CombineTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
     }
     QVERIFY(consoles[0]->pos() != consoles[1]->pos());
+    // The second console of the pair says so; neither covers the main
+    // window while the screen has room beside it.
+    QCOMPARE(consoles[1]->windowTitle(), QStringLiteral("navmeld: c_axis.wpt + c_allies.wpt (2)"));
+    for (ConsoleWindow* console : consoles)
+      QVERIFY2(!console->frameGeometry().intersects(window_->frameGeometry()),
+               qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8")
+                              .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
+                              .arg(window_->x()).arg(window_->y()).arg(window_->width()).arg(window_->height())));
   }
 
   void nameWithABlankNeverReachesNavmeld() {
@@ -268,6 +276,35 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(!fileExists(pathIn(*dir_, "input.txt")));
     QVERIFY(!window_->findChild<ConsoleWindow*>());
+  }
+
+  void commandLineNeedsNoDisplayForHelpAndVersion() {
+    // As a user types it in a terminal without a display, or a script runs it.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("DISPLAY");
+    const struct {
+      const char* argument;
+      int exitStatus;
+      std::string output, errors;
+    } cases[] = {
+        {"--help", 0, "Usage: meldpanel [FOLDER | FILE.wpt]\n", ""},
+        {"--version", 0, "meldpanel " NAVMELD_VERSION "\n", ""},
+        {"--bogus", 2, "", "meldpanel: unknown option '--bogus'\nTry 'meldpanel --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+      ProgramRun run = runDetachedApart({MELDPANEL_PATH, c.argument}, dir_->path().toStdString(), "");
+      QCOMPARE(run.exitStatus, c.exitStatus);
+      QCOMPARE(run.output.substr(0, c.output.size()), c.output);
+      QCOMPARE(run.errors, c.errors);
+    }
+    // Written to a full disk, the help is an error.
+    ProgramRun full = runDetachedApart({"/bin/sh", "-c", std::string(MELDPANEL_PATH) + " --help >/dev/full"},
+                                       dir_->path().toStdString(), "");
+    QCOMPARE(full.exitStatus, 1);
+    QCOMPARE(full.errors, std::string("meldpanel: cannot write to standard output\n"));
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty()) qputenv("DISPLAY", display);
   }
 
   void fileThatCannotBeWritten_data() {

@@ -501,6 +501,70 @@ TEST_F(MeldpanelWindow, MergeStartedByClicks) {
   EXPECT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0), 0);
 }
 
+// The visible child windows of `window` of the class `className`.
+std::vector<HWND> childrenOf(HWND window, const wchar_t* className) {
+  FoundWindows found = {0, className, {}};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* f = reinterpret_cast<FoundWindows*>(data);
+        wchar_t name[64];
+        if (IsWindowVisible(child) && GetClassNameW(child, name, 64) && lstrcmpiW(name, f->className) == 0)
+          f->windows.push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
+  TempDir other;
+  ASSERT_TRUE(writeBytes(other.file("o_allies.wpt"), encodeWpt(smallMap("dod_o"))));
+  start();
+  chooseThePairByClicks();  // the Allies side stays selected
+  // The system's folder chooser; its name field takes a path, as a user
+  // types one.
+  click(centreOf(control(kCmdFolder)));
+  HWND chooser = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (chooser = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  Sleep(300);
+  std::vector<HWND> edits = childrenOf(chooser, L"Edit");
+  ASSERT_FALSE(edits.empty()) << childTexts(chooser);
+  const std::wstring path = toWide(other.path());
+  SendMessageW(edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  SetForegroundWindow(chooser);
+  SetFocus(edits.front());
+  press(VK_RETURN);
+  ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"o_allies.wpt"}; }))
+      << ::testing::PrintToString(entries()) << ::testing::PrintToString(labels());
+  EXPECT_TRUE(labelShows("Choices cleared: choose the Axis and Allies files of this folder"))
+      << ::testing::PrintToString(labels());
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  // The list follows the new folder.
+  ASSERT_TRUE(writeBytes(other.file("p_allies.wpt"), encodeWpt(smallMap("dod_o"))));
+  EXPECT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"o_allies.wpt", "p_allies.wpt"}; }))
+      << ::testing::PrintToString(entries());
+
+  // Ctrl+O opens it too; cancelled, it changes nothing.
+  SetForegroundWindow(window_);
+  std::vector<INPUT> keys(4);
+  for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = VK_CONTROL;
+  keys[1].ki.wVk = 'O';
+  keys[2].ki.wVk = 'O';
+  keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  keys[3].ki.wVk = VK_CONTROL;
+  keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  sendInputs(keys);
+  ASSERT_TRUE(waitFor([&] { return (chooser = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  Sleep(300);
+  SetForegroundWindow(chooser);
+  press(VK_ESCAPE);
+  ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"o_allies.wpt", "p_allies.wpt"}));
+}
+
 TEST_F(MeldpanelWindow, EnterRightAfterStartChoosesTheEntryWithTheFocusFrame) {
   ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(smallMap("dod_k"))));
   start();

@@ -1,5 +1,7 @@
 #include "console_window.h"
 
+#include "console_placement.h"
+
 #include <QFontDatabase>
 #include <QScreen>
 #ifdef Q_OS_WIN
@@ -53,17 +55,17 @@ void ConsoleWindow::placeOnScreen(int stagger) {
   const QScreen* where = screen();
   const QRect free = where ? where->availableGeometry() : QRect(0, 0, 640, 400);
   // Room for the frame and the title bar, which the window manager adds
-  // around this size, and for two steps of staggering.
+  // around the window's own size.
   const QSize frame(16, 48);
-  const int step = 24;
-  const QSize fits =
-      QSize(640, 400).boundedTo(free.size() - frame - QSize(2 * step, 2 * step)).expandedTo(QSize(160, 100));
-  resize(fits);
-  const int roomX = free.width() - fits.width() - frame.width();
-  const int roomY = free.height() - fits.height() - frame.height();
-  const int stepsX = roomX > 0 ? roomX / step + 1 : 1;
-  const int stepsY = roomY > 0 ? roomY / step + 1 : 1;
-  move(free.topLeft() + QPoint(stagger % stepsX * step, stagger % stepsY * step));
+  const ConsoleLayout layout = {640 + frame.width(), 400 + frame.height(), 160 + frame.width(),
+                                100 + frame.height(), 24};
+  const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+  const QRect mainRect = main ? main->frameGeometry() : QRect();
+  const ScreenRect place =
+      placeConsole({free.x(), free.y(), free.width(), free.height()},
+                   {mainRect.x(), mainRect.y(), mainRect.width(), mainRect.height()}, layout, stagger);
+  resize(QSize(place.width, place.height) - frame);
+  move(place.left, place.top);
 }
 
 void ConsoleWindow::addNote(const QString& note) { console_->addNote(note.toLocal8Bit().toStdString()); }

@@ -40,10 +40,10 @@ class ConsoleWindow : public QWidget, private ConsoleView {
   // Adds a line of meldpanel's own below the program's output.
   void addNote(const QString& note);
 
-  // Sizes the window to fit the free area of its screen (never larger than
-  // it, at any scale) and places it `stagger` steps from that area's
-  // top-left corner, so that consoles opened one after another do not hide
-  // each other.
+  // Sizes and places the window on the free area of its screen, beside the
+  // main window where there is room (placeConsole), `stagger` steps down
+  // and right, so that consoles opened one after another do not hide each
+  // other.
   void placeOnScreen(int stagger);
 
  signals:

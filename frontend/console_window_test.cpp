@@ -26,7 +26,7 @@ class ConsoleWindowTest : public QObject {
     if (!writeBytes(inFolder(*work_, "runme.bat"), "navmeld.exe < input.txt\r\n")) return nullptr;
     if (!writeBytes(inFolder(*work_, "input.txt"), "")) return nullptr;
     std::string error;
-    std::unique_ptr<ConsoleSession> session = makeScriptLauncher(programs_->path().toStdString())->startScript("runme.bat", &error);
+    std::unique_ptr<ConsoleSession> session = makeScriptLauncher(programs_->path().toStdString())->startScript("runme.bat", "", &error);
     if (!session) {
       qWarning("%s", error.c_str());
       return nullptr;

@@ -39,8 +39,12 @@ void FileListBox::refresh() {
   setUpdatesEnabled(false);
   clear();
   for (const std::string& name : names) {
-    auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)), this);
+    // Made whole before it is added: an item made with the list as its
+    // parent is looked up in the list when its data is set, which makes
+    // filling a large folder quadratic.
+    auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)));
     item->setData(kNameBytesRole, QByteArray::fromStdString(name));
+    addItem(item);
     if (!selected.empty() && name == selected) {
       setCurrentItem(item);
       item->setSelected(true);
@@ -48,6 +52,19 @@ void FileListBox::refresh() {
   }
   verticalScrollBar()->setValue(scrolled);
   setUpdatesEnabled(true);
+}
+
+void FileListBox::selectName(const std::string& nameBytes) {
+  for (int i = 0; i < count(); ++i) {
+    QListWidgetItem* entry = item(i);
+    if (entry->data(kNameBytesRole).toByteArray().toStdString() == nameBytes) {
+      setCurrentItem(entry);
+      entry->setSelected(true);
+      scrollToItem(entry);
+      return;
+    }
+  }
+  clearSelection();
 }
 
 QString FileListBox::fileName() const {

@@ -23,6 +23,10 @@ class FileListBox : public QListWidget {
   // selected when it is still there.
   void refresh();
 
+  // Selects the entry of the name with these bytes, and makes it the one the
+  // keyboard is on; selects nothing when there is none.
+  void selectName(const std::string& nameBytes);
+
   // The bare name of the selected entry; empty when none is selected.
   QString fileName() const;
   // The same as the bytes of the name on disk, which is what opens it.

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,14 @@
 #include <vector>
 
 #include "input_file.h"
+
+const char kExecutableSuffix[] = "";
+const char kFolderSeparator[] = "/";
+
+bool isProgramFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+}
 
 struct ScriptSession {
   pid_t pid = -1;
@@ -60,7 +69,8 @@ bool openTerminal(int* master, int* slave, std::string* error) {
 
 }  // namespace
 
-ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder, std::string* error) {
+ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder,
+                           const std::string& expectedInput, std::string* error) {
   ScriptCommand command;
   std::string program;
   if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
@@ -68,16 +78,19 @@ ScriptSession* startScript(const std::string& scriptPath, const std::string& pro
   int64_t size = 0;
   std::string why;
   FILE* inputFile = openRegularFile(command.inputFile.c_str(), &size, &why);
-  int input = -1;
-  if (inputFile) {
-    input = fcntl(fileno(inputFile), F_DUPFD_CLOEXEC, 0);
-    if (input < 0) why = reason(errno);
-    std::fclose(inputFile);
-  }
-  if (input < 0) {
+  if (!inputFile) {
     *error = "cannot open " + command.inputFile + " for " + command.program + ": " + why;
     return nullptr;
   }
+  // The file checked is the file the program reads: its descriptor shares
+  // the position, back at the start.
+  int input = -1;
+  if (holdsExactly(inputFile, command.inputFile, expectedInput, error)) {
+    input = fcntl(fileno(inputFile), F_DUPFD_CLOEXEC, 0);
+    if (input < 0) *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(errno);
+  }
+  std::fclose(inputFile);
+  if (input < 0) return nullptr;
   int master, slave;
   if (!openTerminal(&master, &slave, error)) {
     close(input);

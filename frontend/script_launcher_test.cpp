@@ -186,7 +186,7 @@ TEST_F(Programs, PlantedProgramDoesNotRun) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), inputFileText("a.wpt", "b.wpt")));
   std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), inputFileText("a.wpt", "b.wpt"), &error), nullptr);
   EXPECT_EQ(error, "cannot start navmeld.exe: there is no program navmeld in " + programs_.path());
   EXPECT_FALSE(fileExists(work_.file("planted.txt")));
 }
@@ -220,7 +220,7 @@ TEST_F(Programs, RefusalsStartNothing) {
       ASSERT_TRUE(writeBytes(work_.file("runme.bat"), c.script));
     }
     std::string error;
-    EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr) << c.script;
+    EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr) << c.script;
     if (c.error) {
       EXPECT_EQ(error, c.error);
     }
@@ -232,7 +232,7 @@ TEST_F(Programs, RefusalsStartNothing) {
   unlink("runme.bat");
   ASSERT_EQ(mkfifo(work_.file("runme.bat").c_str(), 0644), 0);
   std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr);
   EXPECT_EQ(error, "cannot read runme.bat: it is not a regular file");
 }
 
@@ -243,7 +243,7 @@ TEST_F(Programs, ProgramThatCannotBeExecutedIsReported) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
   std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr);
   EXPECT_EQ(error, "cannot start " + programs_.file("navmeld") + ": No such file or directory");
 }
 
@@ -256,7 +256,7 @@ TEST_F(Programs, RunsWithInputFromTheFileOnAConsoleOfItsOwn) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), "navmeld.exe < names.txt\r\n"));
   ASSERT_TRUE(writeBytes(work_.file("names.txt"), "dod_axis.wpt\n"));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), &error);
+  ScriptSession* session = startScript("runme.bat", programs_.path(), "dod_axis.wpt\n", &error);
   ASSERT_NE(session, nullptr) << error;
   std::string text = readAll(session);
   EXPECT_EQ(text, "first=dod_axis.wpt\r\n" + work_.path() + "\r\nstdin-is-no-tty\r\nstdout-is-tty\r\nhas-console\r\n");
@@ -278,7 +278,7 @@ TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   std::string folder = navmeld.substr(0, navmeld.rfind('/'));
 
   std::string error;
-  ScriptSession* session = startScript("runme.bat", folder, &error);
+  ScriptSession* session = startScript("runme.bat", folder, inputFileText("k_axis.wpt", "k_allies.wpt"), &error);
   ASSERT_NE(session, nullptr) << error;
   // Until a key comes, navmeld waits on its console.
   std::string text;
@@ -301,12 +301,45 @@ TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   endScriptSession(session);
 }
 
+TEST_F(Programs, InputChangedBeforeTheStartIsRefused) {
+  // Another program (a second meldpanel in the same folder) puts its own
+  // input.txt in place between meldpanel's write and the start.
+  program(programs_, "navmeld", "echo ran > ran.txt");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
+  for (const std::string& swapped : {inputFileText("b_axis.wpt", "a_allies.wpt"), written + "x", std::string()}) {
+    ASSERT_TRUE(writeBytes(work_.file("other.txt"), swapped));
+    ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
+    std::string error;
+    EXPECT_EQ(startScript("runme.bat", programs_.path(), written, &error), nullptr);
+    EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+  }
+  EXPECT_FALSE(fileExists(work_.file("ran.txt")));
+}
+
+TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
+  // The program reads its input a moment after it starts; by then another
+  // file stands at the name.
+  program(programs_, "navmeld", "sleep 0.3; cat");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
+  std::string error;
+  ScriptSession* session = startScript("runme.bat", programs_.path(), written, &error);
+  ASSERT_NE(session, nullptr) << error;
+  ASSERT_TRUE(writeBytes(work_.file("other.txt"), inputFileText("b_axis.wpt", "b_allies.wpt")));
+  ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
+  EXPECT_EQ(readAll(session), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
+  EXPECT_EQ(waitForEnd(session), 0);
+  endScriptSession(session);
+}
+
 TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
   program(programs_, "navmeld", "echo $$; exec sleep 60");
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), &error);
+  ScriptSession* session = startScript("runme.bat", programs_.path(), "x", &error);
   ASSERT_NE(session, nullptr) << error;
   std::string text;
   char buffer[64];

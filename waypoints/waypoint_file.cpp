@@ -206,24 +206,17 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
     return false;
   }
 
-  unsigned char header[kHeaderSize];
-  char filetype[8];
-  if (in.read(header, kHeaderSize)) {
-    std::memcpy(filetype, header, 8);
-    filetype[7] = '\0';  // the eighth byte is not checked
-  } else {
-    filetype[0] = '\0';
-  }
-  if (std::strcmp(filetype, "WPTFILE") != 0) {
+  unsigned char bytes[kHeaderSize];
+  WaypointHeader header;
+  if (!in.read(bytes, kHeaderSize) || !parseWaypointHeader(bytes, &header)) {
     printMessage("%s is not a ZARVOK waypoint file!\n", path);
     return false;
   }
 
   FileContents contents;
-  contents.version = readLE32s(header + 8);
-  contents.count = readLE32s(header + 16);
-  std::memcpy(contents.mapname, header + 20, kMapNameSize);
-  contents.mapname[kMapNameSize - 1] = '\0';
+  contents.version = header.version;
+  contents.count = header.count;
+  std::memcpy(contents.mapname, header.mapname, kMapNameSize);
 
   // The description is taken over even by a file that the checks below
   // refuse, as long as it is whole.

@@ -17,9 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "waypoint_store.h"
+#include "waypoint_header.h"
 
-constexpr int kHeaderSize = 52;
 constexpr int kRecordSize = 16;
 constexpr int kPairEntrySize = 8;
 // The most waypoints navmeld takes from one input file, so that two fill at

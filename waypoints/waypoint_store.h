@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "waypoint_header.h"
+
 struct LinkPoolMark;  // link_pool.h
 
 constexpr int kMaxSlots = 1024;
 constexpr int kMaxPairs = 50;       // pair table entries, terminator included
-constexpr int kMapNameSize = 32;    // 31 characters and a NUL
 constexpr int kDescriptionSize = 256;  // 255 characters and a NUL
 
 constexpr uint32_t kWayBit = 0x00200000u;

@@ -110,16 +110,19 @@ echo
 wine_run=$build/windows/wine-run
 list_bench=$build/windows/cross/bin/meldpanel_list_bench.exe
 if [ -x "$wine_run" ] && [ -f "$list_bench" ]; then
-  # 10 000 files for each side and as many others, made here at once.
-  folder=$data/list-bench
-  if [ ! -e "$folder/map09999.txt" ]; then
-    rm -rf "$folder" && mkdir -p "$folder"
-    (cd "$folder" && awk 'BEGIN { for (i = 0; i < 10000; i++)
-      printf "map%05d_axis.wpt\nmap%05d_allies.wpt\nmap%05d.txt\n", i, i, i }' | xargs touch)
-  fi
   "$wine_run" --start-display
   "$wine_run" --start
-  "$wine_run" "$list_bench" "$folder" 10000 || true
+  # N files for each side and as many others, made here at once; the time
+  # per entry should stay flat from the smallest folder to the largest.
+  for count in 5000 10000 20000; do
+    folder=$data/list-bench-$count
+    if [ ! -e "$folder/map$(printf %05d $((count - 1))).txt" ]; then
+      rm -rf "$folder" && mkdir -p "$folder"
+      (cd "$folder" && awk -v n=$count 'BEGIN { for (i = 0; i < n; i++)
+        printf "map%05d_axis.wpt\nmap%05d_allies.wpt\nmap%05d.txt\n", i, i, i }' | xargs touch)
+    fi
+    "$wine_run" "$list_bench" "$folder" $count || true
+  done
   "$wine_run" --stop
   "$wine_run" --stop-display
   echo

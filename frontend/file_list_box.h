@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class FileListBox : public QListWidget {
   Q_OBJECT
@@ -42,4 +43,7 @@ class FileListBox : public QListWidget {
 
  private:
   QString pattern_;
+  // The bytes of each entry's name, row by row: a name the display cannot
+  // spell exactly is still handed on as it is on disk.
+  std::vector<std::string> nameBytes_;
 };

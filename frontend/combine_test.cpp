@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +44,13 @@ WptFile alliesWpt() {
   f.waypoints.resize(2);
   f.waypoints[0].paths = {1};
   return f;
+}
+
+// What a tooltip shows: its text as rendered.
+QString toolTipText(const QString& toolTip) {
+  QTextDocument shown;
+  shown.setHtml(toolTip);
+  return shown.toPlainText();
 }
 
 QString lastStatusOf(const QStringList& lines) {
@@ -82,7 +90,7 @@ class CombineTest : public QObject {
     QStringList lines;
     for (int k = 0; k < 7; ++k) {
       auto* label = control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k)));
-      lines << (label->toolTip().isEmpty() ? label->text() : label->toolTip());
+      lines << (label->toolTip().isEmpty() ? label->text() : toolTipText(label->toolTip()));
     }
     return lines;
   }
@@ -179,8 +187,12 @@ class CombineTest : public QObject {
     QVERIFY(console);
     QVERIFY(console->isMinimized());
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    // navmeld wrote the Axis side alone and ended with status 1.
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("navmeld failed, exit status 1: see its console"));
+    // The choice was noted as no waypoint file; navmeld wrote the Axis side
+    // alone and ended with status 1, and the outcome line says so.
+    QVERIFY(status().contains(QStringLiteral("Note: bad_allies.wpt is not a waypoint file")));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("navmeld failed (exit status 1): dod_e2ecombined.wpt was written "
+                                                    "with the Axis file alone; see its console"));
+    QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 1.]\n")));
     QVERIFY(!console->isMinimized());
     QVERIFY(console->isVisible());
@@ -202,7 +214,9 @@ class CombineTest : public QObject {
     key(Qt::Key_Tab);  // Combine is disabled: to Axis
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("optAxis"));
     key(Qt::Key_Down);  // Allies
-    key(Qt::Key_Tab);   // round to the list
+    key(Qt::Key_Tab);   // the Folder button, last
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdFolder"));
+    key(Qt::Key_Tab);  // round to the list
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("filFiles"));
     key(Qt::Key_Down);
     key(Qt::Key_Return);
@@ -238,6 +252,14 @@ class CombineTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
     }
     QVERIFY(consoles[0]->pos() != consoles[1]->pos());
+    // The second console of the pair says so; neither covers the main
+    // window while the screen has room beside it.
+    QCOMPARE(consoles[1]->windowTitle(), QStringLiteral("navmeld: c_axis.wpt + c_allies.wpt (2)"));
+    for (ConsoleWindow* console : consoles)
+      QVERIFY2(!console->frameGeometry().intersects(window_->frameGeometry()),
+               qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8")
+                              .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
+                              .arg(window_->x()).arg(window_->y()).arg(window_->width()).arg(window_->height())));
   }
 
   void nameWithABlankNeverReachesNavmeld() {
@@ -254,6 +276,35 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(!fileExists(pathIn(*dir_, "input.txt")));
     QVERIFY(!window_->findChild<ConsoleWindow*>());
+  }
+
+  void commandLineNeedsNoDisplayForHelpAndVersion() {
+    // As a user types it in a terminal without a display, or a script runs it.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("DISPLAY");
+    const struct {
+      const char* argument;
+      int exitStatus;
+      std::string output, errors;
+    } cases[] = {
+        {"--help", 0, "Usage: meldpanel [FOLDER | FILE.wpt]\n", ""},
+        {"--version", 0, "meldpanel " NAVMELD_VERSION "\n", ""},
+        {"--bogus", 2, "", "meldpanel: unknown option '--bogus'\nTry 'meldpanel --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+      ProgramRun run = runDetachedApart({MELDPANEL_PATH, c.argument}, dir_->path().toStdString(), "");
+      QCOMPARE(run.exitStatus, c.exitStatus);
+      QCOMPARE(run.output.substr(0, c.output.size()), c.output);
+      QCOMPARE(run.errors, c.errors);
+    }
+    // Written to a full disk, the help is an error.
+    ProgramRun full = runDetachedApart({"/bin/sh", "-c", std::string(MELDPANEL_PATH) + " --help >/dev/full"},
+                                       dir_->path().toStdString(), "");
+    QCOMPARE(full.exitStatus, 1);
+    QCOMPARE(full.errors, std::string("meldpanel: cannot write to standard output\n"));
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (!display.isEmpty()) qputenv("DISPLAY", display);
   }
 
   void fileThatCannotBeWritten_data() {

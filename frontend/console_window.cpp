@@ -1,13 +1,10 @@
 #include "console_window.h"
 
+#include "console_placement.h"
+
 #include <QFontDatabase>
 #include <QScreen>
-#ifdef Q_OS_WIN
-#include <QWinEventNotifier>
-#include <windows.h>
-#else
 #include <QSocketNotifier>
-#endif
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,12 +31,8 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* pare
 
   // The console is read whenever it has output, so the program never blocks
   // on a full terminal.
-#ifdef Q_OS_WIN
-  notifier_ = new QWinEventNotifier(reinterpret_cast<HANDLE>(console_->waitHandle()), this);
-#else
   notifier_ = new QSocketNotifier(qintptr(console_->waitHandle()), QSocketNotifier::Read, this);
-#endif
-  connect(notifier_, &ConsoleNotifier::activated, this, &ConsoleWindow::consoleReadable);
+  connect(notifier_, &QSocketNotifier::activated, this, &ConsoleWindow::consoleReadable);
   // The console can close a moment before the program's end can be
   // collected; then this timer looks again.
   endCheck_ = new QTimer(this);
@@ -53,20 +46,18 @@ void ConsoleWindow::placeOnScreen(int stagger) {
   const QScreen* where = screen();
   const QRect free = where ? where->availableGeometry() : QRect(0, 0, 640, 400);
   // Room for the frame and the title bar, which the window manager adds
-  // around this size, and for two steps of staggering.
+  // around the window's own size.
   const QSize frame(16, 48);
-  const int step = 24;
-  const QSize fits =
-      QSize(640, 400).boundedTo(free.size() - frame - QSize(2 * step, 2 * step)).expandedTo(QSize(160, 100));
-  resize(fits);
-  const int roomX = free.width() - fits.width() - frame.width();
-  const int roomY = free.height() - fits.height() - frame.height();
-  const int stepsX = roomX > 0 ? roomX / step + 1 : 1;
-  const int stepsY = roomY > 0 ? roomY / step + 1 : 1;
-  move(free.topLeft() + QPoint(stagger % stepsX * step, stagger % stepsY * step));
+  const ConsoleLayout layout = {640 + frame.width(), 400 + frame.height(), 160 + frame.width(),
+                                100 + frame.height(), 24};
+  const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+  const QRect mainRect = main ? main->frameGeometry() : QRect();
+  const ScreenRect place =
+      placeConsole({free.x(), free.y(), free.width(), free.height()},
+                   {mainRect.x(), mainRect.y(), mainRect.width(), mainRect.height()}, layout, stagger);
+  resize(QSize(place.width, place.height) - frame);
+  move(place.left, place.top);
 }
-
-void ConsoleWindow::addNote(const QString& note) { console_->addNote(note.toLocal8Bit().toStdString()); }
 
 void ConsoleWindow::appendText(const std::string& text) {
   QTextCursor cursor = output->textCursor();

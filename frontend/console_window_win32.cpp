@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "console_placement.h"
 #include "meldpanel_core.h"
 #include "message_loop_win32.h"
+#include "wide_text_win32.h"
 
-const char kConsoleWindowClass[] = "meldpanel console";
+const wchar_t kConsoleWindowClass[] = L"meldpanel console";
 
 namespace {
 
@@ -27,9 +29,10 @@ class Win32ConsoleView : public ConsoleView {
       if (c == '\n') lines += '\r';
       lines += c;
     }
-    int end = GetWindowTextLengthA(*text_);
-    SendMessageA(*text_, EM_SETSEL, WPARAM(end), LPARAM(end));
-    SendMessageA(*text_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(lines.c_str()));
+    const std::wstring wide = toWide(lines);
+    int end = GetWindowTextLengthW(*text_);
+    SendMessageW(*text_, EM_SETSEL, WPARAM(end), LPARAM(end));
+    SendMessageW(*text_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
   }
 
   void restoreAndRaise() override {
@@ -61,25 +64,26 @@ void stopWaiting(ConsoleWindow* c) {
 }
 
 LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* c = reinterpret_cast<ConsoleWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  auto* c = reinterpret_cast<ConsoleWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_NCCREATE:
-      c = static_cast<ConsoleWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+      c = static_cast<ConsoleWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
       c->window = window;
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
       break;
     case WM_CREATE:
       c->background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-      c->text = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
-                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                                0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kConsoleText)),
+      // Without a horizontal scroll the control wraps long lines, so the
+      // end of a long message (the name of the file that failed) shows.
+      c->text = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
+                                0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kConsoleText)),
                                 nullptr, nullptr);
-      SendMessageA(c->text, EM_SETLIMITTEXT, 0, 0);  // as much as the program prints
-      c->font = CreateFontA(-MulDiv(10, systemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+      SendMessageW(c->text, EM_SETLIMITTEXT, 0, 0);  // as much as the program prints
+      c->font = CreateFontW(-MulDiv(10, systemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
-                            "Courier New");
-      SendMessageA(c->text, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
+                            L"Courier New");
+      SendMessageW(c->text, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
       return 0;
     case WM_SIZE:
       MoveWindow(c->text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
@@ -115,11 +119,11 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       consoles.erase(std::remove(consoles.begin(), consoles.end(), window), consoles.end());
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       delete c;
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -132,38 +136,38 @@ int systemDpi() {
 }
 
 bool registerConsoleWindowClass(HINSTANCE instance) {
-  WNDCLASSEXA windowClass = {};
+  WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = consoleWindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
-  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+  windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   windowClass.lpszClassName = kConsoleWindowClass;
-  return RegisterClassExA(&windowClass) != 0;
+  return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index) {
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow) {
   RECT area;
-  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
     area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
-  // A step of one title bar for each console, starting over where the next
-  // would reach out of the free area; the size leaves room for a few steps.
+  RECT main = {};
+  if (mainWindow) GetWindowRect(mainWindow, &main);
+  // A step of one title bar for each console; 640 x 400 pixels at 96 dpi,
+  // and no less than a quarter of that.
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-  const int kSteps = 5;
-  int width = MulDiv(640, systemDpi(), 96), height = MulDiv(400, systemDpi(), 96);
-  if (width > areaWidth - (kSteps - 1) * step) width = areaWidth - (kSteps - 1) * step;
-  if (height > areaHeight - (kSteps - 1) * step) height = areaHeight - (kSteps - 1) * step;
-  const int room = (areaWidth - width) < (areaHeight - height) ? areaWidth - width : areaHeight - height;
-  const int steps = step > 0 && room / step > 0 ? room / step + 1 : 1;
-  const int offset = step * (index % steps);
+  const int dpi = systemDpi();
+  const ConsoleLayout layout = {MulDiv(640, dpi, 96), MulDiv(400, dpi, 96), MulDiv(160, dpi, 96),
+                                MulDiv(100, dpi, 96), step};
+  const ScreenRect place = placeConsole({area.left, area.top, area.right - area.left, area.bottom - area.top},
+                                        {main.left, main.top, main.right - main.left, main.bottom - main.top}, layout,
+                                        index);
 
   auto* c = new ConsoleWindow;
   c->core = std::move(console);
-  HWND window = CreateWindowExA(WS_EX_APPWINDOW, kConsoleWindowClass, c->core->title().c_str(), WS_OVERLAPPEDWINDOW,
-                                area.left + offset, area.top + offset, width, height, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), c);
+  HWND window = CreateWindowExW(WS_EX_APPWINDOW, kConsoleWindowClass, toWide(c->core->title()).c_str(),
+                                WS_OVERLAPPEDWINDOW, place.left, place.top, place.width, place.height, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), c);
   if (!window) return nullptr;  // its WM_NCDESTROY, if any came, freed c
   consoles.push_back(window);
   c->core->attach(&c->view);

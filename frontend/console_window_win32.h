@@ -1,6 +1,7 @@
 // A console window of meldpanel on Windows: a read-only multi-line edit
-// control that shows what the started navmeld prints and the end line,
-// opened minimized, and left open after the program ends. It is the view of
+// control that shows what the started navmeld prints and the end line, its
+// long lines wrapped, opened minimized, and left open after the program
+// ends. It is the view of
 // one ConsoleCore (meldpanel_core.h); closing it ends the session.
 #pragma once
 
@@ -10,7 +11,7 @@
 
 class ConsoleCore;
 
-extern const char kConsoleWindowClass[];  // "meldpanel console"
+extern const wchar_t kConsoleWindowClass[];  // L"meldpanel console"
 const int kConsoleText = 200;             // ID of the edit control
 
 bool registerConsoleWindowClass(HINSTANCE instance);
@@ -20,10 +21,12 @@ bool registerConsoleWindowClass(HINSTANCE instance);
 int systemDpi();
 
 // Opens the window for `console`, minimized, without taking the focus from
-// the main window: a top-level window with a task bar button of its own.
-// The `index`-th console of the run sits a step down and right of the one
-// before; none is larger than the screen's free area or reaches out of it.
-HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index);
+// the main window `mainWindow`: a top-level window with a task bar button of
+// its own, beside the main window where the screen has room
+// (placeConsole). The `index`-th console of the run sits a step down and
+// right of the one before; none is larger than the screen's free area or
+// reaches out of it.
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow);
 
 // Closes every console window of this program (when the main window goes).
 void closeConsoleWindows();

@@ -9,14 +9,6 @@
 
 #include "meldpanel_core.h"
 
-namespace {
-
-// Each entry keeps the name's bytes, so that a name the display cannot
-// spell exactly is still handed on as it is on disk.
-const int kNameBytesRole = Qt::UserRole;
-
-}  // namespace
-
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);  // many entries lay out at once
@@ -35,19 +27,40 @@ void FileListBox::refresh() {
   // A folder that cannot be read lists nothing; the banner names it.
   listMatchingFiles(QFile::encodeName(QDir::currentPath()).toStdString(), QFile::encodeName(pattern_).toStdString(),
                     &names, &error);
+  // All entries in one insertion, and the names' bytes kept beside them
+  // rather than in the items: items added or changed one at a time are
+  // each looked up in the list, which makes filling a large folder
+  // quadratic.
+  QStringList shown;
+  shown.reserve(int(names.size()));
+  int keep = -1;
+  for (const std::string& name : names) {
+    if (!selected.empty() && name == selected) keep = shown.size();
+    shown << QFile::decodeName(QByteArray::fromStdString(name));
+  }
   const int scrolled = verticalScrollBar()->value();
   setUpdatesEnabled(false);
   clear();
-  for (const std::string& name : names) {
-    auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)), this);
-    item->setData(kNameBytesRole, QByteArray::fromStdString(name));
-    if (!selected.empty() && name == selected) {
-      setCurrentItem(item);
-      item->setSelected(true);
-    }
+  nameBytes_ = std::move(names);
+  addItems(shown);
+  if (keep >= 0) {
+    setCurrentRow(keep);
+    item(keep)->setSelected(true);
   }
   verticalScrollBar()->setValue(scrolled);
   setUpdatesEnabled(true);
+}
+
+void FileListBox::selectName(const std::string& nameBytes) {
+  for (size_t i = 0; i < nameBytes_.size(); ++i) {
+    if (nameBytes_[i] == nameBytes) {
+      setCurrentRow(int(i));
+      item(int(i))->setSelected(true);
+      scrollToItem(item(int(i)));
+      return;
+    }
+  }
+  clearSelection();
 }
 
 QString FileListBox::fileName() const {
@@ -57,7 +70,9 @@ QString FileListBox::fileName() const {
 
 std::string FileListBox::fileNameBytes() const {
   const QListWidgetItem* item = currentItem();
-  return item && item->isSelected() ? item->data(kNameBytesRole).toByteArray().toStdString() : std::string();
+  const int row = currentRow();
+  return item && item->isSelected() && row >= 0 && size_t(row) < nameBytes_.size() ? nameBytes_[size_t(row)]
+                                                                                 : std::string();
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {

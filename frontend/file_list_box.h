@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class FileListBox : public QListWidget {
   Q_OBJECT
@@ -22,6 +23,10 @@ class FileListBox : public QListWidget {
   // Lists the files that match the pattern now; the selected entry stays
   // selected when it is still there.
   void refresh();
+
+  // Selects the entry of the name with these bytes, and makes it the one the
+  // keyboard is on; selects nothing when there is none.
+  void selectName(const std::string& nameBytes);
 
   // The bare name of the selected entry; empty when none is selected.
   QString fileName() const;
@@ -38,4 +43,7 @@ class FileListBox : public QListWidget {
 
  private:
   QString pattern_;
+  // The bytes of each entry's name, row by row: a name the display cannot
+  // spell exactly is still handed on as it is on disk.
+  std::vector<std::string> nameBytes_;
 };

@@ -1,20 +1,47 @@
-// The plain files of a folder, as meldpanel's file list shows them: the
-// reading of a folder is per platform (folder_files_posix.cpp,
-// folder_files_win32.cpp), the matching and sorting shared
-// (folder_files.cpp, behind listMatchingFiles in meldpanel_core.h).
+// The working folder and its files as meldpanel sees them: reading a folder
+// for the file list, what stands at a name, entering a folder, opening a
+// file to read its header. The system calls are per platform
+// (folder_files_posix.cpp, folder_files_win32.cpp: wide characters there),
+// the matching and sorting shared (folder_files.cpp, behind
+// listMatchingFiles in meldpanel_core.h). Names are meldpanel's text
+// (meldpanel_core.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "meldpanel_core.h"
 
 // The names of the plain files (and links to plain files) in `folder`, in
 // no order; folders, devices, FIFOs, sockets and broken links are left out.
 // False with the reason in *error when the folder cannot be read.
 bool readPlainFileNames(const std::string& folder, std::vector<std::string>* names, std::string* error);
 
+// What stands at `path` (links followed).
+Launcher::PathKind kindOfPath(const std::string& path);
+
 // True when `name` (relative to the working folder) is a plain file or a
 // link to one.
 bool isPlainFileName(const std::string& name);
+
+// Makes `folder` the working folder and gives its full path; false with
+// the reason when it cannot.
+bool enterFolder(const std::string& folder, std::string* entered, std::string* error);
+
+// The full path of the working folder.
+std::string workingFolder();
+
+// Splits a file's path into its folder ("" when it has none) and its name.
+void splitFilePath(const std::string& path, std::string* folder, std::string* name);
+
+// Opens the plain file `name` for binary reading; null when it cannot be
+// opened or is anything else.
+FILE* openPlainFile(const std::string& name);
+
+// True when both names lead to one and the same file (the same device and
+// file number, not the same spelling).
+bool sameFile(const std::string& a, const std::string& b);
 
 // Wildcard match of a whole name: '*' any run of characters, '?' any one
 // character, letters A-Z matched without regard to case.

@@ -1,12 +1,15 @@
-// Reading a folder on POSIX: readdir, and stat where the entry's type is a
-// link or not given.
+// The working folder on POSIX: readdir, stat, chdir.
 #include "folder_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "input_file.h"
 
 bool readPlainFileNames(const std::string& folder, std::vector<std::string>* names, std::string* error) {
   names->clear();
@@ -29,7 +32,51 @@ bool readPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   return true;
 }
 
-bool isPlainFileName(const std::string& name) {
+Launcher::PathKind kindOfPath(const std::string& path) {
   struct stat info;
-  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (stat(path.c_str(), &info) != 0) return Launcher::PathKind::Missing;
+  if (S_ISDIR(info.st_mode)) return Launcher::PathKind::Folder;
+  return S_ISREG(info.st_mode) ? Launcher::PathKind::PlainFile : Launcher::PathKind::Other;
+}
+
+bool isPlainFileName(const std::string& name) { return kindOfPath(name) == Launcher::PathKind::PlainFile; }
+
+std::string workingFolder() {
+  std::string path(4096, '\0');
+  while (!getcwd(&path[0], path.size())) {
+    if (errno != ERANGE) return ".";
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::strlen(path.c_str()));
+  return path;
+}
+
+bool enterFolder(const std::string& folder, std::string* entered, std::string* error) {
+  if (chdir(folder.c_str()) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  *entered = workingFolder();
+  return true;
+}
+
+void splitFilePath(const std::string& path, std::string* folder, std::string* name) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    folder->clear();
+    *name = path;
+    return;
+  }
+  *folder = slash == 0 ? "/" : path.substr(0, slash);
+  *name = path.substr(slash + 1);
+}
+
+FILE* openPlainFile(const std::string& name) {
+  int64_t size = 0;
+  return openRegularFile(name.c_str(), &size);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }

@@ -1,8 +1,11 @@
-// Reading a folder on Windows: FindFirstFileA, names in the ANSI code page
-// as fopen takes them.
+// The working folder on Windows, in wide characters: FindFirstFileW,
+// GetFileAttributesW, SetCurrentDirectoryW, so that folders and files named
+// in any language are reached, whatever the ANSI code page.
 #include "folder_files.h"
 
 #include <windows.h>
+
+#include "wide_text_win32.h"
 
 namespace {
 
@@ -10,29 +13,88 @@ bool isPlain(DWORD attributes) {
   return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
+std::string systemReason(DWORD code) {
+  wchar_t text[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                           sizeof text / sizeof text[0], nullptr);
+  while (n > 0 && (text[n - 1] == L'\n' || text[n - 1] == L'\r' || text[n - 1] == L'.' || text[n - 1] == L' ')) --n;
+  return n > 0 ? fromWide(text, n) : "error " + std::to_string(code);
+}
+
+// The file's volume and number, as the system identifies a file.
+bool fileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE file = CreateFileW(toWide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(file, info) != 0;
+  CloseHandle(file);
+  return known;
+}
+
 }  // namespace
 
 bool readPlainFileNames(const std::string& folder, std::vector<std::string>* names, std::string* error) {
   names->clear();
-  WIN32_FIND_DATAA entry;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(toWide(folder + "\\*").c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return true;  // a folder without entries
-    *error = "cannot read the folder (error " + std::to_string(code) + ")";
+    *error = "cannot read the folder: " + systemReason(code);
     return false;
   }
   do {
-    // A name that the ANSI code page cannot spell comes back with '?' in it
-    // and could not be opened by that name: leave it out.
-    const std::string name = entry.cFileName;
-    if (isPlain(entry.dwFileAttributes) && name.find('?') == std::string::npos) names->push_back(name);
-  } while (FindNextFileA(find, &entry));
+    if (isPlain(entry.dwFileAttributes)) names->push_back(fromWide(entry.cFileName, wcslen(entry.cFileName)));
+  } while (FindNextFileW(find, &entry));
   FindClose(find);
   return true;
 }
 
-bool isPlainFileName(const std::string& name) {
-  const DWORD attributes = GetFileAttributesA(name.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && isPlain(attributes);
+Launcher::PathKind kindOfPath(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Launcher::PathKind::Missing;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Launcher::PathKind::Folder;
+  return isPlain(attributes) ? Launcher::PathKind::PlainFile : Launcher::PathKind::Other;
+}
+
+bool isPlainFileName(const std::string& name) { return kindOfPath(name) == Launcher::PathKind::PlainFile; }
+
+std::string workingFolder() {
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring path(n, L'\0');
+  n = n > 0 ? GetCurrentDirectoryW(n, &path[0]) : 0;
+  return n > 0 && n < path.size() ? fromWide(path.data(), n) : std::string(".");
+}
+
+bool enterFolder(const std::string& folder, std::string* entered, std::string* error) {
+  if (!SetCurrentDirectoryW(toWide(folder).c_str())) {
+    *error = systemReason(GetLastError());
+    return false;
+  }
+  *entered = workingFolder();
+  return true;
+}
+
+void splitFilePath(const std::string& path, std::string* folder, std::string* name) {
+  const size_t end = path.find_last_of("\\/:");
+  if (end == std::string::npos) {
+    folder->clear();
+    *name = path;
+    return;
+  }
+  // "C:\x.wpt" and "\x.wpt" keep the root; "C:x.wpt" the drive.
+  const bool root = end == 0 || (path[end] != ':' && end == 2 && path[1] == ':');
+  *folder = path.substr(0, path[end] == ':' || root ? end + 1 : end);
+  *name = path.substr(end + 1);
+}
+
+FILE* openPlainFile(const std::string& name) {
+  if (!isPlainFileName(name)) return nullptr;
+  return _wfopen(toWide(name).c_str(), L"rb");
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return fileIdentity(a, &x) && fileIdentity(b, &y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }

@@ -108,6 +108,7 @@ int main(int argc, char* argv[]) {
   std::printf("  read and match the folder (median of 5)    %8.1f\n", median(reads) * 1000);
   std::printf("  open the window (Load fills the list)      %8.1f\n", opened * 1000);
   std::printf("  switch the option (median of 10)           %8.1f\n", median(switches) * 1000);
+  std::printf("  switch the option, per entry (microseconds) %7.2f\n", median(switches) * 1e6 / count);
   std::printf("  file added until listed (median of 5)      %8.1f\n", median(events) * 1000);
   return 0;
 }

@@ -1,13 +1,50 @@
-// meldpanel: picks an Axis and an Allies waypoint file of the working
-// directory and hands them to navmeld.
+// meldpanel: picks an Axis and an Allies waypoint file of a folder and hands
+// them to navmeld.
 #include <QApplication>
+#include <QFile>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
 #include "main_window.h"
 
+namespace {
+
+// Prints --help or --version; a failed write (a full disk, a closed pipe)
+// is an error, as for any program whose output is its result.
+int print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "meldpanel: cannot write to standard output\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // The command line is meldpanel's alone: read before Qt starts (so that
+  // --help needs no display), and none of it handed to Qt as its options.
+  const CommandLine line = parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      return print(helpText());
+    case CommandLine::Action::Version:
+      return print(versionText());
+    case CommandLine::Action::Usage:
+      std::fprintf(stderr, "meldpanel: %s\n%s", line.error.c_str(), kUsageHint);
+      return 2;
+    case CommandLine::Action::Open:
+      break;
+  }
+  static char programName[] = "meldpanel";
+  char* qtArgv[] = {programName, nullptr};
+  int qtArgc = 1;
+  QApplication app(qtArgc, qtArgv);
   QGuiApplication::setDesktopFileName(QStringLiteral("meldpanel"));  // ties the window to its desktop entry
-  MainWindow window;
+  MainWindow window(QFile::decodeName(QByteArray::fromStdString(line.target)));
   window.show();
   return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include "console_window.h"
@@ -61,9 +63,15 @@ void paintClassicFrame(QGroupBox* frame) {
 QString fromCore(const std::string& text) { return QString::fromLocal8Bit(text); }
 std::string toCore(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
+// A tooltip that shows `text` as it is: a tooltip that looks like markup is
+// rendered as markup, so a file name such as "<h1>x_axis.wpt" is escaped.
+QString plainToolTip(const QString& text) {
+  return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
+}
+
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(const QString& startTarget, QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("navmeld GUI v1.0"));
   setWindowIcon(QIcon(QPixmap(meldpanel_xpm)));
   // A fixed border, a maximize button and no minimize button.
@@ -98,6 +106,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   cmdCombine->setAutoDefault(false);  // Enter does not press it
   cmdCombine->setDefault(false);
 
+  // Above the options, where the list's top begins: the window alone can
+  // reach any folder, also when started from a menu in the home folder.
+  cmdFolder = new QPushButton(QStringLiteral("Folder..."), frmSetup1);
+  cmdFolder->setObjectName(QStringLiteral("cmdFolder"));
+  place(cmdFolder, 240, 240, 975, 375);
+  cmdFolder->setAutoDefault(false);
+  cmdFolder->setToolTip(QStringLiteral("Show the waypoint files of another folder (Ctrl+O)"));
+
   frmStatus = new QGroupBox(QStringLiteral("Status"), this);
   frmStatus->setObjectName(QStringLiteral("frmStatus"));
   place(frmStatus, 120, 2400, 5295, 2295);
@@ -124,21 +140,27 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   // A double-click on an entry or Enter on it; a single click only selects.
   connect(filFiles, &FileListBox::entryChosen, this, &MainWindow::filFilesDblClick);
   connect(cmdCombine, &QPushButton::clicked, this, &MainWindow::cmdCombineClick);
+  connect(cmdFolder, &QPushButton::clicked, this, &MainWindow::cmdFolderClick);
+  auto* openFolder = new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this);
+  connect(openFolder, &QShortcut::activated, this, &MainWindow::cmdFolderClick);
 
+  // The Folder button comes after the others, whose order stays.
   setTabOrder(filFiles, optAllies);
   setTabOrder(optAllies, cmdCombine);
   setTabOrder(cmdCombine, optAxis);
+  setTabOrder(optAxis, cmdFolder);
   filFiles->setFocus();
 
-  // The list follows the folder: files added, removed or renamed show at once.
-  folderWatcher = new QFileSystemWatcher(QStringList{QDir::currentPath()}, this);
+  // The list follows the folder: files added, removed or renamed show at
+  // once (watchFolder).
+  folderWatcher = new QFileSystemWatcher(this);
   connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
 
   // The script's program is looked up beside meldpanel itself only.
   launcher_ = makeScriptLauncher(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
   core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(),
                                           QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath())).toStdString());
-  core_->formLoad();
+  core_->start(QFile::encodeName(startTarget).toStdString());
 }
 
 MainWindow::~MainWindow() {
@@ -175,6 +197,12 @@ void MainWindow::filFilesDblClick() { core_->filFilesDblClick(); }
 void MainWindow::cmdCombineClick() { core_->cmdCombineClick(); }
 void MainWindow::folderChanged() { core_->folderChanged(); }
 
+void MainWindow::cmdFolderClick() {
+  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the waypoint files"),
+                                                           QDir::currentPath());
+  if (!folder.isEmpty()) core_->folderChosen(QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString());
+}
+
 void MainWindow::updateOptionTabStops() {
   optAxis->setFocusPolicy(optAxis->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
   optAllies->setFocusPolicy(optAllies->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
@@ -186,7 +214,7 @@ void MainWindow::setLabelCaption(int index, const std::string& text, Elide elide
   const QString shown = label->fontMetrics().elidedText(whole, elide == Elide::Middle ? Qt::ElideMiddle : Qt::ElideRight,
                                                         label->contentsRect().width());
   label->setText(shown);
-  label->setToolTip(shown == whole ? QString() : whole);
+  label->setToolTip(shown == whole ? QString() : plainToolTip(whole));
 }
 
 void MainWindow::setCombineEnabled(bool enabled) { cmdCombine->setEnabled(enabled); }
@@ -201,12 +229,19 @@ void MainWindow::setListPattern(const std::string& pattern) { filFiles->setPatte
 std::string MainWindow::listPattern() { return toCore(filFiles->pattern()); }
 void MainWindow::refreshList() { filFiles->refresh(); }
 std::string MainWindow::chosenListEntry() { return filFiles->fileNameBytes(); }
+void MainWindow::selectListEntry(const std::string& name) { filFiles->selectName(name); }
+
+void MainWindow::watchFolder(const std::string& folder) {
+  if (!folderWatcher->directories().isEmpty()) folderWatcher->removePaths(folderWatcher->directories());
+  folderWatcher->addPath(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
 
 void MainWindow::showError(const std::string& message) {
   // open(), not exec(): window-modal, with no event loop of its own, so the
   // handler ends here as every other does.
   auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), fromCore(message), QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("combineError"));
+  box->setTextFormat(Qt::PlainText);  // names as they are, never as markup
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }

@@ -1,8 +1,8 @@
 // meldpanel's window, a view of MeldpanelCore: the Axis/Allies choice, the
 // list of matching waypoint files, the Combine button that hands the two
-// files to navmeld, and the six-line status panel. The handlers themselves
-// are the core's; this class shows what the core says and passes the
-// controls' events on.
+// files to navmeld, the Folder button that shows another folder, and the
+// six-line status panel. The handlers themselves are the core's; this class
+// shows what the core says and passes the controls' events on.
 #pragma once
 
 #include <QString>
@@ -23,7 +23,9 @@ class MainWindow : public QWidget, private MeldpanelView {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // Opens on `startTarget`, the folder or .wpt file of the command line
+  // (MeldpanelCore::start); empty for the working folder.
+  explicit MainWindow(const QString& startTarget = QString(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Writes one line into the status panel (MeldpanelCore::appendStatus).
@@ -40,6 +42,7 @@ class MainWindow : public QWidget, private MeldpanelView {
   void optAlliesClick();
   void filFilesDblClick();
   void cmdCombineClick();
+  void cmdFolderClick();
   void folderChanged();
 
  private:
@@ -51,6 +54,8 @@ class MainWindow : public QWidget, private MeldpanelView {
   std::string listPattern() override;
   void refreshList() override;
   std::string chosenListEntry() override;
+  void selectListEntry(const std::string& name) override;
+  void watchFolder(const std::string& folder) override;
   void showError(const std::string& message) override;
   void openConsole(std::unique_ptr<ConsoleCore> console) override;
 
@@ -62,6 +67,7 @@ class MainWindow : public QWidget, private MeldpanelView {
   QRadioButton* optAxis;
   QRadioButton* optAllies;
   QPushButton* cmdCombine;
+  QPushButton* cmdFolder;
   FileListBox* filFiles;
   QGroupBox* frmStatus;
   QLabel* lblLabel1[MeldpanelCore::kLabelCount];

@@ -2,6 +2,7 @@
 // the file list and how it follows the folder, the keyboard, the handlers
 // of the Axis/Allies choice and the status panel as the window shows them.
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <cstdio>
@@ -27,6 +30,13 @@ namespace {
 const char kBanner1[] = "meldpanel: the waypoint file combiner";
 const char kAxisPattern[] = "File name must be *axis*.wpt";
 const char kAlliesPattern[] = "File name must be *allies*.wpt";
+
+// What a tooltip shows: its text as rendered, markup and all.
+QString toolTipText(const QString& toolTip) {
+  QTextDocument shown;
+  shown.setHtml(toolTip);
+  return shown.toPlainText();
+}
 
 }  // namespace
 
@@ -54,9 +64,15 @@ class MainWindowTest : public QObject {
   }
   std::string file(const std::string& name) const { return folder_.toStdString() + "/" + name; }
   QString banner2() const { return QStringLiteral("navmeld merges the .wpt files of ") + folder_; }
+  // A .wpt file gets a waypoint file's header (and nothing more), so that
+  // choosing it notes nothing; any other file is empty.
   static bool writeBytesTo(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    return f && std::fclose(f) == 0;
+    if (!f) return false;
+    const bool waypoints = path.size() > 4 && QString::fromStdString(path).endsWith(QStringLiteral(".wpt"), Qt::CaseInsensitive);
+    const char header[52] = "WPTFILE";
+    const bool written = !waypoints || std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    return std::fclose(f) == 0 && written;
   }
 
   template <typename T>
@@ -78,13 +94,16 @@ class MainWindowTest : public QObject {
   // has it as its tooltip.
   QStringList status() {
     QStringList lines;
-    for (int k = 0; k < 7; ++k) lines << (label(k)->toolTip().isEmpty() ? label(k)->text() : label(k)->toolTip());
+    for (int k = 0; k < 7; ++k)
+      lines << (label(k)->toolTip().isEmpty() ? label(k)->text() : toolTipText(label(k)->toolTip()));
     return lines;
   }
   void doubleClick(const QString& name) {
     const QList<QListWidgetItem*> items = list()->findItems(name, Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    doubleClickAt(list()->visualItemRect(items.first()).center());
+    // Near the start of the entry: a long name reaches past the list.
+    const QRect entry = list()->visualItemRect(items.first());
+    doubleClickAt(QPoint(entry.left() + 10, entry.center().y()));
   }
   // Through the window, so that Qt itself makes the double-click out of two
   // presses, as it does for a user.
@@ -164,14 +183,136 @@ class MainWindowTest : public QObject {
     QVERIFY(!combine()->isDefault() && !combine()->autoDefault());
 
     // Tab order: the list first, then Allies, Combine, Axis, where of the
-    // option pair only the selected one is a Tab stop.
+    // option pair only the selected one is a Tab stop; the Folder button
+    // after them all.
     QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(list()));
     QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
     QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
+    QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), static_cast<QWidget*>(list()));
     click("optAllies");
     QCOMPARE(nextTabStop(list()), control<QWidget>("optAllies"));
     QCOMPARE(nextTabStop(control<QWidget>("optAllies")), control<QWidget>("cmdCombine"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("cmdFolder"));
+  }
+
+  void folderButtonSitsAboveTheOptions() {
+    open({});
+    auto* folder = control<QPushButton>("cmdFolder");
+    QCOMPARE(folder->text(), QStringLiteral("Folder..."));
+    QCOMPARE(folder->parentWidget()->objectName(), QStringLiteral("frmSetup1"));
+    QCOMPARE(folder->geometry(), QRect(16, 16, 65, 25));
+    QVERIFY(!folder->isDefault() && !folder->autoDefault());
+    for (QWidget* other : control<QWidget>("frmSetup1")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (other != folder) QVERIFY2(!other->geometry().intersects(folder->geometry()), qPrintable(other->objectName()));
+  }
+
+  // Answers the folder chooser that the Folder button opens with `folder`
+  // (or cancels it, for an empty one) once it shows.
+  void answerFolderChooser(const QString& folder, bool* answered) {
+    *answered = false;
+    QTimer::singleShot(0, this, [this, folder, answered] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* chooser = qobject_cast<QFileDialog*>(top);
+        if (!chooser || !chooser->isVisible()) continue;
+        *answered = true;
+        if (folder.isEmpty()) {
+          chooser->reject();
+        } else {
+          chooser->setDirectory(folder);
+          QMetaObject::invokeMethod(chooser, "accept");
+        }
+        return;
+      }
+      answerFolderChooser(folder, answered);  // not shown yet: look again
+    });
+  }
+
+  void folderButtonShowsAnotherFolder() {
+    open({"a_axis.wpt", "a_allies.wpt"});
+    QTemporaryDir other(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    QVERIFY(writeBytesTo(other.filePath(QStringLiteral("o_axis.wpt")).toStdString()));
+    doubleClick("a_axis.wpt");
+    click("optAllies");
+    doubleClick("a_allies.wpt");
+    QVERIFY(combine()->isEnabled());
+    click("optAxis");
+
+    bool answered = false;
+    answerFolderChooser(other.path(), &answered);
+    click("cmdFolder");
+    QVERIFY(answered);
+    QCOMPARE(listed(), (QStringList{"o_axis.wpt"}));
+    QCOMPARE(QDir::currentPath(), QDir(other.path()).canonicalPath());
+    const QStringList lines = status();
+    QCOMPARE(lines[4], QStringLiteral("navmeld merges the .wpt files of ") + QDir(other.path()).canonicalPath());
+    QCOMPARE(lines[5], QStringLiteral("Choices cleared: choose the Axis and Allies files of this folder"));
+    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
+    QVERIFY(!combine()->isEnabled());
+    // The watcher follows: a file added to the new folder shows, one added
+    // to the old one does not.
+    QVERIFY(writeBytesTo(file("b_axis.wpt")));
+    QVERIFY(writeBytesTo(other.filePath(QStringLiteral("p_axis.wpt")).toStdString()));
+    QTRY_COMPARE(listed(), (QStringList{"o_axis.wpt", "p_axis.wpt"}));
+
+    // Ctrl+O opens the chooser too; cancelled, it changes nothing.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    answerFolderChooser(QString(), &answered);
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(answered);
+    QCOMPARE(listed(), (QStringList{"o_axis.wpt", "p_axis.wpt"}));
+    QCOMPARE(status()[5], QStringLiteral("Choices cleared: choose the Axis and Allies files of this folder"));
+    QDir::setCurrent(savedCurrent_);
+  }
+
+  void startedOnAFolderOrAFile() {
+    open({"m_axis.wpt", "m_allies.wpt"});
+    const QString folder = folder_;
+    window_.reset();
+    QVERIFY(QDir::setCurrent(savedCurrent_));
+    window_ = std::make_unique<MainWindow>(folder);
+    QCOMPARE(listed(), (QStringList{"m_axis.wpt"}));
+    QCOMPARE(status()[1], banner2());
+    window_.reset();
+    QVERIFY(QDir::setCurrent(savedCurrent_));
+    window_ = std::make_unique<MainWindow>(folder + QStringLiteral("/m_allies.wpt"));
+    QVERIFY(control<QRadioButton>("optAllies")->isChecked());
+    QCOMPARE(listed(), (QStringList{"m_allies.wpt"}));
+    QCOMPARE(list()->fileName(), QStringLiteral("m_allies.wpt"));
+    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("m_allies.wpt"));
+    QCOMPARE(status()[4], QStringLiteral("ALLIES waypoint file = m_allies.wpt"));
+  }
+
+  void namesThatLookLikeMarkupShowAsThemselves() {
+    // Names of files that come from anyone, shown in a message box and as
+    // the tooltip of a shortened line.
+    const std::string heading = "<h1>BIG<i>x_axis.wpt";
+    const std::string picture = "<b>" + std::string(60, 'p') + "<img src=pic.png>_allies.wpt";
+    open({heading, picture, "plain_allies.wpt"});
+    doubleClick(QString::fromStdString(heading));
+    click("optAllies");
+    doubleClick(QString::fromStdString(picture));
+    // Not chosen for its blank, and named whole in the line's tooltip.
+    QCOMPARE(status()[5], QString::fromStdString("Not chosen, the name has a blank: \"" + picture + "\""));
+    QVERIFY(!label(5)->toolTip().isEmpty());
+    doubleClick("plain_allies.wpt");
+    QCOMPARE(std::remove(file(heading).c_str()), 0);
+    click("cmdCombine");
+    auto* box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"));
+    QVERIFY(box);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QVERIFY2(box->text().contains(QString::fromStdString(heading)), qPrintable(box->text()));
+    box->close();
+  }
+
+  void switchingSidesSelectsTheSidesChosenFile() {
+    open({"a_axis.wpt", "b_axis.wpt", "a_allies.wpt"});
+    doubleClick("b_axis.wpt");
+    click("optAllies");
+    QCOMPARE(list()->fileName(), QString());
+    click("optAxis");
+    QCOMPARE(list()->fileName(), QStringLiteral("b_axis.wpt"));
   }
 
   void framesAreClassicFrames() {
@@ -222,6 +363,8 @@ class MainWindowTest : public QObject {
     list()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), control<QWidget>("optAllies"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>("cmdFolder"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list()));
   }
@@ -314,7 +457,7 @@ class MainWindowTest : public QObject {
     const QString banner = banner2();
     QLabel* folderLine = label(1);
     QVERIFY(folderLine->fontMetrics().horizontalAdvance(banner) > folderLine->width());
-    QCOMPARE(folderLine->toolTip(), banner);
+    QCOMPARE(toolTipText(folderLine->toolTip()), banner);
     // Shortened in the middle: both ends show, the folder's own name last.
     QVERIFY2(folderLine->text().startsWith(QStringLiteral("navmeld merges")), qPrintable(folderLine->text()));
     QVERIFY2(folderLine->text().endsWith(QStringLiteral("final_maps")), qPrintable(folderLine->text()));
@@ -326,13 +469,13 @@ class MainWindowTest : public QObject {
     window_->appendStatus(longLine);
     QVERIFY(label(3)->text().startsWith(QStringLiteral("AXIS waypoint file = x")));
     QVERIFY(label(3)->text().endsWith(QChar(0x2026)));
-    QCOMPARE(label(3)->toolTip(), longLine);
+    QCOMPARE(toolTipText(label(3)->toolTip()), longLine);
     // Shortening and tooltip move up with their line; a line that fits has
     // no tooltip, also on a label that had one.
     for (const char* line : {"short", "a", "b"}) window_->appendStatus(QString::fromLatin1(line));
-    QCOMPARE(label(0)->toolTip(), banner);
+    QCOMPARE(toolTipText(label(0)->toolTip()), banner);
     QVERIFY(label(0)->text().endsWith(QStringLiteral("final_maps")));
-    QCOMPARE(label(2)->toolTip(), longLine);
+    QCOMPARE(toolTipText(label(2)->toolTip()), longLine);
     QCOMPARE(label(3)->text(), QStringLiteral("short"));
     QCOMPARE(label(3)->toolTip(), QString());
   }

@@ -1,17 +1,20 @@
 #include "main_window_win32.h"
 
 #include <commctrl.h>
+#include <shobjidl.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console_window_win32.h"
+#include "folder_files.h"
 #include "meldpanel_core.h"
 #include "meldpanel_resources.h"
 #include "message_loop_win32.h"
+#include "wide_text_win32.h"
 
-const char kMainWindowClass[] = "meldpanel";
+const wchar_t kMainWindowClass[] = L"meldpanel";
 const char kMainWindowTitle[] = "navmeld GUI v1.0";
 
 namespace {
@@ -39,6 +42,8 @@ const Place kFilesPlace = {1320, 240, 3735, 1650};
 const Place kAxisPlace = {240, 720, 975, 255};
 const Place kAlliesPlace = {240, 1080, 975, 255};
 const Place kCombinePlace = {240, 1560, 975, 375};
+// Above the options, level with the list's top: the room the frame leaves.
+const Place kFolderPlace = {240, 240, 975, 375};
 Place labelPlace(int k) { return {240, 360 + 240 * k, 4815, 255}; }
 
 struct MainWindow;
@@ -54,6 +59,8 @@ class Win32View : public MeldpanelView {
   std::string listPattern() override;
   void refreshList() override;
   std::string chosenListEntry() override;
+  void selectListEntry(const std::string& name) override;
+  void watchFolder(const std::string& folder) override;
   void showError(const std::string& message) override;
   void openConsole(std::unique_ptr<ConsoleCore> console) override;
 
@@ -64,13 +71,13 @@ class Win32View : public MeldpanelView {
 struct MainWindow {
   HWND window = nullptr;
   HWND frmSetup1 = nullptr, frmStatus = nullptr, filFiles = nullptr, optAllies = nullptr, cmdCombine = nullptr,
-       optAxis = nullptr, tooltip = nullptr;
+       optAxis = nullptr, cmdFolder = nullptr, tooltip = nullptr;
   HWND lblLabel1[MeldpanelCore::kLabelCount] = {};
   HFONT font = nullptr;
   HBRUSH greyBrush = nullptr, axisBrush = nullptr, alliesBrush = nullptr, whiteBrush = nullptr;
   HANDLE folderWatch = INVALID_HANDLE_VALUE;
   HWND lastFocus = nullptr;  // given back when the window is active again
-  std::string folder;
+  std::string folder;        // the working folder, as the core last named it
   std::string pattern;
   std::vector<std::string> errors;  // waiting to be shown
   int consolesOpened = 0;
@@ -79,36 +86,36 @@ struct MainWindow {
   std::unique_ptr<MeldpanelCore> core;
 };
 
-std::string currentFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetCurrentDirectoryA(MAX_PATH, path);
-  return n > 0 && n < MAX_PATH ? std::string(path, n) : std::string(".");
-}
+// What createMainWindow hands to WM_CREATE.
+struct Creation {
+  std::string startTarget;
+};
 
 std::string programFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string file(path, n < MAX_PATH ? n : 0);
-  size_t slash = file.find_last_of("\\/");
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD n;
+  while ((n = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()))) == path.size()) path.resize(path.size() * 2);
+  const std::string file = fromWide(path.data(), n);
+  const size_t slash = file.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : file.substr(0, slash);
 }
 
-HWND makeControl(MainWindow* w, const char* className, const char* caption, DWORD style, int id, Place place,
+HWND makeControl(MainWindow* w, const wchar_t* className, const wchar_t* caption, DWORD style, int id, Place place,
                  const Place* frame) {
   int left = place.left + (frame ? frame->left : 0), top = place.top + (frame ? frame->top : 0);
-  HWND control = CreateWindowExA(0, className, caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+  HWND control = CreateWindowExW(0, className, caption, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
                                  twipsToPixels(left), twipsToPixels(top), twipsToPixels(place.width),
                                  twipsToPixels(place.height), w->window,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(w->font), FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(w->font), FALSE);
   return control;
 }
 
 HFONT messageFont() {
-  NONCLIENTMETRICSA metrics = {};
+  NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-    return CreateFontIndirectA(&metrics.lfMessageFont);
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    return CreateFontIndirectW(&metrics.lfMessageFont);
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -120,79 +127,88 @@ void createControls(MainWindow* w) {
   w->whiteBrush = CreateSolidBrush(kWhite);
 
   // Made in tab order: the frames, the list, the options around Combine,
-  // the labels. Only the selected option is a tab stop (selectOption).
-  // Siblings clip each other, so a frame never paints over what lies on it.
-  w->frmSetup1 = makeControl(w, "BUTTON", "Setup", BS_GROUPBOX, kFrmSetup1, kSetupFrame, nullptr);
-  w->frmStatus = makeControl(w, "BUTTON", "Status", BS_GROUPBOX, kFrmStatus, kStatusFrame, nullptr);
-  w->filFiles = makeControl(w, "LISTBOX", "",
+  // the labels, the Folder button. Only the selected option is a tab stop
+  // (selectOption). Siblings clip each other, so a frame never paints over
+  // what lies on it.
+  w->frmSetup1 = makeControl(w, L"BUTTON", L"Setup", BS_GROUPBOX, kFrmSetup1, kSetupFrame, nullptr);
+  w->frmStatus = makeControl(w, L"BUTTON", L"Status", BS_GROUPBOX, kFrmStatus, kStatusFrame, nullptr);
+  w->filFiles = makeControl(w, L"LISTBOX", L"",
                             WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_HASSTRINGS |
                                 LBS_NOINTEGRALHEIGHT,
                             kFilFiles, kFilesPlace, &kSetupFrame);
   // A little room below each name, so that the focus frame does not cover
   // the underscores of names such as dod_harbor_axis.wpt.
-  LRESULT itemHeight = SendMessageA(w->filFiles, LB_GETITEMHEIGHT, 0, 0);
+  LRESULT itemHeight = SendMessageW(w->filFiles, LB_GETITEMHEIGHT, 0, 0);
   if (itemHeight != LB_ERR)
-    SendMessageA(w->filFiles, LB_SETITEMHEIGHT, 0, itemHeight + MulDiv(2, systemDpi(), 96));
-  w->optAllies = makeControl(w, "BUTTON", "Allies", WS_GROUP | BS_RADIOBUTTON, kOptAllies, kAlliesPlace, &kSetupFrame);
+    SendMessageW(w->filFiles, LB_SETITEMHEIGHT, 0, itemHeight + MulDiv(2, systemDpi(), 96));
+  w->optAllies =
+      makeControl(w, L"BUTTON", L"Allies", WS_GROUP | BS_RADIOBUTTON, kOptAllies, kAlliesPlace, &kSetupFrame);
   // Not the default button: Enter does not press it.
-  w->cmdCombine =
-      makeControl(w, "BUTTON", "Combine", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdCombine, kCombinePlace, &kSetupFrame);
-  w->optAxis = makeControl(w, "BUTTON", "Axis", WS_GROUP | BS_RADIOBUTTON, kOptAxis, kAxisPlace, &kSetupFrame);
+  w->cmdCombine = makeControl(w, L"BUTTON", L"Combine", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdCombine,
+                              kCombinePlace, &kSetupFrame);
+  w->optAxis = makeControl(w, L"BUTTON", L"Axis", WS_GROUP | BS_RADIOBUTTON, kOptAxis, kAxisPlace, &kSetupFrame);
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k)
-    w->lblLabel1[k] = makeControl(w, "STATIC", "", WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY,
+    w->lblLabel1[k] = makeControl(w, L"STATIC", L"", WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY,
                                   kLblLabel1 + k, labelPlace(k), &kStatusFrame);
+  w->cmdFolder = makeControl(w, L"BUTTON", L"Folder...", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdFolder,
+                             kFolderPlace, &kSetupFrame);
   // The frames lie below the controls on them. Tab order follows this
   // order too, but a frame takes no focus, so it changes nothing there.
   for (HWND frame : {w->frmStatus, w->frmSetup1})
     SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
-  // The whole text of a shortened status line shows as a tooltip.
-  w->tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+  // The whole text of a shortened status line shows as a tooltip, and the
+  // Folder button says what it does.
+  w->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, w->window, nullptr,
                                nullptr, nullptr);
-  for (HWND label : w->lblLabel1) {
-    TOOLINFOA tool = {};
+  auto addTool = [&](HWND control, const wchar_t* text) {
+    TOOLINFOW tool = {};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = w->window;
-    tool.uId = reinterpret_cast<UINT_PTR>(label);
-    tool.lpszText = const_cast<char*>("");
-    SendMessageA(w->tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  }
-  SendMessageA(w->tooltip, TTM_SETMAXTIPWIDTH, 0, twipsToPixels(kClientWidth));
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(text);
+    SendMessageW(w->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  };
+  for (HWND label : w->lblLabel1) addTool(label, L"");
+  addTool(w->cmdFolder, L"Show the waypoint files of another folder (Ctrl+O)");
+  SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, twipsToPixels(kClientWidth));
 }
 
-// The character boundaries of `text` in the system's code page.
-std::vector<size_t> characterStarts(const std::string& text) {
+// The character boundaries of `text`: a surrogate pair is one character.
+std::vector<size_t> characterStarts(const std::wstring& text) {
   std::vector<size_t> starts;
-  for (const char* p = text.c_str(); *p; p = CharNextA(p)) starts.push_back(size_t(p - text.c_str()));
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF))
+      starts.push_back(i);
   starts.push_back(text.size());
   return starts;
 }
 
-// `text` as it fits `width` pixels in the label's font: whole, or with
-// "..." in place of its end or its middle.
-std::string fitText(HWND label, HFONT font, const std::string& text, Elide elide) {
+// `text` as it fits `label` in its font: whole, or with "..." in place of
+// its end or its middle.
+std::wstring fitText(HWND label, HFONT font, const std::wstring& text, Elide elide) {
   RECT client;
   GetClientRect(label, &client);
   HDC dc = GetDC(label);
   HGDIOBJ old = SelectObject(dc, font);
-  auto fits = [&](const std::string& s) {
+  auto fits = [&](const std::wstring& s) {
     SIZE size;
-    return GetTextExtentPoint32A(dc, s.c_str(), int(s.size()), &size) && size.cx <= client.right;
+    return GetTextExtentPoint32W(dc, s.c_str(), int(s.size()), &size) && size.cx <= client.right;
   };
-  std::string shown = text;
+  std::wstring shown = text;
   if (!fits(text)) {
-    std::vector<size_t> starts = characterStarts(text);
-    size_t characters = starts.size() - 1;
-    shown = "...";
+    const std::vector<size_t> starts = characterStarts(text);
+    const size_t characters = starts.size() - 1;
+    shown = L"...";
     for (size_t keep = characters - 1; keep > 0; --keep) {
-      std::string candidate;
+      std::wstring candidate;
       if (elide == Elide::End) {
-        candidate = text.substr(0, starts[keep]) + "...";
+        candidate = text.substr(0, starts[keep]) + L"...";
       } else {
         size_t head = keep - keep / 2, tail = keep / 2;
-        candidate = text.substr(0, starts[head]) + "..." + text.substr(starts[characters - tail]);
+        candidate = text.substr(0, starts[head]) + L"..." + text.substr(starts[characters - tail]);
       }
       if (fits(candidate)) {
         shown = candidate;
@@ -207,15 +223,16 @@ std::string fitText(HWND label, HFONT font, const std::string& text, Elide elide
 
 void Win32View::setLabelCaption(int index, const std::string& text, Elide elide) {
   HWND label = w_->lblLabel1[index];
-  std::string shown = fitText(label, w_->font, text, elide);
-  SetWindowTextA(label, shown.c_str());
-  TOOLINFOA tool = {};
+  const std::wstring whole = toWide(text);
+  const std::wstring shown = fitText(label, w_->font, whole, elide);
+  SetWindowTextW(label, shown.c_str());
+  TOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
   tool.hwnd = w_->window;
   tool.uId = reinterpret_cast<UINT_PTR>(label);
-  std::string tip = shown == text ? std::string() : text;  // no tooltip for a line shown whole
+  std::wstring tip = shown == whole ? std::wstring() : whole;  // no tooltip for a line shown whole
   tool.lpszText = &tip[0];
-  SendMessageA(w_->tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(w_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32View::setCombineEnabled(bool enabled) {
@@ -227,11 +244,11 @@ void Win32View::setCombineEnabled(bool enabled) {
 void Win32View::selectOption(Side side) {
   bool axis = side == Side::Axis;
   HWND selected = axis ? w_->optAxis : w_->optAllies, other = axis ? w_->optAllies : w_->optAxis;
-  SendMessageA(selected, BM_SETCHECK, BST_CHECKED, 0);
-  SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(selected, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
   // As in an option group, Tab reaches the selected option only.
-  SetWindowLongPtrA(selected, GWL_STYLE, GetWindowLongPtrA(selected, GWL_STYLE) | WS_TABSTOP);
-  SetWindowLongPtrA(other, GWL_STYLE, GetWindowLongPtrA(other, GWL_STYLE) & ~LONG_PTR(WS_TABSTOP));
+  SetWindowLongPtrW(selected, GWL_STYLE, GetWindowLongPtrW(selected, GWL_STYLE) | WS_TABSTOP);
+  SetWindowLongPtrW(other, GWL_STYLE, GetWindowLongPtrW(other, GWL_STYLE) & ~LONG_PTR(WS_TABSTOP));
 }
 
 void Win32View::setListPattern(const std::string& pattern) {
@@ -248,50 +265,67 @@ void Win32View::refreshList() {
   // A folder that cannot be read shows an empty list.
   if (!listMatchingFiles(w_->folder, w_->pattern, &names, &error)) names.clear();
   HWND list = w_->filFiles;
-  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  SendMessageA(list, LB_INITSTORAGE, names.size(), names.size() * 32);
+  // Room reserved at once and no drawing while filling, so that a large
+  // folder fills in time linear in its size.
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  SendMessageW(list, LB_INITSTORAGE, names.size(), names.size() * 64);
   int keep = LB_ERR;
   for (const std::string& name : names) {
-    LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    const std::wstring wide = toWide(name);
+    LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     if (!selected.empty() && name == selected) keep = int(index);
   }
-  if (keep != LB_ERR) SendMessageA(list, LB_SETCURSEL, WPARAM(keep), 0);
-  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  if (keep != LB_ERR) SendMessageW(list, LB_SETCURSEL, WPARAM(keep), 0);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }
 
 std::string Win32View::chosenListEntry() {
-  LRESULT index = SendMessageA(w_->filFiles, LB_GETCURSEL, 0, 0);
+  LRESULT index = SendMessageW(w_->filFiles, LB_GETCURSEL, 0, 0);
   if (index == LB_ERR) return std::string();
-  LRESULT length = SendMessageA(w_->filFiles, LB_GETTEXTLEN, WPARAM(index), 0);
+  LRESULT length = SendMessageW(w_->filFiles, LB_GETTEXTLEN, WPARAM(index), 0);
   if (length == LB_ERR) return std::string();
-  std::string name(size_t(length) + 1, '\0');
-  length = SendMessageA(w_->filFiles, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(&name[0]));
-  name.resize(length == LB_ERR ? 0 : size_t(length));
-  return name;
+  std::wstring name(size_t(length) + 1, L'\0');
+  length = SendMessageW(w_->filFiles, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(&name[0]));
+  return length == LB_ERR ? std::string() : fromWide(name.data(), size_t(length));
+}
+
+void Win32View::selectListEntry(const std::string& name) {
+  const std::wstring wide = toWide(name);
+  LRESULT index = SendMessageW(w_->filFiles, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(wide.c_str()));
+  SendMessageW(w_->filFiles, LB_SETCURSEL, index == LB_ERR ? WPARAM(-1) : WPARAM(index), 0);
+}
+
+void stopFolderWatch(MainWindow* w) {
+  if (w->folderWatch == INVALID_HANDLE_VALUE) return;
+  removeWait(w->folderWatch);
+  FindCloseChangeNotification(w->folderWatch);
+  w->folderWatch = INVALID_HANDLE_VALUE;
+}
+
+void Win32View::watchFolder(const std::string& folder) {
+  // Names made, removed or renamed; a watcher rather than a timer.
+  stopFolderWatch(w_);
+  w_->folder = folder;
+  w_->folderWatch = FindFirstChangeNotificationW(toWide(folder).c_str(), FALSE,
+                                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
+  if (w_->folderWatch != INVALID_HANDLE_VALUE) addWait(w_->folderWatch, w_->window, kFolderChangedMessage);
 }
 
 void Win32View::showError(const std::string& message) {
   w_->errors.push_back(message);
-  PostMessageA(w_->window, kShowErrorMessage, 0, 0);
+  PostMessageW(w_->window, kShowErrorMessage, 0, 0);
 }
 
 void Win32View::openConsole(std::unique_ptr<ConsoleCore> console) {
-  openConsoleWindow(std::move(console), w_->consolesOpened++);
+  openConsoleWindow(std::move(console), w_->consolesOpened++, w_->window);
 }
 
-MainWindow* windowOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
-
-void startFolderWatch(MainWindow* w) {
-  // Names made, removed or renamed; a watcher rather than a timer.
-  w->folderWatch =
-      FindFirstChangeNotificationA(w->folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
-  if (w->folderWatch != INVALID_HANDLE_VALUE) addWait(w->folderWatch, w->window, kFolderChangedMessage);
-}
+MainWindow* windowOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 void optionClicked(MainWindow* w, HWND option) {
-  if (SendMessageA(option, BM_GETCHECK, 0, 0) == BST_CHECKED) return;  // only a change runs the handler
+  if (SendMessageW(option, BM_GETCHECK, 0, 0) == BST_CHECKED) return;  // only a change runs the handler
   if (option == w->optAxis) {
     w->view.selectOption(Side::Axis);
     w->core->optAxisClick();
@@ -299,6 +333,54 @@ void optionClicked(MainWindow* w, HWND option) {
     w->view.selectOption(Side::Allies);
     w->core->optAlliesClick();
   }
+}
+
+// Enter in the list chooses the entry the keyboard is on: the selected one,
+// or, when none is selected yet (right after the list is filled), the one
+// with the focus frame.
+void listEnter(MainWindow* w) {
+  HWND list = w->filFiles;
+  if (SendMessageW(list, LB_GETCURSEL, 0, 0) == LB_ERR) {
+    const LRESULT caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    if (caret == LB_ERR || caret < 0 || caret >= count) return;
+    SendMessageW(list, LB_SETCURSEL, WPARAM(caret), 0);
+  }
+  w->core->filFilesDblClick();
+}
+
+// The system's own folder chooser; the chosen folder's path, or empty when
+// the user cancelled.
+std::string chooseFolder(HWND owner, const std::string& current) {
+  IFileOpenDialog* dialog = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog))))
+    return std::string();
+  DWORD options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(L"Folder of the waypoint files");
+  IShellItem* start = nullptr;
+  if (SUCCEEDED(SHCreateItemFromParsingName(toWide(current).c_str(), nullptr, IID_PPV_ARGS(&start)))) {
+    dialog->SetFolder(start);
+    start->Release();
+  }
+  std::string chosen;
+  IShellItem* item = nullptr;
+  if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&item))) {
+    PWSTR path = nullptr;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+      chosen = fromWide(path, wcslen(path));
+      CoTaskMemFree(path);
+    }
+    item->Release();
+  }
+  dialog->Release();
+  return chosen;
+}
+
+void folderClicked(MainWindow* w) {
+  const std::string folder = chooseFolder(w->window, w->folder);
+  if (!folder.empty()) w->core->folderChosen(folder);
 }
 
 HBRUSH colourControl(MainWindow* w, HWND control, HDC dc) {
@@ -323,10 +405,7 @@ HBRUSH colourControl(MainWindow* w, HWND control, HDC dc) {
 }
 
 void destroyWindow(MainWindow* w) {
-  if (w->folderWatch != INVALID_HANDLE_VALUE) {
-    removeWait(w->folderWatch);
-    FindCloseChangeNotification(w->folderWatch);
-  }
+  stopFolderWatch(w);
   for (HBRUSH brush : {w->greyBrush, w->axisBrush, w->alliesBrush, w->whiteBrush}) DeleteObject(brush);
   if (w->font) DeleteObject(w->font);
 }
@@ -335,15 +414,15 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   MainWindow* w = windowOf(window);
   switch (message) {
     case WM_CREATE: {
+      const auto* creation = static_cast<const Creation*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
       w = new MainWindow;
       w->window = window;
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
-      w->folder = currentFolder();
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+      w->folder = workingFolder();
       w->launcher = makeScriptLauncher(programFolder());
       createControls(w);
       w->core.reset(new MeldpanelCore(&w->view, w->launcher.get(), w->folder));
-      w->core->formLoad();
-      startFolderWatch(w);
+      w->core->start(creation ? creation->startTarget : std::string());
       SetFocus(w->filFiles);
       return 0;
     }
@@ -354,9 +433,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if ((id == kOptAxis || id == kOptAllies) && code == BN_CLICKED)
         optionClicked(w, id == kOptAxis ? w->optAxis : w->optAllies);
       if (id == kCmdCombine && code == BN_CLICKED) w->core->cmdCombineClick();
+      if (id == kCmdFolder && code == BN_CLICKED) folderClicked(w);
       // Enter, as the dialog keys send it: on a list entry it chooses it.
-      if (id == IDOK && GetFocus() == w->filFiles && !w->view.chosenListEntry().empty())
-        w->core->filFilesDblClick();
+      if (id == IDOK && GetFocus() == w->filFiles) listEnter(w);
       return 0;
     }
     case WM_CTLCOLORSTATIC:
@@ -380,17 +459,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       w->core->folderChanged();
       // A folder that is gone (or no longer watched) would keep the
       // notification signalled: the list then stays as it is.
-      if (!FindNextChangeNotification(w->folderWatch)) {
-        removeWait(w->folderWatch);
-        FindCloseChangeNotification(w->folderWatch);
-        w->folderWatch = INVALID_HANDLE_VALUE;
-      }
+      if (w->folderWatch != INVALID_HANDLE_VALUE && !FindNextChangeNotification(w->folderWatch)) stopFolderWatch(w);
       return 0;
     case kShowErrorMessage:
       if (!w->errors.empty()) {
-        std::string text = w->errors.front();
+        const std::wstring text = toWide(w->errors.front());
         w->errors.erase(w->errors.begin());
-        MessageBoxA(window, text.c_str(), kMainWindowTitle, MB_OK | MB_ICONERROR);
+        MessageBoxW(window, text.c_str(), toWide(kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
       }
       return 0;
     case WM_CLOSE:
@@ -403,13 +478,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       closeConsoleWindows();
       if (w) {
         destroyWindow(w);
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         delete w;
       }
       PostQuitMessage(0);
       return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -419,27 +494,29 @@ int twipsToPixels(int twips) { return MulDiv(twips, systemDpi(), 1440); }
 bool registerMeldpanelClasses(HINSTANCE instance) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXA windowClass = {};
+  WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = mainWindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kMeldpanelIcon));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(kMeldpanelIcon), IMAGE_ICON,
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kMeldpanelIcon));
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kMeldpanelIcon), IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   // The grey of the client area is also the inside of the frames.
   windowClass.hbrBackground = CreateSolidBrush(kGrey);
   windowClass.lpszClassName = kMainWindowClass;
-  return RegisterClassExA(&windowClass) && registerConsoleWindowClass(instance);
+  return RegisterClassExW(&windowClass) && registerConsoleWindowClass(instance);
 }
 
-HWND createMainWindow(HINSTANCE instance, int showCommand) {
+HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget) {
   // A fixed single border, a maximize button and no minimize button.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX;
   RECT frame = {0, 0, twipsToPixels(kClientWidth), twipsToPixels(kClientHeight)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
-  HWND window = CreateWindowExA(0, kMainWindowClass, kMainWindowTitle, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  Creation creation = {startTarget};
+  HWND window = CreateWindowExW(0, kMainWindowClass, toWide(kMainWindowTitle).c_str(), style, CW_USEDEFAULT,
+                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                instance, &creation);
   if (!window) return nullptr;
   ShowWindow(window, showCommand);
   UpdateWindow(window);
@@ -448,11 +525,14 @@ HWND createMainWindow(HINSTANCE instance, int showCommand) {
 
 bool translateMainWindowMessage(MSG* msg) {
   HWND root = msg->hwnd ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
-  char className[32];
-  if (!root || !GetClassNameA(root, className, sizeof className) || lstrcmpA(className, kMainWindowClass) != 0)
-    return false;
+  wchar_t className[32];
+  if (!root || !GetClassNameW(root, className, 32) || lstrcmpW(className, kMainWindowClass) != 0) return false;
   MainWindow* w = windowOf(root);
   if (!w) return false;
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'O' && (GetKeyState(VK_CONTROL) & 0x8000)) {
+    folderClicked(w);
+    return true;
+  }
   // The arrow keys move between the two options and select, as in an option
   // group; the two are not neighbours in tab order.
   if (msg->message == WM_KEYDOWN && (msg->hwnd == w->optAxis || msg->hwnd == w->optAllies)) {
@@ -468,5 +548,5 @@ bool translateMainWindowMessage(MSG* msg) {
       }
     }
   }
-  return IsDialogMessageA(root, msg) != 0;
+  return IsDialogMessageW(root, msg) != 0;
 }

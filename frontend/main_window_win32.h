@@ -1,11 +1,15 @@
 // meldpanel's window on Windows, in the Win32 API: the frames, the two
-// options, Combine, the file list and the seven status labels, laid out in
-// twips and scaled with the system's DPI. It is a view of MeldpanelCore
-// (meldpanel_core.h): its window procedure turns the controls' events into
-// the core's handlers, and the core changes the controls through the view.
+// options, Combine, the file list, the seven status labels and the Folder
+// button, laid out in twips and scaled with the system's DPI. It is a view
+// of MeldpanelCore (meldpanel_core.h): its window procedure turns the
+// controls' events into the core's handlers, and the core changes the
+// controls through the view. It talks to Windows in wide characters, so
+// that folders and files named in any language show and open.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 // The controls' IDs, in tab order (the order in which they are made).
 // Tests and tools find the controls by these (GetDlgItem).
@@ -17,21 +21,24 @@ enum MainWindowControl {
   kCmdCombine = 104,
   kOptAxis = 105,
   kLblLabel1 = 110,  // 110 to 116: lblLabel1(0) to lblLabel1(6)
+  kCmdFolder = 120,  // after all the others in tab order
 };
 
-extern const char kMainWindowClass[];  // "meldpanel"
-extern const char kMainWindowTitle[];  // "navmeld GUI v1.0"
+extern const wchar_t kMainWindowClass[];  // L"meldpanel"
+extern const char kMainWindowTitle[];     // "navmeld GUI v1.0"
 
 // Registers the window classes of the main window and the console window.
 bool registerMeldpanelClasses(HINSTANCE instance);
 
-// Makes the main window for the working folder, runs its Load, and shows
-// it. Closing it ends the message loop.
-HWND createMainWindow(HINSTANCE instance, int showCommand);
+// Makes the main window, opens it on `startTarget` (the folder or .wpt file
+// of the command line, UTF-8; empty for the working folder) and shows it.
+// Closing it ends the message loop.
+HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget = std::string());
 
 // The main window's keyboard handling, for the message loop: the arrow keys
-// between the two options, then Tab, Shift+Tab and Enter as a dialog has
-// them (Enter on a list entry chooses it). True when the message was used.
+// between the two options, Ctrl+O for the Folder button, then Tab,
+// Shift+Tab and Enter as a dialog has them (Enter on a list entry chooses
+// it). True when the message was used.
 bool translateMainWindowMessage(MSG* msg);
 
 // Pixels for twips at the system's DPI (15 twips a pixel at 96 dpi).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "console_window_win32.h"
 #include "main_window_win32.h"
 #include "test_support.h"
+#include "wide_text_win32.h"
 #include "wpt_builder.h"
 
 namespace {
@@ -34,17 +37,16 @@ bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kPatienceMs
   return true;
 }
 
-// The text of a window of another process (asked of the window itself, as
-// GetWindowText does not for other processes).
+// The text of a window of another process, as UTF-8 (asked of the window
+// itself, as GetWindowText does not for other processes).
 std::string textOf(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return "<no answer>";
-  std::string text(length + 1, '\0');
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return "<no answer>";
+  std::wstring text(length + 1, L'\0');
   DWORD_PTR copied = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000,
+  SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000,
                       &copied);
-  text.resize(copied);
-  return text;
+  return fromWide(text.data(), copied);
 }
 
 // The texts of `window`'s child windows, one line each.
@@ -112,20 +114,20 @@ void press(WORD key, bool shift = false) {
 
 struct FoundWindows {
   DWORD process;
-  const char* className;
+  const wchar_t* className;
   std::vector<HWND> windows;
 };
 
 // The top-level windows of `process` of the class `className`.
-std::vector<HWND> findWindowsOf(DWORD process, const char* className) {
+std::vector<HWND> findWindowsOf(DWORD process, const wchar_t* className) {
   FoundWindows found = {process, className, {}};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* f = reinterpret_cast<FoundWindows*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        char name[64];
-        if (owner == f->process && GetClassNameA(window, name, sizeof name) && lstrcmpA(name, f->className) == 0)
+        wchar_t name[64];
+        if (owner == f->process && GetClassNameW(window, name, 64) && lstrcmpW(name, f->className) == 0)
           f->windows.push_back(window);
         return TRUE;
       },
@@ -133,9 +135,36 @@ std::vector<HWND> findWindowsOf(DWORD process, const char* className) {
   return found.windows;
 }
 
-HWND findWindowOf(DWORD process, const char* className) {
+HWND findWindowOf(DWORD process, const wchar_t* className) {
   std::vector<HWND> windows = findWindowsOf(process, className);
   return windows.empty() ? nullptr : windows.front();
+}
+
+// Files by UTF-8 names of any language.
+bool writeFileW(const std::string& path, const std::string& bytes) {
+  FILE* f = _wfopen(toWide(path).c_str(), L"wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+std::string readFileW(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = _wfopen(toWide(path).c_str(), L"rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// A status line as its label shows it: whole, or its start followed by
+// "..." where it was too long for the label.
+bool showsLine(const std::string& shown, const std::string& whole) {
+  if (shown == whole) return true;
+  const size_t kept = shown.size() >= 3 ? shown.size() - 3 : 0;
+  return kept > 0 && shown.compare(kept, 3, "...") == 0 && whole.compare(0, kept, shown, 0, kept) == 0;
 }
 
 WptFile smallMap(const std::string& mapname) {
@@ -158,9 +187,12 @@ class MeldpanelWindow : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryA(work_.file("old_axis.wpt").c_str(), nullptr));
   }
 
-  void TearDown() override {
+  void TearDown() override { stop(); }
+
+  // Closes the window, which ends meldpanel.
+  void stop() {
     if (!process_.hProcess) return;
-    if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+    if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
     if (!waitFor([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 10000)) {
       ADD_FAILURE() << "meldpanel did not end when its window was closed";
       TerminateProcess(process_.hProcess, 1);
@@ -168,6 +200,8 @@ class MeldpanelWindow : public ::testing::Test {
     }
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
+    process_ = {};
+    window_ = nullptr;
   }
 
   // Sets the DPI that Wine programs started from now on take as the
@@ -202,13 +236,18 @@ class MeldpanelWindow : public ::testing::Test {
 
   void start() { startIn(work_.path()); }
 
-  void startIn(const std::string& folder) {
-    std::string program = testProgramFolder() + "\\meldpanel.exe";
-    std::string commandLine = "\"" + program + "\"";
-    STARTUPINFOA startup = {};
+  // meldpanel.exe (of `programFolder`, by default beside this test) started
+  // in `folder`, with `argument` on its command line when not empty; all
+  // UTF-8.
+  void startIn(const std::string& folder, const std::string& argument = std::string(),
+               const std::string& programFolder = testProgramFolder()) {
+    const std::wstring program = toWide(programFolder + "\\meldpanel.exe");
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!argument.empty()) commandLine += L" \"" + toWide(argument) + L"\"";
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &startup, &process_))
+    ASSERT_TRUE(CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               toWide(folder).c_str(), &startup, &process_))
         << GetLastError();
     WaitForInputIdle(process_.hProcess, kPatienceMs);
     ASSERT_TRUE(waitFor([&] { return (window_ = findWindowOf(process_.dwProcessId, kMainWindowClass)) != nullptr; }));
@@ -236,19 +275,16 @@ class MeldpanelWindow : public ::testing::Test {
   }
   bool checked(int id) const { return SendMessageA(control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-  // The list's entries, top to bottom.
+  // The list's entries, top to bottom, as UTF-8.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
     HWND list = control(kFilFiles);
-    LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-      // Across processes the wide form is the one passed on whole.
       wchar_t wide[MAX_PATH] = {};
-      char name[MAX_PATH * 2] = {};
       if (SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0) < LRESULT(MAX_PATH) &&
-          SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(wide)) != LB_ERR &&
-          WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr) > 0)
-        names.push_back(name);
+          SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(wide)) != LB_ERR)
+        names.push_back(fromWide(wide, wcslen(wide)));
     }
     return names;
   }
@@ -256,7 +292,8 @@ class MeldpanelWindow : public ::testing::Test {
   // The screen point of the middle of the list entry `name`.
   POINT entryPoint(const std::string& name) const {
     HWND list = control(kFilFiles);
-    LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
+    const std::wstring wide = toWide(name);
+    LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(wide.c_str()));
     EXPECT_NE(index, LB_ERR) << name;
     RECT item = {};
     SendMessageA(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item));
@@ -357,6 +394,7 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
       {kOptAxis, "Axis", 120 + 240, 120 + 720, 975, 255},
       {kOptAllies, "Allies", 120 + 240, 120 + 1080, 975, 255},
       {kCmdCombine, "Combine", 120 + 240, 120 + 1560, 975, 375},
+      {kCmdFolder, "Folder...", 120 + 240, 120 + 240, 975, 375},
       {kFilFiles, "", 120 + 1320, 120 + 240, 3735, 1650},
       {kLblLabel1 + 0, nullptr, 120 + 240, 2400 + 360, 4815, 255},
       {kLblLabel1 + 6, "", 120 + 240, 2400 + 360 + 6 * 240, 4815, 255},
@@ -374,6 +412,14 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
     if (c.caption) {
       EXPECT_EQ(textOf(child), c.caption) << c.id;
     }
+  }
+  // The Folder button overlaps no other control.
+  RECT folder;
+  GetWindowRect(control(kCmdFolder), &folder);
+  for (int id : {int(kFilFiles), int(kOptAxis), int(kOptAllies), int(kCmdCombine), kLblLabel1 + 0}) {
+    RECT other, both;
+    GetWindowRect(control(id), &other);
+    EXPECT_FALSE(IntersectRect(&both, &folder, &other)) << id;
   }
   // Right after start: Axis selected, its files listed, Combine disabled.
   EXPECT_TRUE(checked(kOptAxis));
@@ -404,11 +450,16 @@ TEST_F(MeldpanelWindow, IsScaledWithTheSystemDpi) {
 TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
   start();
   ASSERT_EQ(focus(), control(kFilFiles));
-  // Combine is disabled and Allies not selected: the list and Axis alone.
+  // Combine is disabled and Allies not selected: the list, Axis and the
+  // Folder button, which comes after all the others.
   press(VK_TAB);
   EXPECT_EQ(focus(), control(kOptAxis));
   press(VK_TAB);
+  EXPECT_EQ(focus(), control(kCmdFolder));
+  press(VK_TAB);
   EXPECT_EQ(focus(), control(kFilFiles));
+  press(VK_TAB, true);
+  EXPECT_EQ(focus(), control(kCmdFolder));
   press(VK_TAB, true);
   EXPECT_EQ(focus(), control(kOptAxis));
   // An arrow key selects the other option, as in an option group.
@@ -419,6 +470,8 @@ TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
   EXPECT_EQ(label(3), "File name must be *allies*.wpt");
   EXPECT_EQ(entries(), std::vector<std::string>{"k_allies.wpt"});
   // Now Allies is the tab stop, in its place before Combine.
+  press(VK_TAB);
+  EXPECT_EQ(focus(), control(kCmdFolder));
   press(VK_TAB);
   EXPECT_EQ(focus(), control(kFilFiles));
   press(VK_TAB);
@@ -434,6 +487,233 @@ TEST_F(MeldpanelWindow, MergeStartedByClicks) {
   click(centreOf(control(kCmdCombine)));
   expectMergeOfThePair();
   EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  // The console, once restored, covers nothing of the main window: the
+  // screen has room beside it.
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(console(), &placement));
+  RECT main, both;
+  GetWindowRect(window_, &main);
+  EXPECT_FALSE(IntersectRect(&both, &placement.rcNormalPosition, &main));
+  // Back on the Axis side, its chosen file is the selected entry.
+  click(centreOf(control(kOptAxis)));
+  ASSERT_TRUE(waitFor([&] { return checked(kOptAxis); }));
+  EXPECT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0), 0);
+}
+
+// The visible child windows of `window` of the class `className`.
+std::vector<HWND> childrenOf(HWND window, const wchar_t* className) {
+  FoundWindows found = {0, className, {}};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* f = reinterpret_cast<FoundWindows*>(data);
+        wchar_t name[64];
+        if (IsWindowVisible(child) && GetClassNameW(child, name, 64) && lstrcmpiW(name, f->className) == 0)
+          f->windows.push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.windows;
+}
+
+TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
+  TempDir other;
+  ASSERT_TRUE(writeBytes(other.file("o_allies.wpt"), encodeWpt(smallMap("dod_o"))));
+  start();
+  chooseThePairByClicks();  // the Allies side stays selected
+  // The system's folder chooser; its name field takes a path, as a user
+  // types one.
+  click(centreOf(control(kCmdFolder)));
+  HWND chooser = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (chooser = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  Sleep(300);
+  std::vector<HWND> edits = childrenOf(chooser, L"Edit");
+  ASSERT_FALSE(edits.empty()) << childTexts(chooser);
+  const std::wstring path = toWide(other.path());
+  SendMessageW(edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  SetForegroundWindow(chooser);
+  SetFocus(edits.front());
+  press(VK_RETURN);
+  ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"o_allies.wpt"}; }))
+      << ::testing::PrintToString(entries()) << ::testing::PrintToString(labels());
+  EXPECT_TRUE(labelShows("Choices cleared: choose the Axis and Allies files of this folder"))
+      << ::testing::PrintToString(labels());
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  // The list follows the new folder.
+  ASSERT_TRUE(writeBytes(other.file("p_allies.wpt"), encodeWpt(smallMap("dod_o"))));
+  EXPECT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"o_allies.wpt", "p_allies.wpt"}; }))
+      << ::testing::PrintToString(entries());
+
+  // Ctrl+O opens it too; cancelled, it changes nothing.
+  SetForegroundWindow(window_);
+  std::vector<INPUT> keys(4);
+  for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = VK_CONTROL;
+  keys[1].ki.wVk = 'O';
+  keys[2].ki.wVk = 'O';
+  keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  keys[3].ki.wVk = VK_CONTROL;
+  keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  sendInputs(keys);
+  ASSERT_TRUE(waitFor([&] { return (chooser = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  Sleep(300);
+  SetForegroundWindow(chooser);
+  press(VK_ESCAPE);
+  ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"o_allies.wpt", "p_allies.wpt"}));
+}
+
+TEST_F(MeldpanelWindow, EnterRightAfterStartChoosesTheEntryWithTheFocusFrame) {
+  ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(smallMap("dod_k"))));
+  start();
+  ASSERT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0), LB_ERR) << "nothing selected yet";
+  press(VK_RETURN);
+  EXPECT_TRUE(waitFor([&] { return label(3) == "AXIS waypoint file = k_axis.wpt"; })) << label(3);
+}
+
+TEST_F(MeldpanelWindow, FoldersAndFilesNamedInAnyLanguage) {
+  const struct {
+    const char* name;
+    bool inCodePage;  // 1252, as the tests' Wine has it
+  } cases[] = {
+      {"Jos\xC3\xA9", true},
+      {"\xC5\xA0\xC3\xA1rka", true},
+      {"Stra\xC3\x9F" "e", true},
+      {"\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0", false},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The waypoint files in a folder of that name, and the programs in a
+    // folder of it too, as when a zip is unpacked there.
+    const std::string folder = work_.path() + "\\" + c.name;
+    const std::string programs = folder + "\\" + c.name + " programs";
+    ASSERT_TRUE(CreateDirectoryW(toWide(folder).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(toWide(programs).c_str(), nullptr));
+    for (const char* program : {"\\meldpanel.exe", "\\navmeld.exe"})
+      ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + program).c_str(), toWide(programs + program).c_str(), TRUE));
+    const std::string axis = std::string(c.name) + "_axis.wpt", allies = std::string(c.name) + "_allies.wpt";
+    for (const std::string& name : {axis, allies, std::string("k_axis.wpt"), std::string("k_allies.wpt")})
+      ASSERT_TRUE(writeFileW(folder + "\\" + name, encodeWpt(smallMap("dod_k"))));
+
+    startIn(folder, "", programs);
+    // The banner ends with the folder's name; the list shows its files.
+    EXPECT_EQ(label(1).substr(label(1).size() - std::string(c.name).size()), c.name) << label(1);
+    std::vector<std::string> listed = entries();
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> expected = {"k_axis.wpt", axis};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    click(entryPoint(axis), 2);
+    if (c.inCodePage) {
+      ASSERT_TRUE(waitFor([&] { return label(3) == "AXIS waypoint file = " + axis; })) << label(3);
+      click(centreOf(control(kOptAllies)));
+      ASSERT_TRUE(waitFor([&] { return checked(kOptAllies); }));
+      click(entryPoint(allies), 2);
+    } else {
+      // navmeld reads names in the code page: this one cannot reach it.
+      ASSERT_TRUE(waitFor([&] {
+        return showsLine(label(3), "Not chosen, the name is outside the system's code page: \"" + axis + "\"");
+      })) << label(3);
+      EXPECT_EQ(label(4), "");
+      click(entryPoint("k_axis.wpt"), 2);
+      click(centreOf(control(kOptAllies)));
+      ASSERT_TRUE(waitFor([&] { return checked(kOptAllies); }));
+      click(entryPoint("k_allies.wpt"), 2);
+    }
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+    click(centreOf(control(kCmdCombine)));
+    ASSERT_TRUE(waitFor([&] { return labelShows("Done: dod_kcombined.wpt written"); }))
+        << ::testing::PrintToString(labels());
+    // input.txt holds the names in the code page, as navmeld opens them.
+    std::string names;
+    if (c.inCodePage) {
+      for (const std::string& name : {axis, allies}) {
+        char bytes[64] = {};
+        const std::wstring wide = toWide(name);
+        WideCharToMultiByte(1252, 0, wide.c_str(), int(wide.size()), bytes, sizeof bytes, nullptr, nullptr);
+        names += std::string(bytes) + "\r\n";
+      }
+    } else {
+      names = "k_axis.wpt\r\nk_allies.wpt\r\n";
+    }
+    EXPECT_EQ(readFileW(folder + "\\input.txt"), names + " \r\n");
+    EXPECT_FALSE(readFileW(folder + "\\dod_kcombined.wpt").empty());
+    stop();
+  }
+}
+
+TEST_F(MeldpanelWindow, StartedOnAFileOpensItsFolderWithTheFileChosen) {
+  TempDir elsewhere;
+  startIn(elsewhere.path(), work_.path() + "\\k_allies.wpt");
+  EXPECT_TRUE(checked(kOptAllies));
+  EXPECT_TRUE(labelShows("ALLIES waypoint file = k_allies.wpt")) << ::testing::PrintToString(labels());
+  EXPECT_EQ(entries(), std::vector<std::string>{"k_allies.wpt"});
+  EXPECT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0), 0);
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  stop();
+
+  // A name that is neither a folder nor a .wpt file: a message, and the
+  // folder it was started in.
+  startIn(work_.path(), elsewhere.path() + "\\nothing here");
+  HWND box = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  EXPECT_NE(childTexts(box).find("there is no such folder or file"), std::string::npos) << childTexts(box);
+  EXPECT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
+  SetForegroundWindow(box);
+  press(VK_RETURN);
+}
+
+// meldpanel.exe run with its standard output and error in files.
+struct CommandRun {
+  DWORD exitCode = DWORD(-1);
+  std::string output, errors;
+};
+CommandRun runMeldpanel(const std::string& arguments) {
+  CommandRun run;
+  TempDir scratch;
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  const std::string outPath = scratch.path() + "\\out.txt", errPath = scratch.path() + "\\err.txt";
+  HANDLE out = CreateFileW(toWide(outPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0,
+                           nullptr);
+  HANDLE err = CreateFileW(toWide(errPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS, 0,
+                           nullptr);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  const std::wstring program = toWide(testProgramFolder() + "\\meldpanel.exe");
+  std::wstring commandLine = L"\"" + program + L"\" " + toWide(arguments);
+  PROCESS_INFORMATION process = {};
+  if (CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 9);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(out);
+  CloseHandle(err);
+  run.output = readFileBytes(outPath);
+  run.errors = readFileBytes(errPath);
+  return run;
+}
+
+TEST(MeldpanelCommandLine, HelpAndVersionPrintWithoutAWindow) {
+  const CommandRun help = runMeldpanel("--help");
+  EXPECT_EQ(help.exitCode, 0u);
+  EXPECT_EQ(help.output.rfind("Usage: meldpanel [FOLDER | FILE.wpt]\n", 0), 0u) << help.output;
+  const CommandRun version = runMeldpanel("--version");
+  EXPECT_EQ(version.exitCode, 0u);
+  EXPECT_EQ(version.output, "meldpanel " NAVMELD_VERSION "\n");
+  const CommandRun wrong = runMeldpanel("--bogus");
+  EXPECT_EQ(wrong.exitCode, 2u);
+  EXPECT_EQ(wrong.output, "");
+  EXPECT_EQ(wrong.errors, "meldpanel: unknown option '--bogus'\nTry 'meldpanel --help' for more information.\n");
 }
 
 TEST_F(MeldpanelWindow, MergeStartedByKeysAlone) {
@@ -461,25 +741,33 @@ TEST_F(MeldpanelWindow, MergeStartedByKeysAlone) {
 }
 
 TEST_F(MeldpanelWindow, FailedMergeSaysSoAndRaisesItsConsole) {
-  // Sorted before k_axis.wpt, so the first entry.
-  ASSERT_TRUE(writeBytes(work_.file("bad_axis.wpt"), "not a waypoint file"));
+  // Sorted before k_axis.wpt, so the first entry; a name too long for one
+  // line of the console.
+  const std::string bad = "bad_" + std::string(120, 'x') + "_axis.wpt";
+  ASSERT_TRUE(writeBytes(work_.file(bad), "not a waypoint file"));
   start();
-  click(entryPoint("bad_axis.wpt"), 2);
-  ASSERT_TRUE(waitFor([&] { return label(3) == "AXIS waypoint file = bad_axis.wpt"; })) << label(3);
+  click(entryPoint(bad), 2);
+  ASSERT_TRUE(waitFor([&] { return showsLine(label(3), "AXIS waypoint file = " + bad); })) << label(3);
+  EXPECT_TRUE(showsLine(label(4), "Note: " + bad + " is not a waypoint file")) << label(4);
   click(centreOf(control(kOptAllies)));
   click(entryPoint("k_allies.wpt"), 2);
   ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
   click(centreOf(control(kCmdCombine)));
-  const std::string failed = "navmeld failed, exit status 1: see its console";
-  ASSERT_TRUE(waitFor([&] { return label(5) == failed; })) << ::testing::PrintToString(labels());
+  const std::string failed = "navmeld failed (exit status 1): nothing was written; see its console";
+  ASSERT_TRUE(waitFor([&] { return showsLine(label(5), failed); })) << ::testing::PrintToString(labels());
   HWND consoleWindow = console();
   ASSERT_NE(consoleWindow, nullptr);
   EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow) && GetForegroundWindow() == consoleWindow; }))
       << "the console of a failed merge is restored and raised";
-  std::string transcript = textOf(GetDlgItem(consoleWindow, kConsoleText));
-  EXPECT_NE(transcript.find("loading waypoint file: bad_axis.wpt\r\n"), std::string::npos) << transcript;
+  HWND text = GetDlgItem(consoleWindow, kConsoleText);
+  std::string transcript = textOf(text);
+  EXPECT_NE(transcript.find("loading waypoint file: " + bad + "\r\n"), std::string::npos) << transcript;
   EXPECT_NE(transcript.find("\r\n[The program has ended, exit status 1.]\r\n"), std::string::npos) << transcript;
   EXPECT_FALSE(fileExists(work_.file("dod_kcombined.wpt")));
+  // Long lines wrap: the console shows more lines than the text has.
+  size_t lineEnds = 0;
+  for (size_t at = transcript.find("\r\n"); at != std::string::npos; at = transcript.find("\r\n", at + 2)) ++lineEnds;
+  EXPECT_GT(size_t(SendMessageW(text, EM_GETLINECOUNT, 0, 0)), lineEnds + 1);
 }
 
 TEST_F(MeldpanelWindow, ChosenFileGoneBeforeCombineStartsNothing) {
@@ -491,16 +779,16 @@ TEST_F(MeldpanelWindow, ChosenFileGoneBeforeCombineStartsNothing) {
       << ::testing::PrintToString(labels());
   // The message, in a box of its own over the window.
   HWND box = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, "#32770")) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
   EXPECT_EQ(textOf(box), "navmeld GUI v1.0");
-  EXPECT_NE(childTexts(box).find("k_axis.wpt is no longer in"), std::string::npos) << childTexts(box);
+  EXPECT_NE(childTexts(box).find("k_axis.wpt is gone from"), std::string::npos) << childTexts(box);
   EXPECT_FALSE(fileExists(work_.file("input.txt")));
   EXPECT_FALSE(fileExists(work_.file("runme.bat")));
   EXPECT_EQ(console(), nullptr);
   // Enter closes the box; Combine stays enabled for another try.
   SetForegroundWindow(box);
   press(VK_RETURN);
-  EXPECT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, "#32770") == nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
   EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
 }
 
@@ -563,7 +851,7 @@ TEST_F(MeldpanelWindow, LongLineIsShortenedAndShowsWholeAsATooltip) {
   click(point, 0);
   HWND tip = nullptr;
   EXPECT_TRUE(waitFor([&] {
-    tip = findWindowOf(process_.dwProcessId, "tooltips_class32");
+    tip = findWindowOf(process_.dwProcessId, L"tooltips_class32");
     return tip && IsWindowVisible(tip) && textOf(tip) == banner;
   })) << (tip ? textOf(tip) : "no tooltip");
   // A line that fits has no tooltip.

@@ -99,8 +99,9 @@ void BM_FolderEventToList(benchmark::State& state) {
   QDir::setCurrent(saved);
 }
 
-BENCHMARK(BM_ListMatchingFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileListBoxFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListMatchingFiles)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Per entry the same at every size: the fill is linear (items_per_second).
+BENCHMARK(BM_FileListBoxFill)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderEventToList)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "meldpanel_core.h"
 
+#include <cstdio>
 #include <utility>
 
+#include "code_page.h"
 #include "combine_files.h"
 #include "folder_files.h"
 #include "script_launcher.h"
+#include "waypoint_header.h"
 
 namespace {
 
@@ -50,12 +53,27 @@ class RealSession : public ConsoleSession {
 class RealLauncher : public Launcher {
  public:
   explicit RealLauncher(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+  PathKind kindOf(const std::string& path) override { return kindOfPath(path); }
+  bool enterFolder(const std::string& folder, std::string* entered, std::string* error) override {
+    return ::enterFolder(folder, entered, error);
+  }
   bool isPlainFile(const std::string& name) override { return isPlainFileName(name); }
+  bool readMapName(const std::string& name, std::string* mapname) override {
+    FILE* file = openPlainFile(name);
+    if (!file) return false;
+    WaypointHeader header;
+    const bool read = readWaypointHeader(file, &header);
+    std::fclose(file);
+    if (read) *mapname = header.mapname;
+    return read;
+  }
+  bool sameFile(const std::string& a, const std::string& b) override { return ::sameFile(a, b); }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {
     return writeFileBytes(name, bytes, error);
   }
-  std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, std::string* error) override {
-    ScriptSession* session = ::startScript(scriptName, programFolder_, error);
+  std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, const std::string& inputBytes,
+                                              std::string* error) override {
+    ScriptSession* session = ::startScript(scriptName, programFolder_, inputBytes, error);
     if (!session) return nullptr;
     return std::make_unique<RealSession>(session);
   }
@@ -91,7 +109,7 @@ ConsoleCore::State ConsoleCore::consoleReadable() {
   if (n == 0) return State::Running;
   // Closed: a character cut short for good is shown as the bytes it has.
   closed_ = true;
-  show(pending_);
+  show(fromCodePage(pending_));
   pending_.clear();
   return checkEnd() ? State::Ended : State::Closed;
 }
@@ -111,6 +129,14 @@ bool ConsoleCore::checkEnd() {
 }
 
 void ConsoleCore::addNote(const std::string& note) { show("\n[" + note + "]\n"); }
+
+bool ConsoleCore::resultWritten() const {
+  // navmeld's writer prints "Done!" once the result is in place, after
+  // "Saving NAME"; a failed write prints an error instead.
+  const std::string key = "\nSaving ";
+  const size_t saving = ("\n" + transcript_).rfind(key);
+  return saving != std::string::npos && transcript_.find("\nDone!\n", saving) != std::string::npos;
+}
 
 std::string ConsoleCore::savedName() const {
   // navmeld's writer prints "Saving NAME\n" before it writes the result.
@@ -133,6 +159,8 @@ MeldpanelCore::MeldpanelCore(MeldpanelView* view, Launcher* launcher, std::strin
     : view_(view), launcher_(launcher), folder_(std::move(folder)) {}
 
 void MeldpanelCore::appendStatus(const std::string& text, Elide elide) {
+  // Before the Load has counted its lines there is no panel to write in.
+  if (lineCount_ == 0) return;
   if (nextLine_ == lineCount_) {
     for (int j = 0; j < lineCount_; ++j) {
       captions_[j] = captions_[j + 1];
@@ -147,6 +175,41 @@ void MeldpanelCore::appendStatus(const std::string& text, Elide elide) {
   ++nextLine_;
 }
 
+void MeldpanelCore::start(const std::string& target) {
+  std::string problem, fileToChoose, error;
+  if (!target.empty()) {
+    const Launcher::PathKind kind = launcher_->kindOf(target);
+    std::string folder = target, name;
+    if (kind == Launcher::PathKind::PlainFile && matchesWildcard(target, "*.wpt")) {
+      splitFilePath(target, &folder, &name);
+      fileToChoose = name;
+    }
+    if (kind == Launcher::PathKind::Folder || !fileToChoose.empty()) {
+      if (!folder.empty() && !launcher_->enterFolder(folder, &folder_, &error)) {
+        problem = "meldpanel cannot open the folder " + folder + ": " + error + ".";
+        fileToChoose.clear();
+      }
+    } else {
+      problem = "meldpanel cannot open " + target + ": " +
+                (kind == Launcher::PathKind::Missing ? "there is no such folder or file."
+                                                     : "it is neither a folder nor a .wpt file.");
+    }
+  }
+  formLoad();
+  if (!fileToChoose.empty()) {
+    if (matchesWildcard(fileToChoose, kAxisPattern)) {
+      choose(fileToChoose);
+    } else if (matchesWildcard(fileToChoose, kAlliesPattern)) {
+      selectSide(Side::Allies);
+      choose(fileToChoose);
+    } else {
+      appendStatus("Not chosen, the name names neither side: \"" + shown(fileToChoose) + "\"");
+    }
+    view_->selectListEntry(fileToChoose);
+  }
+  if (!problem.empty()) view_->showError(problem + " It shows the folder it was started in.");
+}
+
 void MeldpanelCore::formLoad() {
   nextLine_ = 0;
   lineCount_ = 6;
@@ -154,42 +217,80 @@ void MeldpanelCore::formLoad() {
   alliesFile_ = kNone;
   appendStatus(kBanner1);
   appendStatus(kBanner2 + folder_, Elide::Middle);
+  view_->watchFolder(folder_);
   view_->selectOption(Side::Axis);
   optAxisClick();
   view_->setCombineEnabled(false);
 }
 
+void MeldpanelCore::selectSide(Side side) {
+  view_->selectOption(side);
+  if (side == Side::Axis)
+    optAxisClick();
+  else
+    optAlliesClick();
+}
+
 void MeldpanelCore::optAxisClick() {
-  alliesMode_ = 0;
-  axisMode_ = 1;
+  side_ = Side::Axis;
   view_->setListPattern(kAxisPattern);
   appendStatus("File name must be " + view_->listPattern());
+  if (axisFile_ != kNone) view_->selectListEntry(axisFile_);
 }
 
 void MeldpanelCore::optAlliesClick() {
-  alliesMode_ = 1;
-  axisMode_ = 0;
+  side_ = Side::Allies;
   view_->setListPattern(kAlliesPattern);
   appendStatus("File name must be " + view_->listPattern());
+  if (alliesFile_ != kNone) view_->selectListEntry(alliesFile_);
 }
 
 void MeldpanelCore::filFilesDblClick() {
   const std::string name = view_->chosenListEntry();
   // A double-click beside the entries chooses nothing.
   if (name.empty()) return;
+  choose(name);
+}
+
+void MeldpanelCore::choose(const std::string& name) {
+  std::string bytes;
   if (holdsWhiteSpace(name)) {
     appendStatus("Not chosen, the name has a blank: \"" + shown(name) + "\"");
-  } else {
-    if (alliesMode_ == 1) {
+  } else if (!toCodePage(name, &bytes)) {
+    appendStatus("Not chosen, the name is outside the system's code page: \"" + shown(name) + "\"");
+  } else if (side_) {
+    if (side_ == Side::Allies) {
       alliesFile_ = name;
       appendStatus("ALLIES waypoint file = " + shown(name));
-    }
-    if (axisMode_ == 1) {
+    } else {
       axisFile_ = name;
       appendStatus("AXIS waypoint file = " + shown(name));
     }
+    noteChoice(name);
   }
   view_->setCombineEnabled(axisFile_ != kNone && alliesFile_ != kNone);
+}
+
+void MeldpanelCore::noteChoice(const std::string& name) {
+  // Notes only: the user may have reasons, and Combine stays theirs.
+  std::string chosenMap;
+  if (!launcher_->readMapName(name, &chosenMap)) {
+    appendStatus("Note: " + shown(name) + " is not a waypoint file");
+    return;
+  }
+  if (axisFile_ == kNone || alliesFile_ == kNone) return;
+  if (launcher_->sameFile(axisFile_, alliesFile_)) {
+    appendStatus("Note: both sides are the same file");
+    return;
+  }
+  std::string axisMap, alliesMap;
+  if (launcher_->readMapName(axisFile_, &axisMap) && launcher_->readMapName(alliesFile_, &alliesMap) &&
+      axisMap != alliesMap) {
+    auto mapShown = [](const std::string& mapname) {
+      return mapname.empty() ? std::string("(no map name)") : shown(fromCodePage(mapname));
+    };
+    appendStatus("Note: the files name different maps: " + mapShown(axisMap) + " and " + mapShown(alliesMap));
+  }
 }
 
 void MeldpanelCore::cmdCombineClick() {
@@ -198,14 +299,19 @@ void MeldpanelCore::cmdCombineClick() {
   for (const auto& [side, name] : {std::pair{"Axis", axisFile_}, std::pair{"Allies", alliesFile_}}) {
     if (!launcher_->isPlainFile(name)) {
       combineFailed("Combine failed: " + shown(name) + " is gone",
-                    std::string("The ") + side + " file " + name + " is no longer in " + folder_ +
-                        ". Nothing was written or started; choose the file again.");
+                    std::string("The ") + side + " file " + name + " is gone from " + folder_ +
+                        ". Nothing was written or started; choose another " + side + " file.");
       return;
     }
   }
   view_->setCombineEnabled(false);
-  const std::string files[2][2] = {{kInputFileName, inputFileText(axisFile_, alliesFile_)},
-                                   {kScriptFileName, scriptFileText()}};
+  // navmeld opens the names as the bytes of the system's code page; a name
+  // was chosen only when it has them.
+  std::string axisBytes, alliesBytes;
+  toCodePage(axisFile_, &axisBytes);
+  toCodePage(alliesFile_, &alliesBytes);
+  const std::string input = inputFileText(axisBytes, alliesBytes);
+  const std::string files[2][2] = {{kInputFileName, input}, {kScriptFileName, scriptFileText()}};
   std::string error;
   for (const auto& file : files) {
     if (!launcher_->writeFile(file[0], file[1], &error)) {
@@ -215,14 +321,19 @@ void MeldpanelCore::cmdCombineClick() {
     }
   }
   appendStatus("Running...");
-  std::unique_ptr<ConsoleSession> session = launcher_->startScript(kScriptFileName, &error);
+  std::unique_ptr<ConsoleSession> session = launcher_->startScript(kScriptFileName, input, &error);
   if (!session) {
-    // The reason names the script or its program, e.g. "runme.bat is refused: ...".
+    // The reason names the script, its input or its program, e.g.
+    // "runme.bat is refused: ...".
     combineFailed("Combine failed: " + error, error + ".");
     return;
   }
   ConsoleSession* started = session.get();
-  auto console = std::make_unique<ConsoleCore>(std::move(session), "navmeld: " + axisFile_ + " + " + alliesFile_, this);
+  // A later console of the same pair is told apart by its number.
+  std::string title = "navmeld: " + axisFile_ + " + " + alliesFile_;
+  const int opened = ++consolesOfPair_[title];
+  if (opened > 1) title += " (" + std::to_string(opened) + ")";
+  auto console = std::make_unique<ConsoleCore>(std::move(session), title, this);
   ConsoleCore* shownConsole = console.get();
   view_->openConsole(std::move(console));
   appendStatus("I hope this worked!");
@@ -231,16 +342,44 @@ void MeldpanelCore::cmdCombineClick() {
   if (!started->typeKeys("\r\r\r", &error)) shownConsole->addNote(error);
 }
 
+void MeldpanelCore::folderChosen(const std::string& folder) {
+  std::string entered, error;
+  if (!launcher_->enterFolder(folder, &entered, &error)) {
+    view_->showError("meldpanel cannot open the folder " + folder + ": " + error + ". It still shows " + folder_ +
+                     ".");
+    return;
+  }
+  folder_ = entered;
+  const bool hadChoices = axisFile_ != kNone || alliesFile_ != kNone;
+  axisFile_ = kNone;
+  alliesFile_ = kNone;
+  appendStatus(kBanner2 + folder_, Elide::Middle);
+  view_->watchFolder(folder_);
+  view_->setListPattern(side_ == Side::Allies ? kAlliesPattern : kAxisPattern);
+  view_->setCombineEnabled(false);
+  if (hadChoices) appendStatus("Choices cleared: choose the Axis and Allies files of this folder");
+}
+
 void MeldpanelCore::folderChanged() { view_->refreshList(); }
 
 void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
+  const std::string name = console->savedName();
+  const bool written = !name.empty() && console->resultWritten();
   if (exitStatus == 0) {
-    const std::string name = console->savedName();
     appendStatus(name.empty() ? std::string("Done: navmeld has ended") : "Done: " + shown(name) + " written");
     return;
   }
-  appendStatus(exitStatus > 0 ? "navmeld failed, exit status " + std::to_string(exitStatus) + ": see its console"
-                              : std::string("navmeld failed without an exit status: see its console"));
+  // navmeld fails after writing only when the second file could not be
+  // loaded: it then writes the first file alone, over an earlier result.
+  std::string line = exitStatus > 0 ? "navmeld failed (exit status " + std::to_string(exitStatus) + "): "
+                                    : std::string("navmeld failed without an exit status: ");
+  if (!written)
+    line += "nothing was written";
+  else if (exitStatus > 0)
+    line += shown(name) + " was written with the Axis file alone";
+  else
+    line += shown(name) + " was written";
+  appendStatus(line + "; see its console");
   if (console->view()) console->view()->restoreAndRaise();
 }
 
@@ -260,5 +399,5 @@ std::string decodeConsoleBytes(std::string* pending, const char* bytes, size_t s
   const size_t tail = incompleteCharacterTail(text);
   *pending = text.substr(text.size() - tail);
   text.resize(text.size() - tail);
-  return text;
+  return fromCodePage(text);
 }

@@ -1,25 +1,28 @@
 // The behaviour of meldpanel's window and of its console windows, with no
 // window toolkit in it: the window's state and handlers (Load, the two
-// option clicks, the list's double-click, Combine), the six-line status
-// panel, and what a console does with the bytes of a started navmeld up to
-// the outcome line in the main window.
+// option clicks, the list's double-click, Combine, a folder chosen), the
+// six-line status panel, and what a console does with the bytes of a
+// started navmeld up to the outcome line in the main window.
 //
 // Each toolkit's window is a thin view of it: it implements MeldpanelView
 // (and ConsoleView for its console windows), turns its controls' events
 // into calls of the handlers below, and holds no handler logic of its own.
-// Everything outside the process (the two hand-off files, the started
-// script and its console) goes through Launcher and ConsoleSession, whose
-// real implementation is makeScriptLauncher() and whose test fake lives
-// beside the tests.
+// Everything outside the process (the working folder and its files, the two
+// hand-off files, the started script and its console) goes through Launcher
+// and ConsoleSession, whose real implementation is makeScriptLauncher() and
+// whose test fake lives beside the tests.
 //
-// Text is std::string in the system's 8-bit encoding, as file names are
-// given to fopen and as navmeld prints them: UTF-8 on Linux, the ANSI code
-// page on Windows. Views convert it for display (e.g. QString::fromLocal8Bit).
+// Text is std::string: UTF-8 on Windows, where the views and the launcher
+// talk to the system in wide characters; on POSIX systems the bytes of
+// names as they are (UTF-8 in practice). Names reach navmeld, and its
+// output comes back, in the system's code page (code_page.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,18 +47,35 @@ class ConsoleSession {
   virtual bool ended(int* exitStatus) = 0;
 };
 
-// Writing the hand-off files and starting the script, all relative to the
-// working folder.
+// The working folder, its files, writing the hand-off files and starting
+// the script; names are relative to the working folder.
 class Launcher {
  public:
+  enum class PathKind { Missing, Folder, PlainFile, Other };
+
   virtual ~Launcher() = default;
+  // What stands at `path` (links followed).
+  virtual PathKind kindOf(const std::string& path) = 0;
+  // Makes `folder` the working folder; its full path in *entered. False
+  // with the reason when it cannot be entered; then nothing changed.
+  virtual bool enterFolder(const std::string& folder, std::string* entered, std::string* error) = 0;
   // True when `name` is a plain file (or a link to one) in the working folder.
   virtual bool isPlainFile(const std::string& name) = 0;
+  // The map name in the header of the waypoint file `name`, as its bytes;
+  // false when it cannot be read or is no waypoint file.
+  virtual bool readMapName(const std::string& name, std::string* mapname) = 0;
+  // True when the two names lead to one and the same file.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
   // Creates or replaces `name` with exactly `bytes`; false with the reason.
   virtual bool writeFile(const std::string& name, const std::string& bytes, std::string* error) = 0;
-  // Starts the script `scriptName` on a console of meldpanel's own; nullptr
-  // with the reason (naming the script or its program) when nothing started.
-  virtual std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, std::string* error) = 0;
+  // Starts the script `scriptName` on a console of meldpanel's own, its
+  // program reading the script's input file, which must hold exactly
+  // `inputBytes` (what meldpanel wrote there): that file is opened once and
+  // handed to the program open, so nothing written later can take its place.
+  // nullptr with the reason (naming the script, its input or its program)
+  // when nothing started.
+  virtual std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, const std::string& inputBytes,
+                                                      std::string* error) = 0;
 };
 
 // The real launcher: combine_files.h and script_launcher.h, with the script's
@@ -119,6 +139,8 @@ class ConsoleCore {
   // The name navmeld printed after "Saving " (its last such line); empty
   // when it printed none.
   std::string savedName() const;
+  // True when navmeld said "Done!" after that line: the result is in place.
+  bool resultWritten() const;
 
  private:
   void show(const std::string& text);
@@ -134,14 +156,11 @@ class ConsoleCore {
   int exitStatus_ = -1;
 };
 
-// Turns console bytes into text: carriage returns go, and the bytes of a
-// character cut off at the end of a read wait in *pending for the next one.
+// Turns console bytes (in the system's code page) into text: carriage
+// returns go, and the bytes of a character cut off at the end of a read
+// wait in *pending for the next one.
 std::string decodeConsoleBytes(std::string* pending, const char* bytes, size_t size);
 
-// How many bytes at the end of `text` begin a character that is not
-// complete yet (UTF-8 on POSIX, double-byte code pages on Windows):
-// console_text_posix.cpp, console_text_win32.cpp.
-size_t incompleteCharacterTail(const std::string& text);
 
 // ---------------------------------------------------------------------------
 // The main window.
@@ -172,6 +191,12 @@ class MeldpanelView {
   virtual void refreshList() = 0;
   // The bare file name of the list's selected entry; empty when none.
   virtual std::string chosenListEntry() = 0;
+  // Selects the entry `name` when the list shows it; otherwise nothing is
+  // selected.
+  virtual void selectListEntry(const std::string& name) = 0;
+  // Watches `folder` (the working folder) for files added, removed or
+  // renamed, and no other folder; reported through folderChanged().
+  virtual void watchFolder(const std::string& folder) = 0;
   // Shows an error message to the user without waiting for them.
   virtual void showError(const std::string& message) = 0;
   // Opens a console window for `console`, minimized and without the focus
@@ -189,29 +214,49 @@ class MeldpanelCore {
   // `folder` is the working folder, named in the second banner line.
   MeldpanelCore(MeldpanelView* view, Launcher* launcher, std::string folder);
 
+  // Opens the window on what the command line named (empty: nothing): a
+  // folder becomes the working folder; a .wpt file makes its folder the
+  // working folder and is chosen on its side (Axis when its name matches
+  // "*axis*.wpt", else Allies when it matches "*allies*.wpt", else only
+  // selected in the list). Then runs the Load. Anything else, or a folder
+  // that cannot be entered, is named in a message, and the window opens on
+  // the folder it was started in.
+  void start(const std::string& target);
   // The window's Load: the two banner lines, the Axis option selected (and
-  // its handling run), Combine disabled.
+  // its handling run), Combine disabled; the folder watched.
   void formLoad();
   // The Click of optAxis / optAllies (the view calls it only when the
-  // option becomes selected).
+  // option becomes selected). The side's chosen file is selected in the
+  // list when it is listed.
   void optAxisClick();
   void optAlliesClick();
   // The DblClick of filFiles, and Enter on a list entry. A name holding
-  // whitespace is refused: navmeld reads names word by word.
+  // whitespace is refused, since navmeld reads names word by word, and so
+  // is one that the system's code page cannot spell, since navmeld reads
+  // names in it. A choice that leaves both sides chosen notes two files of
+  // different maps, one file on both sides, and a file that is no
+  // waypoint file.
   void filFilesDblClick();
   // The Click of cmdCombine: checks that both files are still there, writes
   // "input.txt" and "runme.bat", starts the script on a console, types three
   // Enter keys into it. A failure shows a status line and a message, and
   // leaves Combine enabled.
   void cmdCombineClick();
+  // The user chose `folder` (the Folder button): it becomes the working
+  // folder; the list, the watcher and the banner follow, and the choices of
+  // both sides are cleared. One that cannot be entered changes nothing and
+  // is named in a message.
+  void folderChosen(const std::string& folder);
   // Files were added, removed or renamed in the working folder.
   void folderChanged();
   // Called by a console's core when its program has ended: the outcome
-  // line, and on failure its console restored and raised.
+  // line, which says what was written, and on failure its console restored
+  // and raised.
   void programEnded(ConsoleCore* console, int exitStatus);
 
   // Writes one line into the status panel: labels 0 to 5 fill from the top;
   // once full, every caption moves up one label and the new line goes last.
+  // Before the Load there is no panel, and nothing is written.
   void appendStatus(const std::string& text, Elide elide = Elide::End);
 
   const std::string& chosenAxisFile() const { return axisFile_; }
@@ -220,19 +265,24 @@ class MeldpanelCore {
   const std::string& folder() const { return folder_; }
 
  private:
+  void selectSide(Side side);
+  void choose(const std::string& name);
+  void noteChoice(const std::string& name);
   void combineFailed(const std::string& statusLine, const std::string& message);
 
   MeldpanelView* view_;
   Launcher* launcher_;
   std::string folder_;
-  int16_t axisMode_ = 0;
-  int16_t alliesMode_ = 0;
+  // The selected option; none before the Load selects Axis.
+  std::optional<Side> side_;
   std::string axisFile_;
   std::string alliesFile_;
   int16_t nextLine_ = 0;
   int16_t lineCount_ = 0;
   std::string captions_[kLabelCount];
   Elide elides_[kLabelCount] = {};
+  // Consoles opened for each pair, so that a later one's title differs.
+  std::map<std::string, int> consolesOfPair_;
 };
 
 // The file names of `folder` that a list box shows for `pattern`: plain files

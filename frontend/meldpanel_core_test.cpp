@@ -7,6 +7,7 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <windows.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
+#include "command_line.h"
+#include "console_placement.h"
 #include "folder_files.h"
 #include "meldpanel_core.h"
 #include "test_support.h"
@@ -91,7 +95,30 @@ class FakeSession : public ConsoleSession {
 class FakeLauncher : public Launcher {
  public:
   explicit FakeLauncher(Events* events) : events_(events) {}
+  PathKind kindOf(const std::string& path) override {
+    if (folders.count(path) || lockedFolders.count(path)) return PathKind::Folder;
+    if (files.count(path)) return PathKind::PlainFile;
+    return others.count(path) ? PathKind::Other : PathKind::Missing;
+  }
+  bool enterFolder(const std::string& folder, std::string* entered, std::string* error) override {
+    events_->push_back("enter " + folder);
+    if (!folders.count(folder)) {
+      *error = "Permission denied";
+      return false;
+    }
+    *entered = folders[folder];
+    return true;
+  }
   bool isPlainFile(const std::string& name) override { return files.count(name) > 0; }
+  bool readMapName(const std::string& name, std::string* mapname) override {
+    if (notWaypointFiles.count(name)) return false;
+    auto found = mapnames.find(name);
+    *mapname = found == mapnames.end() ? std::string() : found->second;
+    return true;
+  }
+  bool sameFile(const std::string& a, const std::string& b) override {
+    return a == b || (sameFiles.count(a) && sameFiles.count(b));
+  }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {
     events_->push_back("write " + name);
     auto refused = writeErrors.find(name);
@@ -102,8 +129,10 @@ class FakeLauncher : public Launcher {
     written[name] = bytes;
     return true;
   }
-  std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, std::string* error) override {
+  std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, const std::string& inputBytes,
+                                              std::string* error) override {
     events_->push_back("start " + scriptName);
+    startedWithInput = inputBytes;
     if (!startError.empty()) {
       *error = startError;
       return nullptr;
@@ -116,6 +145,13 @@ class FakeLauncher : public Launcher {
   }
 
   std::set<std::string> files;
+  std::set<std::string> others;                   // neither file nor folder
+  std::map<std::string, std::string> folders;     // as given -> as entered
+  std::set<std::string> lockedFolders;            // folders that cannot be entered
+  std::map<std::string, std::string> mapnames;    // any other name: a waypoint file without one
+  std::set<std::string> notWaypointFiles;
+  std::set<std::string> sameFiles;                // names of one and the same file
+  std::string startedWithInput;
   std::map<std::string, std::string> writeErrors;
   std::string startError;
   std::string typeError;  // given to every session started
@@ -155,6 +191,11 @@ class FakeView : public MeldpanelView {
   std::string listPattern() override { return pattern; }
   void refreshList() override { ++listings; }
   std::string chosenListEntry() override { return entry; }
+  void selectListEntry(const std::string& name) override {
+    entry = name;
+    events_->push_back("select " + name);
+  }
+  void watchFolder(const std::string& folder) override { watched = folder; }
   void showError(const std::string& message) override {
     errors.push_back(message);
     events_->push_back("error");
@@ -171,6 +212,7 @@ class FakeView : public MeldpanelView {
   bool combineEnabled = true;  // the core must disable it on Load
   Side selected = Side::Allies;
   std::string pattern;
+  std::string watched;
   int listings = 0;
   std::string entry;
   std::vector<std::string> errors;
@@ -348,6 +390,16 @@ TEST_F(CoreTest, StatusPanelFillsThenMovesUp) {
   }
 }
 
+TEST_F(CoreTest, NothingIsWrittenOrChosenBeforeTheLoad) {
+  core.appendStatus("early");
+  view.entry = "a_axis.wpt";
+  core.filFilesDblClick();
+  EXPECT_EQ(view.captions, std::vector<std::string>(7));
+  EXPECT_TRUE(events.empty());
+  core.formLoad();
+  EXPECT_EQ(view.captions, (std::vector<std::string>{kBanner1, kBanner2, kAxisPattern, "", "", "", ""}));
+}
+
 TEST_F(CoreTest, ShorteningMovesWithItsLine) {
   core.formLoad();
   core.appendStatus("a");
@@ -381,6 +433,8 @@ TEST_F(CoreTest, CombineWritesBothFilesStartsTheScriptAndTypesThreeEnterKeys) {
                             "status I hope this worked!", "type \r\r\r"}));
   EXPECT_EQ(launcher.written["input.txt"], "dod_harbor_axis.wpt\r\ndod_harbor_allies.wpt\r\n \r\n");
   EXPECT_EQ(launcher.written["runme.bat"], "navmeld.exe < input.txt\r\n");
+  // The launcher is told what input.txt must hold when navmeld reads it.
+  EXPECT_EQ(launcher.startedWithInput, launcher.written["input.txt"]);
   EXPECT_EQ(launcher.lastSession->typed, "\r\r\r");
   EXPECT_EQ(console->session(), launcher.lastSession);
   EXPECT_FALSE(view.combineEnabled);
@@ -408,12 +462,12 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
   const Case cases[] = {
       {"axis file gone", "a_axis.wpt", "", "", {"status Combine failed: a_axis.wpt is gone", "error"},
        "Combine failed: a_axis.wpt is gone",
-       "The Axis file a_axis.wpt is no longer in /home/me/maps. Nothing was written or started; choose the file "
-       "again."},
+       "The Axis file a_axis.wpt is gone from /home/me/maps. Nothing was written or started; choose another Axis "
+       "file."},
       {"allies file gone", "b_allies.wpt", "", "", {"status Combine failed: b_allies.wpt is gone", "error"},
        "Combine failed: b_allies.wpt is gone",
-       "The Allies file b_allies.wpt is no longer in /home/me/maps. Nothing was written or started; choose the file "
-       "again."},
+       "The Allies file b_allies.wpt is gone from /home/me/maps. Nothing was written or started; choose another "
+       "Allies file."},
       {"input.txt unwritable", "", "input.txt", "",
        {"write input.txt", "status Combine failed: cannot write input.txt", "error"},
        "Combine failed: cannot write input.txt", "Cannot write input.txt in /home/me/maps: Is a directory."},
@@ -521,10 +575,30 @@ TEST_F(CoreTest, OutcomeLines) {
        "[The program has ended, exit status 0.]", false},
       {"Saving \nDone!\n", 0, "Done: navmeld has ended", "[The program has ended, exit status 0.]", false},
       {"Press any key to exit\r\n", 0, "Done: navmeld has ended", "[The program has ended, exit status 0.]", false},
-      {"Saving dod_xcombined.wpt\r\nERROR: cannot write\r\n", 1, "navmeld failed, exit status 1: see its console",
+      // A failed write: "Saving", but no "Done!" after it.
+      {"Saving dod_xcombined.wpt\r\nERROR: Could not write dod_xcombined.wpt!\r\n", 1,
+       "navmeld failed (exit status 1): nothing was written; see its console",
        "[The program has ended, exit status 1.]", true},
-      {"", 3, "navmeld failed, exit status 3: see its console", "[The program has ended, exit status 3.]", true},
-      {"loading", -1, "navmeld failed without an exit status: see its console", "[The program has ended.]", true},
+      // A second file that could not be loaded: the first is written alone.
+      {"could not load b_allies.wpt!\r\nSaving dod_xcombined.wpt\r\nDone!\r\nPress any key to exit\r\n", 1,
+       "navmeld failed (exit status 1): dod_xcombined.wpt was written with the Axis file alone; see its console",
+       "[The program has ended, exit status 1.]", true},
+      // The first file failed: nothing was saved.
+      {"a_axis.wpt is not a ZARVOK waypoint file!\r\nPress any key to exit\r\n", 1,
+       "navmeld failed (exit status 1): nothing was written; see its console",
+       "[The program has ended, exit status 1.]", true},
+      {"", 3, "navmeld failed (exit status 3): nothing was written; see its console",
+       "[The program has ended, exit status 3.]", true},
+      {"loading", -1, "navmeld failed without an exit status: nothing was written; see its console",
+       "[The program has ended.]", true},
+      // Ended by a signal at the key wait, after a whole merge.
+      {"Saving dod_xcombined.wpt\nDone!\nPress any key to exit\n", -1,
+       "navmeld failed without an exit status: dod_xcombined.wpt was written; see its console",
+       "[The program has ended.]", true},
+      // "Done!" of an earlier line does not count for a later "Saving".
+      {"Done!\nSaving dod_xcombined.wpt\nERROR: Could not write dod_xcombined.wpt!\n", 1,
+       "navmeld failed (exit status 1): nothing was written; see its console",
+       "[The program has ended, exit status 1.]", true},
   };
   core.formLoad();
   choose("a_axis.wpt", "b_allies.wpt");
@@ -559,7 +633,7 @@ TEST_F(CoreTest, EachConsoleReportsItsOwnOutcome) {
   launcher.lastSession->chunks = {"Saving ccombined.wpt\n"};
   firstSession->exitStatus = 1;
   EXPECT_EQ(first->consoleReadable(), ConsoleCore::State::Ended);
-  EXPECT_EQ(lastStatus(), "navmeld failed, exit status 1: see its console");
+  EXPECT_EQ(lastStatus(), "navmeld failed (exit status 1): nothing was written; see its console");
   EXPECT_EQ(second->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(lastStatus(), "Done: ccombined.wpt written");
   EXPECT_EQ(view.consoleViews[0]->raised, 1);
@@ -599,8 +673,13 @@ TEST(ConsoleTextTest, CarriageReturnsGoAndCutCharactersWait) {
   const Case cases[] = {
       {{"a\r\nb\r\n"}, {"a\nb\n"}},
       {{"a\r", "\nb"}, {"a", "\nb"}},
+#ifdef _WIN32
+      // navmeld prints in the ANSI code page (1252 under the tests); the
+      // console shows meldpanel's UTF-8.
+      {{"caf\xE9!"}, {"caf\xC3\xA9!"}},
+      {{"\x80 5"}, {"\xE2\x82\xAC 5"}},
+#else
       {{"caf\xE9!"}, {"caf\xE9!"}},  // bytes of no character cut off pass as they are
-#ifndef _WIN32
       // UTF-8: "ü" (C3 BC) and "€" (E2 82 AC) cut across reads.
       {{"gr\xC3", "\xBCn"}, {"gr", "\xC3\xBCn"}},
       {{"\xE2", "\x82", "\xAC!"}, {"", "", "\xE2\x82\xAC!"}},
@@ -624,7 +703,308 @@ TEST_F(CoreTest, CharacterCutShortAtTheCloseIsShownAsItIs) {
   ConsoleCore* console = combine();
   launcher.lastSession->chunks = {std::string("ok\xC3", 3)};
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
-  EXPECT_EQ(console->transcript(), "ok\xC3\n[The program has ended, exit status 0.]\n");
+  // On Windows that is the code page's reading of it: "Ã".
+  EXPECT_EQ(console->transcript(), "ok" + fromCodePage("\xC3") + "\n[The program has ended, exit status 0.]\n");
+}
+
+// --- The command line, the folder, notes on the choice ----------------------
+
+TEST_F(CoreTest, StartOpensWhatTheCommandLineNames) {
+  struct Case {
+    const char* what;
+    std::string target;
+    Events events;                   // entering folders, selecting, messages
+    std::string folder;              // the working folder afterwards
+    Side side;
+    std::string axis, allies;        // the choices afterwards
+    std::vector<std::string> lines;  // status lines after the pattern line
+  };
+  const std::string maps = "/home/me/maps/dod";
+  const Case cases[] = {
+      {"nothing", "", {}, kFolder, Side::Axis, "none", "none", {}},
+      {"a folder", "dod", {"enter dod"}, maps, Side::Axis, "none", "none", {}},
+      {"an Axis file", "dod/x_AXIS.wpt", {"enter dod", "select x_AXIS.wpt"}, maps, Side::Axis, "x_AXIS.wpt", "none",
+       {"AXIS waypoint file = x_AXIS.wpt"}},
+      {"an Allies file", "dod/x_allies.WPT", {"enter dod", "select x_allies.WPT"}, maps, Side::Allies, "none",
+       "x_allies.WPT", {kAlliesPattern, "ALLIES waypoint file = x_allies.WPT"}},
+      {"a file of the working folder", "here_axis.wpt", {"select here_axis.wpt"}, kFolder, Side::Axis,
+       "here_axis.wpt", "none", {"AXIS waypoint file = here_axis.wpt"}},
+      {"a .wpt file of neither side", "dod/x.wpt", {"enter dod", "select x.wpt"}, maps, Side::Axis, "none", "none",
+       {"Not chosen, the name names neither side: \"x.wpt\""}},
+      {"a file that is no .wpt file", "dod/notes.txt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
+      {"a FIFO", "dod/pipe_axis.wpt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
+      {"nothing there", "gone", {"error"}, kFolder, Side::Axis, "none", "none", {}},
+      {"a folder that cannot be entered", "locked", {"enter locked", "error"}, kFolder, Side::Axis, "none", "none", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Events events2;
+    FakeView view2(&events2);
+    FakeLauncher launcher2(&events2);
+    launcher2.folders["dod"] = maps;
+    launcher2.lockedFolders = {"locked"};
+    launcher2.files = {"dod/x_AXIS.wpt", "dod/x_allies.WPT", "here_axis.wpt", "dod/x.wpt", "dod/notes.txt"};
+    launcher2.others = {"dod/pipe_axis.wpt"};
+    MeldpanelCore core2(&view2, &launcher2, kFolder);
+    core2.start(c.target);
+    Events seen;
+    for (const std::string& e : events2)
+      if (e.rfind("status ", 0) != 0) seen.push_back(e);
+    EXPECT_EQ(seen, c.events);
+    EXPECT_EQ(core2.folder(), c.folder);
+    EXPECT_EQ(view2.watched, c.folder);
+    EXPECT_EQ(view2.captions[1], "navmeld merges the .wpt files of " + c.folder);
+    EXPECT_EQ(view2.selected, c.side);
+    EXPECT_EQ(core2.chosenAxisFile(), c.axis);
+    EXPECT_EQ(core2.chosenAlliesFile(), c.allies);
+    std::vector<std::string> lines(view2.captions.begin() + 3, view2.captions.end());
+    lines.resize(c.lines.size());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(view2.errors.size(), !seen.empty() && seen.back() == "error" ? 1u : 0u);
+  }
+}
+
+TEST_F(CoreTest, StartMessagesNameWhatCouldNotBeOpened) {
+  launcher.files = {"notes.txt"};
+  launcher.lockedFolders = {"/root/secret"};
+  const struct {
+    const char* target;
+    const char* message;
+  } cases[] = {
+      {"gone", "meldpanel cannot open gone: there is no such folder or file. It shows the folder it was started in."},
+      {"notes.txt",
+       "meldpanel cannot open notes.txt: it is neither a folder nor a .wpt file. It shows the folder it was started "
+       "in."},
+      {"/root/secret",
+       "meldpanel cannot open the folder /root/secret: Permission denied. It shows the folder it was started in."},
+  };
+  for (const auto& c : cases) {
+    Events events2;
+    FakeView view2(&events2);
+    MeldpanelCore core2(&view2, &launcher, kFolder);
+    core2.start(c.target);
+    EXPECT_EQ(view2.errors, std::vector<std::string>{c.message});
+    EXPECT_EQ(core2.folder(), kFolder);
+  }
+}
+
+TEST_F(CoreTest, ChosenFolderBecomesTheWorkingFolderAndClearsTheChoices) {
+  launcher.folders["/srv/maps"] = "/srv/maps";
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  events.clear();
+  core.folderChosen("/srv/maps");
+  EXPECT_EQ(events, (Events{"enter /srv/maps", "status navmeld merges the .wpt files of /srv/maps",
+                            "status Choices cleared: choose the Axis and Allies files of this folder"}));
+  EXPECT_EQ(core.folder(), "/srv/maps");
+  EXPECT_EQ(view.watched, "/srv/maps");
+  EXPECT_EQ(view.elides[4], Elide::Middle);
+  // The side stays, listed anew in the new folder; nothing is chosen.
+  EXPECT_EQ(view.pattern, "*allies*.wpt");
+  EXPECT_EQ(core.chosenAxisFile(), "none");
+  EXPECT_EQ(core.chosenAlliesFile(), "none");
+  EXPECT_FALSE(view.combineEnabled);
+
+  // Without choices to clear, no line says so.
+  events.clear();
+  core.folderChosen("/srv/maps");
+  EXPECT_EQ(events, (Events{"enter /srv/maps", "status navmeld merges the .wpt files of /srv/maps"}));
+
+  // A folder that cannot be entered changes nothing.
+  choose("c_axis.wpt", "d_allies.wpt");
+  events.clear();
+  core.folderChosen("/root");
+  EXPECT_EQ(events, (Events{"enter /root", "error"}));
+  EXPECT_EQ(view.errors.back(),
+            "meldpanel cannot open the folder /root: Permission denied. It still shows /srv/maps.");
+  EXPECT_EQ(core.folder(), "/srv/maps");
+  EXPECT_EQ(view.watched, "/srv/maps");
+  EXPECT_EQ(core.chosenAxisFile(), "c_axis.wpt");
+  EXPECT_TRUE(view.combineEnabled);
+}
+
+TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndNoWaypointFile) {
+  struct Case {
+    const char* what;
+    std::string axis, allies;
+    std::vector<std::string> notes;  // the lines after the Allies choice
+  };
+  const Case cases[] = {
+      {"one map", "forest_axis.wpt", "forest_allies.wpt", {}},
+      {"two maps", "forest_axis.wpt", "anzio_allies.wpt",
+       {"Note: the files name different maps: dod_forest and dod_anzio"}},
+      {"a map and none", "forest_axis.wpt", "blank_allies.wpt",
+       {"Note: the files name different maps: dod_forest and (no map name)"}},
+      {"the same file by two names", "link_axis.wpt", "forest_allies.wpt", {"Note: both sides are the same file"}},
+      {"no waypoint file", "forest_axis.wpt", "text_allies.wpt", {"Note: text_allies.wpt is not a waypoint file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Events events2;
+    FakeView view2(&events2);
+    FakeLauncher launcher2(&events2);
+    launcher2.mapnames = {{"forest_axis.wpt", "dod_forest"},
+                          {"forest_allies.wpt", "dod_forest"},
+                          {"link_axis.wpt", "dod_forest"},
+                          {"anzio_allies.wpt", "dod_anzio"},
+                          {"blank_allies.wpt", ""}};
+    launcher2.notWaypointFiles = {"text_allies.wpt"};
+    launcher2.sameFiles = {"link_axis.wpt", "forest_allies.wpt"};
+    MeldpanelCore core2(&view2, &launcher2, kFolder);
+    core2.formLoad();
+    view2.entry = c.axis;
+    core2.filFilesDblClick();
+    core2.optAlliesClick();
+    events2.clear();
+    view2.entry = c.allies;
+    core2.filFilesDblClick();
+    std::vector<std::string> lines;
+    for (const std::string& e : events2)
+      if (e.rfind("status ", 0) == 0) lines.push_back(e.substr(7));
+    std::vector<std::string> expected = {"ALLIES waypoint file = " + c.allies};
+    expected.insert(expected.end(), c.notes.begin(), c.notes.end());
+    EXPECT_EQ(lines, expected);
+    // Notes only: Combine is the user's to press.
+    EXPECT_TRUE(view2.combineEnabled);
+  }
+  // A file that is no waypoint file is noted on its own, before the pair.
+  core.formLoad();
+  launcher.notWaypointFiles = {"text_axis.wpt"};
+  doubleClick("text_axis.wpt");
+  EXPECT_EQ(lastStatus(), "Note: text_axis.wpt is not a waypoint file");
+}
+
+TEST_F(CoreTest, SwitchingSidesSelectsTheSidesChosenFile) {
+  core.formLoad();
+  doubleClick("a_axis.wpt");
+  events.clear();
+  core.optAlliesClick();
+  core.optAxisClick();
+  EXPECT_EQ(events, (Events{"status File name must be *allies*.wpt", "status File name must be *axis*.wpt",
+                            "select a_axis.wpt"}));
+}
+
+TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  std::vector<std::string> titles;
+  for (int i = 0; i < 3; ++i) {
+    doubleClick("b_allies.wpt");
+    titles.push_back(combine()->title());
+  }
+  core.optAxisClick();
+  launcher.files.insert("c_axis.wpt");
+  doubleClick("c_axis.wpt");
+  titles.push_back(combine()->title());
+  EXPECT_EQ(titles, (std::vector<std::string>{"navmeld: a_axis.wpt + b_allies.wpt",
+                                              "navmeld: a_axis.wpt + b_allies.wpt (2)",
+                                              "navmeld: a_axis.wpt + b_allies.wpt (3)",
+                                              "navmeld: c_axis.wpt + b_allies.wpt"}));
+}
+
+#ifdef _WIN32
+// Names reach navmeld in the ANSI code page (1252 under the tests): a name
+// it cannot spell exactly is refused, one it can is handed on in its bytes.
+TEST_F(CoreTest, NameOutsideTheCodePageIsRefusedAndOneInsideHandedOnInItsBytes) {
+  ASSERT_EQ(GetACP(), 1252u);
+  core.formLoad();
+  for (const char* name : {"\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0_axis.wpt",  // карта
+                           "\xE6\x97\xA5\xE6\x9C\xAC_axis.wpt"}) {              // 日本
+    doubleClick(name);
+    EXPECT_EQ(lastStatus(), std::string("Not chosen, the name is outside the system's code page: \"") + name + "\"");
+    EXPECT_EQ(core.chosenAxisFile(), "none");
+  }
+  choose("Jos\xC3\xA9_axis.wpt", "Stra\xC3\x9F" "e_allies.wpt");  // José, Straße
+  combine();
+  EXPECT_EQ(launcher.written["input.txt"], "Jos\xE9_axis.wpt\r\nStra\xDF" "e_allies.wpt\r\n \r\n");
+}
+
+TEST(CodePageTest, OnlyExactFormsPass) {
+  const struct {
+    const char* text;
+    bool spelled;
+    const char* bytes;
+  } cases[] = {
+      {"plain_axis.wpt", true, "plain_axis.wpt"},
+      {"Jos\xC3\xA9", true, "Jos\xE9"},
+      {"\xC5\xA0\xC3\xA1rka", true, "\x8A\xE1rka"},  // Šárka: Š is 0x8A in 1252
+      {"\xD0\xBA", false, ""},                          // к
+      {"\xC4\x81", false, ""},                          // ā, whose best fit would be a
+      {"\xE2\x82\xAC", true, "\x80"},                   // €
+      {"bad\xC3", false, ""},                            // no UTF-8
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    EXPECT_EQ(toCodePage(c.text, &bytes), c.spelled) << c.text;
+    if (c.spelled) {
+      EXPECT_EQ(bytes, c.bytes);
+      EXPECT_EQ(fromCodePage(bytes), c.text);
+    }
+  }
+}
+#endif
+
+TEST(CommandLineTest, FormsAreToldApart) {
+  using Action = CommandLine::Action;
+  const struct {
+    std::vector<std::string> arguments;
+    Action action;
+    const char* target;
+    const char* error;
+  } cases[] = {
+      {{}, Action::Open, "", ""},
+      {{"maps"}, Action::Open, "maps", ""},
+      {{"maps/dod_axis.wpt"}, Action::Open, "maps/dod_axis.wpt", ""},
+      {{"--help"}, Action::Help, "", ""},
+      {{"-h"}, Action::Help, "", ""},
+      {{"maps", "--version"}, Action::Version, "", ""},
+      {{"--", "-odd.wpt"}, Action::Open, "-odd.wpt", ""},
+      {{"-"}, Action::Open, "-", ""},
+      {{"--folder"}, Action::Usage, "", "unknown option '--folder'"},
+      {{"-x", "maps"}, Action::Usage, "", "unknown option '-x'"},
+      {{"a", "b"}, Action::Usage, "", "one folder or file at most, not 2"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(line.target, c.target);
+    EXPECT_EQ(line.error, c.error);
+  }
+  EXPECT_EQ(helpText().rfind("Usage: meldpanel [FOLDER | FILE.wpt]\n", 0), 0u);
+  EXPECT_EQ(versionText(), std::string("meldpanel ") + NAVMELD_VERSION + "\n");
+}
+
+TEST(ConsolePlacementTest, BesideTheMainWindowWhereThereIsRoom) {
+  const ConsoleLayout layout = {656, 448, 176, 148, 24};
+  const struct {
+    const char* what;
+    ScreenRect area, main;
+    int index;
+    ScreenRect place;
+  } cases[] = {
+      {"right of it", {0, 0, 1920, 1040}, {100, 100, 386, 363}, 0, {486, 0, 656, 448}},
+      {"the next a step on", {0, 0, 1920, 1040}, {100, 100, 386, 363}, 1, {510, 24, 656, 448}},
+      // Two steps less than the room, so that the next console does not
+      // sit exactly on it.
+      {"below it, when the right is narrow", {0, 0, 1024, 768}, {0, 0, 600, 300}, 0, {0, 300, 656, 420}},
+      {"left of it", {0, 0, 1024, 768}, {600, 0, 424, 768}, 0, {0, 0, 552, 448}},
+      {"above it", {0, 0, 1024, 768}, {0, 400, 1024, 368}, 0, {0, 0, 656, 352}},
+      {"shrunk into the room beside it", {0, 0, 800, 600}, {0, 0, 386, 363}, 0, {386, 0, 366, 448}},
+      {"a free area that starts off the origin", {50, 30, 1870, 1000}, {50, 30, 386, 363}, 0, {436, 30, 656, 448}},
+      {"no room anywhere: the corner", {0, 0, 400, 300}, {0, 0, 386, 290}, 0, {0, 0, 352, 252}},
+      {"no room, the next a step on", {0, 0, 400, 300}, {0, 0, 386, 290}, 1, {24, 24, 352, 252}},
+      // 25 steps down reach the room's bottom: down starts over, right goes on.
+      {"starting over at the bottom of the room", {0, 0, 1920, 1040}, {100, 100, 386, 363}, 25, {1086, 0, 656, 448}},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect place = placeConsole(c.area, c.main, layout, c.index);
+    EXPECT_EQ(place, c.place) << c.what << ": " << place.left << "," << place.top << " " << place.width << "x"
+                              << place.height;
+    EXPECT_GE(place.left, c.area.left) << c.what;
+    EXPECT_GE(place.top, c.area.top) << c.what;
+    EXPECT_LE(place.right(), c.area.right()) << c.what;
+    EXPECT_LE(place.bottom(), c.area.bottom()) << c.what;
+  }
 }
 
 // --- The folder and the real launcher ----------------------------------------
@@ -732,7 +1112,7 @@ TEST_F(RealLauncherTest, SeesPlainFilesWritesAndRefusesAMissingScript) {
   EXPECT_FALSE(error.empty());
 
   error.clear();
-  EXPECT_EQ(launcher->startScript("runme.bat", &error), nullptr);
+  EXPECT_EQ(launcher->startScript("runme.bat", "", &error), nullptr);
   EXPECT_NE(error.find("runme.bat"), std::string::npos) << error;
 }
 

@@ -22,7 +22,7 @@ void serviceWaits() {
     bool stillWaiting = false;
     for (const Wait& w : waits) stillWaiting = stillWaiting || w.handle == wait.handle;
     if (stillWaiting && WaitForSingleObject(wait.handle, 0) == WAIT_OBJECT_0)
-      SendMessageA(wait.window, wait.message, 0, reinterpret_cast<LPARAM>(wait.handle));
+      SendMessageW(wait.window, wait.message, 0, reinterpret_cast<LPARAM>(wait.handle));
   }
 }
 
@@ -35,7 +35,7 @@ bool runOnce(DWORD milliseconds, int* exitCode) {
   DWORD woken = MsgWaitForMultipleObjects(DWORD(handles.size()), handles.data(), FALSE, milliseconds, QS_ALLINPUT);
   if (woken < WAIT_OBJECT_0 + handles.size()) serviceWaits();
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       *exitCode = int(msg.wParam);
       return false;
@@ -59,7 +59,7 @@ void removeWait(HANDLE handle) {
 void dispatchMessage(MSG* msg) {
   if (translateMainWindowMessage(msg)) return;
   TranslateMessage(msg);
-  DispatchMessageA(msg);
+  DispatchMessageW(msg);
 }
 
 int runMessageLoop() {

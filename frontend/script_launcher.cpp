@@ -5,18 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "input_file.h"
 
 namespace {
-
-#ifdef _WIN32
-const char kExecutableSuffix[] = ".exe";
-#else
-const char kExecutableSuffix[] = "";
-#endif
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -105,16 +97,12 @@ bool resolveProgram(const std::string& program, const std::string& programFolder
     *error = "the program \"" + program + "\" has no name";
     return false;
   }
-  std::filesystem::path candidate = std::filesystem::path(programFolder) / name;
-  std::error_code ec;
-  std::filesystem::file_status status = std::filesystem::status(candidate, ec);
-  using std::filesystem::perms;
-  const perms anyExec = perms::owner_exec | perms::group_exec | perms::others_exec;
-  if (ec || !std::filesystem::is_regular_file(status) || (status.permissions() & anyExec) == perms::none) {
+  const std::string candidate = programFolder + kFolderSeparator + name;
+  if (!isProgramFile(candidate)) {
     *error = "there is no program " + name + " in " + programFolder;
     return false;
   }
-  *path = candidate.string();
+  *path = candidate;
   return true;
 }
 
@@ -154,6 +142,22 @@ bool readScript(const std::string& scriptPath, const std::string& programFolder,
   }
   if (!resolveProgram(command->program, programFolder, programPath, &why)) {
     *error = "cannot start " + command->program + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+bool holdsExactly(FILE* file, const std::string& name, const std::string& expected, std::string* error) {
+  // One byte more than expected tells a longer file from an exact one.
+  std::string held(expected.size() + 1, '\0');
+  const size_t n = std::fread(&held[0], 1, held.size(), file);
+  if (std::ferror(file) || !seekFile(file, 0)) {
+    *error = "cannot read " + name;
+    return false;
+  }
+  held.resize(n);
+  if (held != expected) {
+    *error = name + " no longer holds what meldpanel wrote: it was changed before navmeld started";
     return false;
   }
   return true;

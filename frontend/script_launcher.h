@@ -54,6 +54,13 @@ bool resolveProgram(const std::string& program, const std::string& programFolder
 bool readScript(const std::string& scriptPath, const std::string& programFolder, ScriptCommand* command,
                 std::string* programPath, std::string* error);
 
+// The platform's own: what follows a program's name in its file (none on
+// POSIX, ".exe" on Windows), what joins a folder and a name, and whether a
+// path names a program file that can be run.
+extern const char kExecutableSuffix[];
+extern const char kFolderSeparator[];
+bool isProgramFile(const std::string& path);
+
 // One started script: the program and its console. Defined per platform.
 struct ScriptSession;
 
@@ -62,12 +69,22 @@ struct ScriptSession;
 // without a shell, asynchronously: in the current working directory, with its
 // standard input read from the script's FILE (opened relative to the working
 // directory) and a new console of its own, on which it prints and from which
-// it reads key presses. Returns once the program runs; nothing waits for it.
+// it reads key presses. FILE is opened once: it must hold exactly
+// `expectedInput`, what meldpanel wrote into it, and that open file is what
+// the program reads, so a file put at the name after the check changes
+// nothing. Returns once the program runs; nothing waits for it.
 // Returns nullptr with the reason in *error (naming the file or the program)
 // when the script cannot be read or is refused, the program is not found, the
-// input file cannot be opened or the program cannot be started; then nothing
-// has started. The caller ends a session with endScriptSession.
-ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder, std::string* error);
+// input file cannot be opened or does not hold what was written, or the
+// program cannot be started; then nothing has started. The caller ends a
+// session with endScriptSession.
+ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder,
+                           const std::string& expectedInput, std::string* error);
+
+// Checks that the open file holds exactly `expected` from its start to its
+// end and moves back to its start. False with the reason (naming `name`)
+// when it holds anything else or cannot be read.
+bool holdsExactly(FILE* file, const std::string& name, const std::string& expected, std::string* error);
 
 // Types `keys` into the console's input, one byte after the other, each
 // written before the next, as if a user typed them there; Enter is "\r".

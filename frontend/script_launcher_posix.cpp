@@ -1,6 +1,7 @@
 // The script launcher on POSIX systems: the program runs in a session of its
 // own on a pseudo-terminal, which is its console; meldpanel holds the
 // terminal's master side, reads the output there and types keys into it.
+// Ending a session never makes the caller wait.
 #include "script_launcher.h"
 
 #include <errno.h>
@@ -10,14 +11,24 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "input_file.h"
+
+const char kExecutableSuffix[] = "";
+const char kFolderSeparator[] = "/";
+
+bool isProgramFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+}
 
 struct ScriptSession {
   pid_t pid = -1;
@@ -60,7 +71,8 @@ bool openTerminal(int* master, int* slave, std::string* error) {
 
 }  // namespace
 
-ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder, std::string* error) {
+ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder,
+                           const std::string& expectedInput, std::string* error) {
   ScriptCommand command;
   std::string program;
   if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
@@ -68,16 +80,19 @@ ScriptSession* startScript(const std::string& scriptPath, const std::string& pro
   int64_t size = 0;
   std::string why;
   FILE* inputFile = openRegularFile(command.inputFile.c_str(), &size, &why);
-  int input = -1;
-  if (inputFile) {
-    input = fcntl(fileno(inputFile), F_DUPFD_CLOEXEC, 0);
-    if (input < 0) why = reason(errno);
-    std::fclose(inputFile);
-  }
-  if (input < 0) {
+  if (!inputFile) {
     *error = "cannot open " + command.inputFile + " for " + command.program + ": " + why;
     return nullptr;
   }
+  // The file checked is the file the program reads: its descriptor shares
+  // the position, back at the start.
+  int input = -1;
+  if (holdsExactly(inputFile, command.inputFile, expectedInput, error)) {
+    input = fcntl(fileno(inputFile), F_DUPFD_CLOEXEC, 0);
+    if (input < 0) *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(errno);
+  }
+  std::fclose(inputFile);
+  if (input < 0) return nullptr;
   int master, slave;
   if (!openTerminal(&master, &slave, error)) {
     close(input);
@@ -189,14 +204,22 @@ bool programEnded(ScriptSession* session, int* exitStatus) {
 
 void endScriptSession(ScriptSession* session) {
   // Closing the master hangs up the terminal, which ends a program still on
-  // it; one that stays past a short grace is killed.
+  // it. Collecting it, and killing one that stays past a short grace, is a
+  // thread's of its own: the caller (the window's thread) never waits.
   close(session->master);
   int status;
-  for (int i = 0; i < 100 && !programEnded(session, &status); ++i) usleep(10 * 1000);
-  if (!programEnded(session, &status)) {
-    kill(session->pid, SIGKILL);
-    while (waitpid(session->pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  if (programEnded(session, &status)) {
+    delete session;
+    return;
   }
-  delete session;
+  std::thread([session] {
+    int ended;
+    for (int i = 0; i < 100 && !programEnded(session, &ended); ++i) usleep(10 * 1000);
+    if (!programEnded(session, &ended)) {
+      kill(session->pid, SIGKILL);
+      while (waitpid(session->pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    delete session;
+  }).detach();
 }

@@ -154,6 +154,16 @@ class Programs : public ::testing::Test {
     return status;
   }
 
+  // True once `pid` is gone and collected (signals no longer reach it).
+  static bool goneWithin(pid_t pid, std::chrono::seconds patience) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (kill(pid, 0) == 0 || errno != ESRCH) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   TempDir work_;      // the working directory
   TempDir programs_;  // the folder of meldpanel's own programs
   std::string saved_;
@@ -186,7 +196,7 @@ TEST_F(Programs, PlantedProgramDoesNotRun) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), inputFileText("a.wpt", "b.wpt")));
   std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), inputFileText("a.wpt", "b.wpt"), &error), nullptr);
   EXPECT_EQ(error, "cannot start navmeld.exe: there is no program navmeld in " + programs_.path());
   EXPECT_FALSE(fileExists(work_.file("planted.txt")));
 }
@@ -220,7 +230,7 @@ TEST_F(Programs, RefusalsStartNothing) {
       ASSERT_TRUE(writeBytes(work_.file("runme.bat"), c.script));
     }
     std::string error;
-    EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr) << c.script;
+    EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr) << c.script;
     if (c.error) {
       EXPECT_EQ(error, c.error);
     }
@@ -232,7 +242,7 @@ TEST_F(Programs, RefusalsStartNothing) {
   unlink("runme.bat");
   ASSERT_EQ(mkfifo(work_.file("runme.bat").c_str(), 0644), 0);
   std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr);
   EXPECT_EQ(error, "cannot read runme.bat: it is not a regular file");
 }
 
@@ -243,7 +253,7 @@ TEST_F(Programs, ProgramThatCannotBeExecutedIsReported) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
   std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), &error), nullptr);
+  EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr);
   EXPECT_EQ(error, "cannot start " + programs_.file("navmeld") + ": No such file or directory");
 }
 
@@ -256,7 +266,7 @@ TEST_F(Programs, RunsWithInputFromTheFileOnAConsoleOfItsOwn) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), "navmeld.exe < names.txt\r\n"));
   ASSERT_TRUE(writeBytes(work_.file("names.txt"), "dod_axis.wpt\n"));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), &error);
+  ScriptSession* session = startScript("runme.bat", programs_.path(), "dod_axis.wpt\n", &error);
   ASSERT_NE(session, nullptr) << error;
   std::string text = readAll(session);
   EXPECT_EQ(text, "first=dod_axis.wpt\r\n" + work_.path() + "\r\nstdin-is-no-tty\r\nstdout-is-tty\r\nhas-console\r\n");
@@ -278,7 +288,7 @@ TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   std::string folder = navmeld.substr(0, navmeld.rfind('/'));
 
   std::string error;
-  ScriptSession* session = startScript("runme.bat", folder, &error);
+  ScriptSession* session = startScript("runme.bat", folder, inputFileText("k_axis.wpt", "k_allies.wpt"), &error);
   ASSERT_NE(session, nullptr) << error;
   // Until a key comes, navmeld waits on its console.
   std::string text;
@@ -301,12 +311,45 @@ TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   endScriptSession(session);
 }
 
+TEST_F(Programs, InputChangedBeforeTheStartIsRefused) {
+  // Another program (a second meldpanel in the same folder) puts its own
+  // input.txt in place between meldpanel's write and the start.
+  program(programs_, "navmeld", "echo ran > ran.txt");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
+  for (const std::string& swapped : {inputFileText("b_axis.wpt", "a_allies.wpt"), written + "x", std::string()}) {
+    ASSERT_TRUE(writeBytes(work_.file("other.txt"), swapped));
+    ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
+    std::string error;
+    EXPECT_EQ(startScript("runme.bat", programs_.path(), written, &error), nullptr);
+    EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+  }
+  EXPECT_FALSE(fileExists(work_.file("ran.txt")));
+}
+
+TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
+  // The program reads its input a moment after it starts; by then another
+  // file stands at the name.
+  program(programs_, "navmeld", "sleep 0.3; cat");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
+  std::string error;
+  ScriptSession* session = startScript("runme.bat", programs_.path(), written, &error);
+  ASSERT_NE(session, nullptr) << error;
+  ASSERT_TRUE(writeBytes(work_.file("other.txt"), inputFileText("b_axis.wpt", "b_allies.wpt")));
+  ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
+  EXPECT_EQ(readAll(session), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
+  EXPECT_EQ(waitForEnd(session), 0);
+  endScriptSession(session);
+}
+
 TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
   program(programs_, "navmeld", "echo $$; exec sleep 60");
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), &error);
+  ScriptSession* session = startScript("runme.bat", programs_.path(), "x", &error);
   ASSERT_NE(session, nullptr) << error;
   std::string text;
   char buffer[64];
@@ -320,8 +363,31 @@ TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
   ASSERT_EQ(kill(pid, 0), 0);
   endScriptSession(session);
   // Gone, and collected: a process left unreaped would still take signals.
-  EXPECT_EQ(kill(pid, 0), -1);
-  EXPECT_EQ(errno, ESRCH);
+  EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
+}
+
+TEST_F(Programs, EndingTheSessionDoesNotWaitForAProgramThatStays) {
+  // A program that outlives its terminal's hang-up: ending its session
+  // returns at once, and the program is killed and collected after the
+  // grace, while the caller goes on.
+  program(programs_, "navmeld", "trap '' HUP; echo $$; exec sleep 60");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
+  std::string error;
+  ScriptSession* session = startScript("runme.bat", programs_.path(), "x", &error);
+  ASSERT_NE(session, nullptr) << error;
+  std::string text;
+  char buffer[64];
+  while (text.find('\n') == std::string::npos) {
+    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    ASSERT_GE(n, 0);
+    text.append(buffer, size_t(n));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  pid_t pid = std::stoi(text);
+  endScriptSession(session);
+  EXPECT_EQ(kill(pid, 0), 0) << "still there when the call returned";
+  EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
 }
 
 }  // namespace

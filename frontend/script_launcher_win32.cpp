@@ -2,41 +2,61 @@
 // own that has no window. What it prints to standard output and standard
 // error comes through a pipe, which a thread of the session drains into a
 // buffer; keys are written into the console's input buffer as key events,
-// so they reach that console alone, whatever window has the focus.
+// so they reach that console alone, whatever window has the focus. Typing
+// and ending a session never make the caller (the window's thread) wait:
+// what waits runs on threads of the session.
 #include "script_launcher.h"
 
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "wide_text_win32.h"
+
+const char kExecutableSuffix[] = ".exe";
+const char kFolderSeparator[] = "\\";
+
+bool isProgramFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
 struct ScriptSession {
   PROCESS_INFORMATION process = {};
   HANDLE output = nullptr;     // read end of the program's standard output
   HANDLE readable = nullptr;   // manual-reset event: output waiting, or closed
   HANDLE reader = nullptr;     // the thread that drains `output`
-  CRITICAL_SECTION lock;       // guards pending and closed
+  CRITICAL_SECTION lock;       // guards pending, closed, keysToType and typing
   std::string pending;
   bool closed = false;
   bool ended = false;
   int exitStatus = -1;
+  std::string keysToType;      // keys the typing thread has still to type
+  bool typing = false;         // the typing thread runs
+  // The caller's, and the typing thread's while it runs: the last to let go
+  // frees the session.
+  LONG references = 1;
 };
 
 namespace {
 
-std::string reason(DWORD error) {
-  char text[512];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                           sizeof text, nullptr);
-  std::string message(text, n);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.' ||
-                              message.back() == ' '))
-    message.pop_back();
-  return message.empty() ? "error " + std::to_string(error) : message;
-}
+// A process has one console at most: one thread at a time attaches to a
+// program's console to type into it.
+SRWLOCK g_consoleAttachment = SRWLOCK_INIT;
 
+std::string reason(DWORD error) {
+  wchar_t text[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                           sizeof text / sizeof text[0], nullptr);
+  while (n > 0 && (text[n - 1] == L'\n' || text[n - 1] == L'\r' || text[n - 1] == L'.' || text[n - 1] == L' ')) --n;
+  return n > 0 ? fromWide(text, n) : "error " + std::to_string(error);
+}
 
 DWORD WINAPI drainOutput(void* argument) {
   ScriptSession* session = static_cast<ScriptSession*>(argument);
@@ -70,15 +90,18 @@ BOOL startProgram(const std::string& program, HANDLE input, HANDLE output, PROCE
   BOOL started = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                            sizeof inherited, nullptr, nullptr);
   if (started) {
-    STARTUPINFOEXA startup = {};
+    STARTUPINFOEXW startup = {};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdInput = input;
     startup.StartupInfo.hStdOutput = output;
     startup.StartupInfo.hStdError = output;
     startup.lpAttributeList = attributes;
-    std::string commandLine = "\"" + program + "\"";
-    started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+    // The program's path in wide characters: its folder may be named in
+    // any language, whatever the ANSI code page.
+    const std::wstring path = toWide(program);
+    std::wstring commandLine = L"\"" + path + L"\"";
+    started = CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
                              CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
                              &startup.StartupInfo, process);
   }
@@ -111,7 +134,7 @@ bool withProgramConsole(const ScriptSession* session, Work work, std::string* er
 
 // A key press and its release, as the console would record them for `key`.
 void keyEvents(char key, INPUT_RECORD events[2]) {
-  SHORT scan = VkKeyScanA(key);
+  SHORT scan = VkKeyScanW(wchar_t(static_cast<unsigned char>(key)));
   WORD virtualKey = key == '\r' ? WORD(VK_RETURN) : WORD(scan == -1 ? 0 : scan & 0xff);
   for (int i = 0; i < 2; ++i) {
     events[i] = INPUT_RECORD{};
@@ -120,31 +143,141 @@ void keyEvents(char key, INPUT_RECORD events[2]) {
     k.bKeyDown = i == 0;
     k.wRepeatCount = 1;
     k.wVirtualKeyCode = virtualKey;
-    k.wVirtualScanCode = WORD(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-    k.uChar.AsciiChar = key;
+    k.wVirtualScanCode = WORD(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    k.uChar.UnicodeChar = wchar_t(static_cast<unsigned char>(key));
   }
+}
+
+// Lets go of the caller's or a thread's hold on the session; the last frees
+// it.
+void release(ScriptSession* session) {
+  if (InterlockedDecrement(&session->references) > 0) return;
+  if (session->readable) CloseHandle(session->readable);
+  CloseHandle(session->output);
+  CloseHandle(session->process.hThread);
+  CloseHandle(session->process.hProcess);
+  DeleteCriticalSection(&session->lock);
+  delete session;
+}
+
+// Shows a line of meldpanel's own in the console's output, as the program's
+// output comes: a failure to type, found on the typing thread.
+void addToOutput(ScriptSession* session, const std::string& note) {
+  EnterCriticalSection(&session->lock);
+  session->pending += "\r\n[" + note + "]\r\n";
+  SetEvent(session->readable);
+  LeaveCriticalSection(&session->lock);
+}
+
+// Writes `keys` into the console's input; the caller is attached to it.
+bool writeKeys(const std::string& keys, std::string* error) {
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) {
+    *error = "cannot type into the program's console: " + reason(GetLastError());
+    return false;
+  }
+  for (char key : keys) {
+    INPUT_RECORD events[2];
+    keyEvents(key, events);
+    DWORD written = 0;
+    if (!WriteConsoleInputW(in, events, 2, &written) || written != 2) {
+      *error = "cannot type into the program's console: " + reason(GetLastError());
+      CloseHandle(in);
+      return false;
+    }
+  }
+  CloseHandle(in);
+  return true;
+}
+
+// The typing thread: types the keys given so far, and those given while it
+// typed, then ends.
+DWORD WINAPI typeKeys(void* argument) {
+  ScriptSession* session = static_cast<ScriptSession*>(argument);
+  for (;;) {
+    EnterCriticalSection(&session->lock);
+    std::string keys;
+    keys.swap(session->keysToType);
+    if (keys.empty()) session->typing = false;
+    LeaveCriticalSection(&session->lock);
+    if (keys.empty()) break;
+    std::string error;
+    AcquireSRWLockExclusive(&g_consoleAttachment);
+    const bool typed = withProgramConsole(session, [&](std::string* why) { return writeKeys(keys, why); }, &error);
+    ReleaseSRWLockExclusive(&g_consoleAttachment);
+    if (!typed) addToOutput(session, error);
+  }
+  release(session);
+  return 0;
+}
+
+// The end of a session, once its program is told to end: waits for it and
+// for the thread that drains its output.
+DWORD WINAPI finishSession(void* argument) {
+  ScriptSession* session = static_cast<ScriptSession*>(argument);
+  WaitForSingleObject(session->process.hProcess, INFINITE);
+  if (session->reader) {
+    // The pipe reports its end once the program is gone; a child of the
+    // program that still holds it must not keep this waiting.
+    if (WaitForSingleObject(session->reader, 1000) == WAIT_TIMEOUT) {
+      CancelSynchronousIo(session->reader);
+      WaitForSingleObject(session->reader, INFINITE);
+    }
+    CloseHandle(session->reader);
+  }
+  release(session);
+  return 0;
+}
+
+// Opens the script's input file once, checks that it holds what meldpanel
+// wrote and returns an inheritable handle to it, at its start.
+HANDLE openInput(const ScriptCommand& command, const std::string& expectedInput, std::string* error) {
+  HANDLE file = CreateFileW(toWide(command.inputFile).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(GetLastError());
+    return nullptr;
+  }
+  // A device name (CON, NUL, COM1) opens too, but is no file of names.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    *error = "cannot open " + command.inputFile + " for " + command.program + ": it is not a regular file";
+    CloseHandle(file);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+  FILE* stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
+  if (!stream) {
+    *error = "cannot open " + command.inputFile + " for " + command.program;
+    if (fd >= 0)
+      _close(fd);  // closes the handle too
+    else
+      CloseHandle(file);
+    return nullptr;
+  }
+  // The handle the program inherits is the one to the file checked; it
+  // shares the position, back at the start.
+  HANDLE input = nullptr;
+  if (holdsExactly(stream, command.inputFile, expectedInput, error) &&
+      !DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &input, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(GetLastError());
+    input = nullptr;
+  }
+  std::fclose(stream);
+  return input;
 }
 
 }  // namespace
 
-ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder, std::string* error) {
+ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder,
+                           const std::string& expectedInput, std::string* error) {
   ScriptCommand command;
   std::string program;
   if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
 
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  HANDLE input = CreateFileA(command.inputFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (input == INVALID_HANDLE_VALUE) {
-    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(GetLastError());
-    return nullptr;
-  }
-  // A device name (CON, NUL, COM1) opens too, but is no file of names.
-  if (GetFileType(input) != FILE_TYPE_DISK) {
-    *error = "cannot open " + command.inputFile + " for " + command.program + ": it is not a regular file";
-    CloseHandle(input);
-    return nullptr;
-  }
+  HANDLE input = openInput(command, expectedInput, error);
+  if (!input) return nullptr;
   HANDLE outputRead = nullptr, outputWrite = nullptr;
   if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0)) {
     *error = "cannot start " + program + ": " + reason(GetLastError());
@@ -167,7 +300,7 @@ ScriptSession* startScript(const std::string& scriptPath, const std::string& pro
 
   InitializeCriticalSection(&session->lock);
   session->output = outputRead;
-  session->readable = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  session->readable = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   session->reader = session->readable ? CreateThread(nullptr, 0, drainOutput, session, 0, nullptr) : nullptr;
   if (!session->reader) {
     *error = "cannot start " + program + ": " + reason(GetLastError());
@@ -183,29 +316,29 @@ bool typeIntoConsole(ScriptSession* session, const std::string& keys, std::strin
     *error = "cannot type into the program's console: the program has ended";
     return false;
   }
-  return withProgramConsole(
-      session,
-      [&](std::string* why) {
-        HANDLE in = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-        if (in == INVALID_HANDLE_VALUE) {
-          *why = "cannot type into the program's console: " + reason(GetLastError());
-          return false;
-        }
-        for (char key : keys) {
-          INPUT_RECORD events[2];
-          keyEvents(key, events);
-          DWORD written = 0;
-          if (!WriteConsoleInputA(in, events, 2, &written) || written != 2) {
-            *why = "cannot type into the program's console: " + reason(GetLastError());
-            CloseHandle(in);
-            return false;
-          }
-        }
-        CloseHandle(in);
-        return true;
-      },
-      error);
+  // Right after the start the console may not be there yet: a thread of the
+  // session types the keys, in order, once it is.
+  EnterCriticalSection(&session->lock);
+  session->keysToType += keys;
+  const bool startTyping = !session->typing;
+  if (startTyping) {
+    session->typing = true;
+    InterlockedIncrement(&session->references);
+  }
+  LeaveCriticalSection(&session->lock);
+  if (!startTyping) return true;
+  HANDLE typist = CreateThread(nullptr, 0, typeKeys, session, 0, nullptr);
+  if (!typist) {
+    *error = "cannot type into the program's console: " + reason(GetLastError());
+    EnterCriticalSection(&session->lock);
+    session->keysToType.clear();
+    session->typing = false;
+    LeaveCriticalSection(&session->lock);
+    release(session);
+    return false;
+  }
+  CloseHandle(typist);
+  return true;
 }
 
 intptr_t consoleWaitHandle(const ScriptSession* session) { return reinterpret_cast<intptr_t>(session->readable); }
@@ -239,24 +372,13 @@ bool programEnded(ScriptSession* session, int* exitStatus) {
 }
 
 void endScriptSession(ScriptSession* session) {
+  // Ending the program is at once; waiting for its end and for the
+  // session's threads is a thread's of its own.
   int status;
-  if (!programEnded(session, &status)) {
-    TerminateProcess(session->process.hProcess, 1);
-    WaitForSingleObject(session->process.hProcess, INFINITE);
-  }
-  if (session->reader) {
-    // The pipe reports its end once the program is gone; a child of the
-    // program that still holds it must not keep this waiting.
-    if (WaitForSingleObject(session->reader, 1000) == WAIT_TIMEOUT) {
-      CancelSynchronousIo(session->reader);
-      WaitForSingleObject(session->reader, INFINITE);
-    }
-    CloseHandle(session->reader);
-  }
-  if (session->readable) CloseHandle(session->readable);
-  CloseHandle(session->output);
-  CloseHandle(session->process.hThread);
-  CloseHandle(session->process.hProcess);
-  DeleteCriticalSection(&session->lock);
-  delete session;
+  if (!programEnded(session, &status)) TerminateProcess(session->process.hProcess, 1);
+  HANDLE finisher = CreateThread(nullptr, 0, finishSession, session, 0, nullptr);
+  if (finisher)
+    CloseHandle(finisher);
+  else
+    finishSession(session);
 }

@@ -13,6 +13,7 @@
 #include "combine_files.h"
 #include "script_launcher.h"
 #include "test_support.h"
+#include "wide_text_win32.h"
 #include "wpt_builder.h"
 
 namespace {
@@ -22,8 +23,11 @@ const DWORD kPatienceMs = 20000;
 // A session that ends when the test leaves, however it leaves.
 using Session = std::unique_ptr<ScriptSession, void (*)(ScriptSession*)>;
 
+// What the hand-off writes for the pair of the tests' working folder.
+const std::string kInput = inputFileText("k_axis.wpt", "k_allies.wpt");
+
 Session start(const std::string& folder, std::string* error) {
-  return Session(startScript(kScriptFileName, folder, error), endScriptSession);
+  return Session(startScript(kScriptFileName, folder, kInput, error), endScriptSession);
 }
 
 // Reads output through the wait handle until `text` has appeared, the
@@ -70,7 +74,7 @@ class Launcher : public ::testing::Test {
     ASSERT_TRUE(writeBytes("k_axis.wpt", encodeWpt(axis)));
     ASSERT_TRUE(writeBytes("k_allies.wpt", encodeWpt(axis)));
     ASSERT_TRUE(writeBytes(kScriptFileName, scriptFileText()));
-    ASSERT_TRUE(writeBytes(kInputFileName, inputFileText("k_axis.wpt", "k_allies.wpt")));
+    ASSERT_TRUE(writeBytes(kInputFileName, kInput));
   }
   void TearDown() override { SetCurrentDirectoryA(saved_); }
 
@@ -135,6 +139,40 @@ TEST_F(Launcher, RefusalsStartNothing) {
   EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
 }
 
+TEST_F(Launcher, InputChangedBeforeTheStartIsRefused) {
+  // A second meldpanel in the same folder puts its own input.txt in place
+  // between this one's write and the start.
+  ASSERT_TRUE(writeBytes("other.txt", inputFileText("b_axis.wpt", "k_allies.wpt")));
+  ASSERT_TRUE(MoveFileExW(L"other.txt", L"input.txt", MOVEFILE_REPLACE_EXISTING));
+  std::string error;
+  EXPECT_EQ(start(testProgramFolder(), &error), nullptr);
+  EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+  EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
+}
+
+TEST_F(Launcher, ProgramFolderNamedInAnyLanguage) {
+  // meldpanel.exe and navmeld.exe unpacked where the user's folder names
+  // hold letters of any language, some outside the ANSI code page.
+  const char* names[] = {"Jos\xC3\xA9", "\xC5\xA0\xC3\xA1rka", "Stra\xC3\x9F" "e",
+                         "\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0", "\xE6\x97\xA5\xE6\x9C\xAC"};
+  TempDir programs;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string folder = programs.path() + "\\" + name;
+    ASSERT_TRUE(CreateDirectoryW(toWide(folder).c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + "\\navmeld.exe").c_str(),
+                          toWide(folder + "\\navmeld.exe").c_str(), TRUE));
+    DeleteFileW(L"dod_kcombined.wpt");
+    std::string error;
+    Session session = start(folder, &error);
+    ASSERT_NE(session, nullptr) << error;
+    ASSERT_TRUE(typeIntoConsole(session.get(), "\r\r\r", &error)) << error;
+    EXPECT_EQ(readToEnd(session.get()), kOutput);
+    EXPECT_EQ(waitForEnd(session.get()), 0);
+    EXPECT_TRUE(fileExists("dod_kcombined.wpt"));
+  }
+}
+
 // Whether a process runs the program file at `path`.
 bool programRuns(const std::string& path) {
   bool found = false;
@@ -165,7 +203,12 @@ TEST_F(Launcher, EndingTheSessionEndsARunningProgram) {
   ASSERT_TRUE(readUntil(session.get(), "Press any key to exit\r\n", &text)) << text;
   ASSERT_TRUE(programRuns(copy));
   session.reset();
-  EXPECT_FALSE(programRuns(copy));
+  bool gone = false;
+  for (DWORD waited = 0; waited < kPatienceMs && !gone; waited += 20) {
+    gone = !programRuns(copy);
+    if (!gone) Sleep(20);
+  }
+  EXPECT_TRUE(gone);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ if(NOT result EQUAL 0)
 endif()
 
 set(expected share/doc/navmeld/copyright share/doc/navmeld/changelog.gz
-  share/doc/navmeld/examples/dod_harbor_axis.wpt share/doc/navmeld/examples/dod_harbor_allies.wpt)
+  share/doc/navmeld/examples/dod_harbor_axis.wpt share/doc/navmeld/examples/dod_harbor_allies.wpt
+  share/mime/packages/navmeld.xml)
 foreach(program IN LISTS PROGRAMS)
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
@@ -54,12 +55,22 @@ endforeach()
 
 if(meldpanel IN_LIST PROGRAMS)
   file(STRINGS ${PREFIX}/share/applications/meldpanel.desktop entry)
-  foreach(line "Exec=meldpanel" "Icon=meldpanel" "Type=Application")
+  foreach(line "Exec=meldpanel %f" "Icon=meldpanel" "Type=Application"
+               "MimeType=application/x-navmeld-waypoints;")
     list(FIND entry "${line}" found)
     if(found EQUAL -1)
       message(FATAL_ERROR "meldpanel.desktop lacks ${line}")
     endif()
   endforeach()
 endif()
+# The desktop entry offers meldpanel for the type that the MIME file defines.
+file(READ ${PREFIX}/share/mime/packages/navmeld.xml mime)
+foreach(part "type=\"application/x-navmeld-waypoints\"" "<glob pattern=\"*.wpt\"/>"
+             "<match type=\"string\" offset=\"0\" value=\"WPTFILE\"/>")
+  string(FIND "${mime}" "${part}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "navmeld.xml lacks ${part}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})
 message(STATUS "installed as the package expects: ${PROGRAMS}")

@@ -31,6 +31,9 @@ endif()
 navmeld_gzip(${CMAKE_CURRENT_SOURCE_DIR}/changelog changelog generated)
 install(FILES copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The type of waypoint files, for file managers' "Open with".
+install(FILES ${PROJECT_SOURCE_DIR}/frontend/navmeld-waypoints.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME navmeld.xml)
 
 set(icon_sizes "")
 if(TARGET meldpanel)

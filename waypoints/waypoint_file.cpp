@@ -175,27 +175,21 @@ bool refuseNameNotReadWhole(const char* shownName) {
   return couldNotLoad(shownName);
 }
 
-bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
+bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32_t maxWaypoints) {
   printMessage("loading waypoint file: %s\n", path);
 
   // No system opens a longer name.
   InputFile in(std::strlen(path) <= kMaxPathLength ? path : "");
   if (!in.isOpen()) return couldNotLoad(path);
 
-  unsigned char header[kHeaderSize];
-  char filetype[8];
-  if (in.read(header, kHeaderSize)) {
-    std::memcpy(filetype, header, 8);
-    filetype[7] = '\0';  // the eighth byte is not checked
-  } else {
-    filetype[0] = '\0';
-  }
-  if (std::strcmp(filetype, "WPTFILE") != 0) {
+  unsigned char bytes[kHeaderSize];
+  WaypointHeader header;
+  if (!in.read(bytes, kHeaderSize) || !parseWaypointHeader(bytes, &header)) {
     printMessage("%s is not a ZARVOK waypoint file!\n", path);
     return false;
   }
-  const int32_t version = readLE32s(header + 8);
-  const int32_t count = readLE32s(header + 16);
+  const int32_t version = header.version;
+  const int32_t count = header.count;
 
   // The description is taken over even by a file that the checks below
   // refuse, as long as it is whole.
@@ -208,8 +202,14 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
       std::strcpy(g_store.description, description);
     }
   }
-  if (count > kMaxWaypointsPerFile) {
-    printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", count);
+  const int32_t slotsLeft = kMaxSlots - (second ? g_store.waypointCount : 0);
+  if (maxWaypoints > slotsLeft) maxWaypoints = slotsLeft;
+  if (count > maxWaypoints) {
+    // navmeld's own message names 512 for its limit of 511.
+    if (maxWaypoints == kMaxWaypointsPerFile)
+      printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", count);
+    else
+      printMessage("Waypoint file use %d waypoints! %d per waypoint file is MAX!\n", count, maxWaypoints);
     return false;
   }
   if (version > kNewestVersion) {
@@ -227,10 +227,7 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
   const int32_t base = second ? g_store.waypointCount : 0;
   LoadCheckpoint checkpoint;
   beginLoad(second, &checkpoint);
-  if (!second) {
-    std::memcpy(g_store.mapname, header + 20, kMapNameSize);
-    g_store.mapname[kMapNameSize - 1] = '\0';
-  }
+  if (!second) std::memcpy(g_store.mapname, header.mapname, kMapNameSize);
   clearLinkAllocationFailure();
   int dropped = 0;
   bool read = version < kFirstVersionWithPairs || readPairTable(in, base, &dropped);
@@ -243,7 +240,11 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
   const bool unchanged = in.unchanged();
   if (read && unchanged) {
     finishLoad(checkpoint);
-    if (info) *info = LoadedFileInfo{version, count};
+    if (info) {
+      info->version = version;
+      info->count = count;
+      std::memcpy(info->mapname, header.mapname, kMapNameSize);
+    }
     return true;
   }
   const bool outOfMemory = linkAllocationFailed();  // its message is printed

@@ -9,10 +9,10 @@
 
 #include "link_node.h"
 #include "link_pool.h"
+#include "waypoint_header.h"
 
 constexpr int kMaxSlots = 1024;
 constexpr int kMaxPairs = 50;       // pair table entries, terminator included
-constexpr int kMapNameSize = 32;    // 31 characters and a NUL
 constexpr int kDescriptionSize = 256;  // 255 characters and a NUL
 
 constexpr uint32_t kWayBit = 0x00200000u;

@@ -85,12 +85,11 @@ void putLinkList(OutputBuffer& out, const LinkNode* node, int16_t n) {
 void writeStore(OutputBuffer& out) {
   const int32_t count = g_store.waypointCount;
 
-  unsigned char header[kHeaderSize] = {};
-  std::memcpy(header, "WPTFILE", 8);
-  writeLE32(header + 8, kNewestVersion);
-  writeLE32(header + 16, uint32_t(count));
-  std::memcpy(header + 20, g_store.mapname, strnlen(g_store.mapname, kMapNameSize - 1));
-  out.put(header, sizeof header);
+  WaypointHeader header = {kNewestVersion, count, {}};
+  std::memcpy(header.mapname, g_store.mapname, sizeof header.mapname);
+  unsigned char bytes[kHeaderSize];
+  encodeWaypointHeader(header, bytes);
+  out.put(bytes, sizeof bytes);
 
   char description[kDescriptionSize] = {};
   std::memcpy(description, g_store.description, strnlen(g_store.description, kDescriptionSize - 1));

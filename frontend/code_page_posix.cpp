@@ -1,5 +1,5 @@
-// The end of console text on POSIX: the terminal speaks UTF-8.
-#include "meldpanel_core.h"
+// The code page on POSIX: names are bytes, the terminal speaks UTF-8.
+#include "code_page.h"
 
 namespace {
 
@@ -14,11 +14,18 @@ size_t sequenceLength(unsigned char lead) {
 
 }  // namespace
 
-size_t incompleteCharacterTail(const std::string& text) {
+bool toCodePage(const std::string& text, std::string* bytes) {
+  *bytes = text;
+  return true;
+}
+
+std::string fromCodePage(const std::string& bytes) { return bytes; }
+
+size_t incompleteCharacterTail(const std::string& bytes) {
   // A sequence begun in the last three bytes and not complete waits for
   // the rest; a broken one is passed on as it is.
-  for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const unsigned char c = static_cast<unsigned char>(text[text.size() - back]);
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const unsigned char c = static_cast<unsigned char>(bytes[bytes.size() - back]);
     if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
     return sequenceLength(c) > back ? back : 0;
   }

@@ -138,29 +138,39 @@ bool readRecords(InputFile& in, int32_t base, int32_t count) {
   return true;
 }
 
-// Reads one list, a count and that many targets, and appends the targets,
-// shifted by base, to the slot's path list or way list. False when the file
-// ends first or a link node cannot be had.
-bool readLinkList(InputFile& in, int16_t slot, int32_t base, bool way) {
+// Reads one list, a count and that many targets; while `store` is set, the
+// targets, shifted by base, are appended to the slot's path list or way
+// list. False when the file ends first.
+bool readLinkList(InputFile& in, int16_t slot, int32_t base, bool way, bool store) {
   int16_t n;
   if (!in.readInt16s(&n, 1, 0)) return false;
   if (n <= 0) return true;
   if (!in.readInt16s(g_listTargets, size_t(n), uint16_t(base))) return false;
+  if (!store) return true;
   if (way)
     appendWays(slot, g_listTargets, size_t(n));
   else
     appendPaths(slot, g_listTargets, size_t(n));
-  return !linkAllocationFailed();
+  return true;
 }
 
-// Reads the link section into the slots from `base` on.
-bool readLinks(InputFile& in, int32_t base, int32_t version) {
+// How the reading of a link section ended.
+enum class LinksRead { kWhole, kCutShort, kNoMemory };
+
+// Reads the link section into the slots from `base` on. Once a link node
+// cannot be had, the rest is read without being stored, so that a file cut
+// short is told from a whole one that does not fit.
+LinksRead readLinks(InputFile& in, int32_t base, int32_t version) {
+  bool store = true;
   for (int32_t j = base; j < g_store.waypointCount; ++j) {
     int16_t slot = int16_t(j);
     bool ways = version >= kFirstVersionWithWays && (g_store.records[j].flags & kWayBit);
-    if (!readLinkList(in, slot, base, false) || (ways && !readLinkList(in, slot, base, true))) return false;
+    if (!readLinkList(in, slot, base, false, store)) return LinksRead::kCutShort;
+    store = store && !linkAllocationFailed();
+    if (ways && !readLinkList(in, slot, base, true, store)) return LinksRead::kCutShort;
+    store = store && !linkAllocationFailed();
   }
-  return true;
+  return store ? LinksRead::kWhole : LinksRead::kNoMemory;
 }
 
 bool couldNotLoad(const char* shownName) {
@@ -230,15 +240,16 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   if (!second) std::memcpy(g_store.mapname, header.mapname, kMapNameSize);
   clearLinkAllocationFailure();
   int dropped = 0;
-  bool read = version < kFirstVersionWithPairs || readPairTable(in, base, &dropped);
-  if (read && dropped > 0)
+  bool bodyRead = version < kFirstVersionWithPairs || readPairTable(in, base, &dropped);
+  if (bodyRead && dropped > 0)
     printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
-  read = read && readRecords(in, base, count) && readLinks(in, base, version);
+  bodyRead = bodyRead && readRecords(in, base, count);
+  const LinksRead links = bodyRead ? readLinks(in, base, version) : LinksRead::kCutShort;
 
   // A file written to while it was read may hold a mixture of what it held
   // before and after; it is refused, like one that ends too soon.
   const bool unchanged = in.unchanged();
-  if (read && unchanged) {
+  if (links == LinksRead::kWhole && unchanged) {
     finishLoad(checkpoint);
     if (info) {
       info->version = version;
@@ -247,15 +258,15 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
     }
     return true;
   }
-  const bool outOfMemory = linkAllocationFailed();  // its message is printed
-  if (!read && !outOfMemory)
+  const bool outOfMemory = links == LinksRead::kNoMemory;  // its message is printed
+  if (links == LinksRead::kCutShort)
     printMessage("%s", kCorrupted);
-  else if (read)
+  else if (!outOfMemory)
     printMessage("ERROR: %s changed while it was read!\n", path);
-  // A first file that could not be read as it was opened, or not stored,
-  // leaves the store empty, as navmeld starts with it; any other refusal
-  // leaves the store as it was.
-  if (!second && (outOfMemory || !unchanged))
+  // A first file that could not be read as it was opened, or that is whole
+  // but not stored, leaves the store empty, as navmeld starts with it; any
+  // other refusal leaves the store as it was.
+  if (!second && (!unchanged || outOfMemory))
     emptyStoreAfterLoad(checkpoint);
   else
     undoLoad(checkpoint);

@@ -473,6 +473,28 @@ TEST_F(LoaderTest, LinksThatDoNotFitFailTheLoadWithOneMessage) {
   setLinkNodeLimit(0);
 }
 
+// A file that does not fit and is cut short besides is a file cut short:
+// the store is left as it was, even for a first file, whose whole reading
+// is needed to tell.
+TEST_F(LoaderTest, FileThatDoesNotFitAndIsCutShortChangesNothing) {
+  setLinkNodeLimit(1000);
+  loadOk(sampleFile(7), false);
+  const StoreSnapshot before = snapshotStore();
+  const std::string bytes = encodeWpt(manyLinks());
+  for (bool second : {true, false}) {
+    SCOPED_TRACE(second ? "second" : "first");
+    bool loaded = true;
+    std::string out = load("cut.wpt", bytes.substr(0, bytes.size() - 1), second, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(out, "loading waypoint file: " + dir_.file("cut.wpt") +
+                       "\nZARVOK - Error allocating memory for path!ERROR: Waypoint file corrupted!\n");
+    StoreSnapshot after = snapshotStore();
+    after.description = before.description;
+    EXPECT_TRUE(after == before);
+  }
+  setLinkNodeLimit(0);
+}
+
 // The loader warns about pair entries that do not fit after it has checked
 // the file and before it reads the links into the store. Cutting the file
 // there is a file that shrinks between the two passes.

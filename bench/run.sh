@@ -9,7 +9,8 @@
 # navmeld, like cat, replaces its result of the run before; "first" is
 # navmeld with that result removed before each run (a first merge), and
 # "start" is navmeld given no names: its own start-up and exit.
-# Then wptview's report and picture of each pair against navmeld's merge.
+# Then wptview's report and picture of each pair against navmeld's merge,
+# and rsvg-convert rendering each picture.
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
@@ -83,7 +84,25 @@ for pair in typical largest hostile; do
   printf "$row" "$pair" $runs "$navmeld" "$view" "$(ratio "$view" "$navmeld")" "$(wc -c <"$data/${pair}.svg")" \
     "$(wc -c <"$data/${pair}_report.txt")" "$peak"
 done
-echo "Targets: hostile within 2 x navmeld, its picture under 64 MB."
+echo "Targets: hostile within 2 x navmeld."
+echo
+
+# The same pictures opened as a viewer opens them: each rendered once by
+# rsvg-convert, with its wall clock time and peak resident memory.
+echo "wptview's pictures rendered by rsvg-convert: seconds and peak KiB (GNU time)"
+row='%-8s %10s %9s %10s\n'
+printf "$row" pair svg_bytes seconds peak_kib
+rsvg=$(command -v rsvg-convert || true)
+for pair in typical largest hostile; do
+  if [ -z "$rsvg" ]; then
+    echo "rsvg-convert is missing (tools/install-deps.sh build installs it)" >&2
+    break
+  fi
+  "$gnutime" -f '%e %M' -o "$data/render.txt" "$rsvg" -o "$data/${pair}.png" "$data/${pair}.svg"
+  read -r seconds peak <"$data/render.txt"
+  printf "$row" "$pair" "$(wc -c <"$data/${pair}.svg")" "$seconds" "$peak"
+done
+echo "Targets: the hostile pair's picture at most 10 MB, rendered with a peak under 300 MB."
 echo
 
 # meldpanel.exe's file list with a large folder, under Wine on its own

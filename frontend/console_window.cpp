@@ -4,12 +4,7 @@
 
 #include <QFontDatabase>
 #include <QScreen>
-#ifdef Q_OS_WIN
-#include <QWinEventNotifier>
-#include <windows.h>
-#else
 #include <QSocketNotifier>
-#endif
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,12 +31,8 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* pare
 
   // The console is read whenever it has output, so the program never blocks
   // on a full terminal.
-#ifdef Q_OS_WIN
-  notifier_ = new QWinEventNotifier(reinterpret_cast<HANDLE>(console_->waitHandle()), this);
-#else
   notifier_ = new QSocketNotifier(qintptr(console_->waitHandle()), QSocketNotifier::Read, this);
-#endif
-  connect(notifier_, &ConsoleNotifier::activated, this, &ConsoleWindow::consoleReadable);
+  connect(notifier_, &QSocketNotifier::activated, this, &ConsoleWindow::consoleReadable);
   // The console can close a moment before the program's end can be
   // collected; then this timer looks again.
   endCheck_ = new QTimer(this);
@@ -67,8 +58,6 @@ void ConsoleWindow::placeOnScreen(int stagger) {
   resize(QSize(place.width, place.height) - frame);
   move(place.left, place.top);
 }
-
-void ConsoleWindow::addNote(const QString& note) { console_->addNote(note.toLocal8Bit().toStdString()); }
 
 void ConsoleWindow::appendText(const std::string& text) {
   QTextCursor cursor = output->textCursor();

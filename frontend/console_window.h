@@ -12,15 +12,7 @@
 
 #include "meldpanel_core.h"
 
-// What tells the event loop that the console has output: the launcher's wait
-// handle is a file descriptor on POSIX and an event on Windows.
-#ifdef Q_OS_WIN
-class QWinEventNotifier;
-using ConsoleNotifier = QWinEventNotifier;
-#else
 class QSocketNotifier;
-using ConsoleNotifier = QSocketNotifier;
-#endif
 class QTimer;
 
 class ConsoleWindow : public QWidget, private ConsoleView {
@@ -36,9 +28,6 @@ class ConsoleWindow : public QWidget, private ConsoleView {
   // Everything shown so far, line ends as "\n".
   QString text() const { return output->toPlainText(); }
   bool hasEnded() const { return console_->hasEnded(); }
-
-  // Adds a line of meldpanel's own below the program's output.
-  void addNote(const QString& note);
 
   // Sizes and places the window on the free area of its screen, beside the
   // main window where there is room (placeConsole), `stagger` steps down
@@ -60,7 +49,9 @@ class ConsoleWindow : public QWidget, private ConsoleView {
 
   QPlainTextEdit* output;
   std::unique_ptr<ConsoleCore> console_;
-  ConsoleNotifier* notifier_;
+  // Tells the event loop that the console has output: the launcher's wait
+  // handle is a file descriptor here.
+  QSocketNotifier* notifier_;
   QTimer* endCheck_;
   bool finishedSignalled_ = false;
 };

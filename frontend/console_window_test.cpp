@@ -127,9 +127,9 @@ class ConsoleWindowTest : public QObject {
     QVERIFY(!window->hasEnded());
     window->close();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 60000);
-    // Ended and collected: not even a zombie is left to take a signal.
-    QCOMPARE(kill(pid, 0), -1);
-    QCOMPARE(errno, ESRCH);
+    // Ended and collected, soon after: not even a zombie is left to take a
+    // signal.
+    QTRY_VERIFY_WITH_TIMEOUT(kill(pid, 0) == -1 && errno == ESRCH, 10000);
   }
 };
 

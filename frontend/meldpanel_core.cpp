@@ -159,6 +159,8 @@ MeldpanelCore::MeldpanelCore(MeldpanelView* view, Launcher* launcher, std::strin
     : view_(view), launcher_(launcher), folder_(std::move(folder)) {}
 
 void MeldpanelCore::appendStatus(const std::string& text, Elide elide) {
+  // Before the Load has counted its lines there is no panel to write in.
+  if (lineCount_ == 0) return;
   if (nextLine_ == lineCount_) {
     for (int j = 0; j < lineCount_; ++j) {
       captions_[j] = captions_[j + 1];
@@ -230,16 +232,14 @@ void MeldpanelCore::selectSide(Side side) {
 }
 
 void MeldpanelCore::optAxisClick() {
-  alliesMode_ = 0;
-  axisMode_ = 1;
+  side_ = Side::Axis;
   view_->setListPattern(kAxisPattern);
   appendStatus("File name must be " + view_->listPattern());
   if (axisFile_ != kNone) view_->selectListEntry(axisFile_);
 }
 
 void MeldpanelCore::optAlliesClick() {
-  alliesMode_ = 1;
-  axisMode_ = 0;
+  side_ = Side::Allies;
   view_->setListPattern(kAlliesPattern);
   appendStatus("File name must be " + view_->listPattern());
   if (alliesFile_ != kNone) view_->selectListEntry(alliesFile_);
@@ -258,12 +258,11 @@ void MeldpanelCore::choose(const std::string& name) {
     appendStatus("Not chosen, the name has a blank: \"" + shown(name) + "\"");
   } else if (!toCodePage(name, &bytes)) {
     appendStatus("Not chosen, the name is outside the system's code page: \"" + shown(name) + "\"");
-  } else {
-    if (alliesMode_ == 1) {
+  } else if (side_) {
+    if (side_ == Side::Allies) {
       alliesFile_ = name;
       appendStatus("ALLIES waypoint file = " + shown(name));
-    }
-    if (axisMode_ == 1) {
+    } else {
       axisFile_ = name;
       appendStatus("AXIS waypoint file = " + shown(name));
     }
@@ -356,7 +355,7 @@ void MeldpanelCore::folderChosen(const std::string& folder) {
   alliesFile_ = kNone;
   appendStatus(kBanner2 + folder_, Elide::Middle);
   view_->watchFolder(folder_);
-  view_->setListPattern(axisMode_ == 1 ? kAxisPattern : kAlliesPattern);
+  view_->setListPattern(side_ == Side::Allies ? kAlliesPattern : kAxisPattern);
   view_->setCombineEnabled(false);
   if (hadChoices) appendStatus("Choices cleared: choose the Axis and Allies files of this folder");
 }

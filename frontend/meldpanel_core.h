@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,7 @@ class MeldpanelCore {
 
   // Writes one line into the status panel: labels 0 to 5 fill from the top;
   // once full, every caption moves up one label and the new line goes last.
+  // Before the Load there is no panel, and nothing is written.
   void appendStatus(const std::string& text, Elide elide = Elide::End);
 
   const std::string& chosenAxisFile() const { return axisFile_; }
@@ -271,8 +273,8 @@ class MeldpanelCore {
   MeldpanelView* view_;
   Launcher* launcher_;
   std::string folder_;
-  int16_t axisMode_ = 0;
-  int16_t alliesMode_ = 0;
+  // The selected option; none before the Load selects Axis.
+  std::optional<Side> side_;
   std::string axisFile_;
   std::string alliesFile_;
   int16_t nextLine_ = 0;

@@ -391,6 +391,16 @@ TEST_F(CoreTest, StatusPanelFillsThenMovesUp) {
   }
 }
 
+TEST_F(CoreTest, NothingIsWrittenOrChosenBeforeTheLoad) {
+  core.appendStatus("early");
+  view.entry = "a_axis.wpt";
+  core.filFilesDblClick();
+  EXPECT_EQ(view.captions, std::vector<std::string>(7));
+  EXPECT_TRUE(events.empty());
+  core.formLoad();
+  EXPECT_EQ(view.captions, (std::vector<std::string>{kBanner1, kBanner2, kAxisPattern, "", "", "", ""}));
+}
+
 TEST_F(CoreTest, ShorteningMovesWithItsLine) {
   core.formLoad();
   core.appendStatus("a");

@@ -1,6 +1,7 @@
 // The script launcher on POSIX systems: the program runs in a session of its
 // own on a pseudo-terminal, which is its console; meldpanel holds the
 // terminal's master side, reads the output there and types keys into it.
+// Ending a session never makes the caller wait.
 #include "script_launcher.h"
 
 #include <errno.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "input_file.h"
@@ -202,14 +204,22 @@ bool programEnded(ScriptSession* session, int* exitStatus) {
 
 void endScriptSession(ScriptSession* session) {
   // Closing the master hangs up the terminal, which ends a program still on
-  // it; one that stays past a short grace is killed.
+  // it. Collecting it, and killing one that stays past a short grace, is a
+  // thread's of its own: the caller (the window's thread) never waits.
   close(session->master);
   int status;
-  for (int i = 0; i < 100 && !programEnded(session, &status); ++i) usleep(10 * 1000);
-  if (!programEnded(session, &status)) {
-    kill(session->pid, SIGKILL);
-    while (waitpid(session->pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  if (programEnded(session, &status)) {
+    delete session;
+    return;
   }
-  delete session;
+  std::thread([session] {
+    int ended;
+    for (int i = 0; i < 100 && !programEnded(session, &ended); ++i) usleep(10 * 1000);
+    if (!programEnded(session, &ended)) {
+      kill(session->pid, SIGKILL);
+      while (waitpid(session->pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    delete session;
+  }).detach();
 }

@@ -154,6 +154,16 @@ class Programs : public ::testing::Test {
     return status;
   }
 
+  // True once `pid` is gone and collected (signals no longer reach it).
+  static bool goneWithin(pid_t pid, std::chrono::seconds patience) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (kill(pid, 0) == 0 || errno != ESRCH) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   TempDir work_;      // the working directory
   TempDir programs_;  // the folder of meldpanel's own programs
   std::string saved_;
@@ -353,8 +363,31 @@ TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
   ASSERT_EQ(kill(pid, 0), 0);
   endScriptSession(session);
   // Gone, and collected: a process left unreaped would still take signals.
-  EXPECT_EQ(kill(pid, 0), -1);
-  EXPECT_EQ(errno, ESRCH);
+  EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
+}
+
+TEST_F(Programs, EndingTheSessionDoesNotWaitForAProgramThatStays) {
+  // A program that outlives its terminal's hang-up: ending its session
+  // returns at once, and the program is killed and collected after the
+  // grace, while the caller goes on.
+  program(programs_, "navmeld", "trap '' HUP; echo $$; exec sleep 60");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
+  std::string error;
+  ScriptSession* session = startScript("runme.bat", programs_.path(), "x", &error);
+  ASSERT_NE(session, nullptr) << error;
+  std::string text;
+  char buffer[64];
+  while (text.find('\n') == std::string::npos) {
+    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    ASSERT_GE(n, 0);
+    text.append(buffer, size_t(n));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  pid_t pid = std::stoi(text);
+  endScriptSession(session);
+  EXPECT_EQ(kill(pid, 0), 0) << "still there when the call returned";
+  EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
 }
 
 }  // namespace

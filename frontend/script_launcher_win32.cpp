@@ -2,7 +2,9 @@
 // own that has no window. What it prints to standard output and standard
 // error comes through a pipe, which a thread of the session drains into a
 // buffer; keys are written into the console's input buffer as key events,
-// so they reach that console alone, whatever window has the focus.
+// so they reach that console alone, whatever window has the focus. Typing
+// and ending a session never make the caller (the window's thread) wait:
+// what waits runs on threads of the session.
 #include "script_launcher.h"
 
 #include <windows.h>
@@ -30,14 +32,23 @@ struct ScriptSession {
   HANDLE output = nullptr;     // read end of the program's standard output
   HANDLE readable = nullptr;   // manual-reset event: output waiting, or closed
   HANDLE reader = nullptr;     // the thread that drains `output`
-  CRITICAL_SECTION lock;       // guards pending and closed
+  CRITICAL_SECTION lock;       // guards pending, closed, keysToType and typing
   std::string pending;
   bool closed = false;
   bool ended = false;
   int exitStatus = -1;
+  std::string keysToType;      // keys the typing thread has still to type
+  bool typing = false;         // the typing thread runs
+  // The caller's, and the typing thread's while it runs: the last to let go
+  // frees the session.
+  LONG references = 1;
 };
 
 namespace {
+
+// A process has one console at most: one thread at a time attaches to a
+// program's console to type into it.
+SRWLOCK g_consoleAttachment = SRWLOCK_INIT;
 
 std::string reason(DWORD error) {
   wchar_t text[512];
@@ -137,6 +148,88 @@ void keyEvents(char key, INPUT_RECORD events[2]) {
   }
 }
 
+// Lets go of the caller's or a thread's hold on the session; the last frees
+// it.
+void release(ScriptSession* session) {
+  if (InterlockedDecrement(&session->references) > 0) return;
+  if (session->readable) CloseHandle(session->readable);
+  CloseHandle(session->output);
+  CloseHandle(session->process.hThread);
+  CloseHandle(session->process.hProcess);
+  DeleteCriticalSection(&session->lock);
+  delete session;
+}
+
+// Shows a line of meldpanel's own in the console's output, as the program's
+// output comes: a failure to type, found on the typing thread.
+void addToOutput(ScriptSession* session, const std::string& note) {
+  EnterCriticalSection(&session->lock);
+  session->pending += "\r\n[" + note + "]\r\n";
+  SetEvent(session->readable);
+  LeaveCriticalSection(&session->lock);
+}
+
+// Writes `keys` into the console's input; the caller is attached to it.
+bool writeKeys(const std::string& keys, std::string* error) {
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) {
+    *error = "cannot type into the program's console: " + reason(GetLastError());
+    return false;
+  }
+  for (char key : keys) {
+    INPUT_RECORD events[2];
+    keyEvents(key, events);
+    DWORD written = 0;
+    if (!WriteConsoleInputW(in, events, 2, &written) || written != 2) {
+      *error = "cannot type into the program's console: " + reason(GetLastError());
+      CloseHandle(in);
+      return false;
+    }
+  }
+  CloseHandle(in);
+  return true;
+}
+
+// The typing thread: types the keys given so far, and those given while it
+// typed, then ends.
+DWORD WINAPI typeKeys(void* argument) {
+  ScriptSession* session = static_cast<ScriptSession*>(argument);
+  for (;;) {
+    EnterCriticalSection(&session->lock);
+    std::string keys;
+    keys.swap(session->keysToType);
+    if (keys.empty()) session->typing = false;
+    LeaveCriticalSection(&session->lock);
+    if (keys.empty()) break;
+    std::string error;
+    AcquireSRWLockExclusive(&g_consoleAttachment);
+    const bool typed = withProgramConsole(session, [&](std::string* why) { return writeKeys(keys, why); }, &error);
+    ReleaseSRWLockExclusive(&g_consoleAttachment);
+    if (!typed) addToOutput(session, error);
+  }
+  release(session);
+  return 0;
+}
+
+// The end of a session, once its program is told to end: waits for it and
+// for the thread that drains its output.
+DWORD WINAPI finishSession(void* argument) {
+  ScriptSession* session = static_cast<ScriptSession*>(argument);
+  WaitForSingleObject(session->process.hProcess, INFINITE);
+  if (session->reader) {
+    // The pipe reports its end once the program is gone; a child of the
+    // program that still holds it must not keep this waiting.
+    if (WaitForSingleObject(session->reader, 1000) == WAIT_TIMEOUT) {
+      CancelSynchronousIo(session->reader);
+      WaitForSingleObject(session->reader, INFINITE);
+    }
+    CloseHandle(session->reader);
+  }
+  release(session);
+  return 0;
+}
+
 // Opens the script's input file once, checks that it holds what meldpanel
 // wrote and returns an inheritable handle to it, at its start.
 HANDLE openInput(const ScriptCommand& command, const std::string& expectedInput, std::string* error) {
@@ -223,29 +316,29 @@ bool typeIntoConsole(ScriptSession* session, const std::string& keys, std::strin
     *error = "cannot type into the program's console: the program has ended";
     return false;
   }
-  return withProgramConsole(
-      session,
-      [&](std::string* why) {
-        HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-        if (in == INVALID_HANDLE_VALUE) {
-          *why = "cannot type into the program's console: " + reason(GetLastError());
-          return false;
-        }
-        for (char key : keys) {
-          INPUT_RECORD events[2];
-          keyEvents(key, events);
-          DWORD written = 0;
-          if (!WriteConsoleInputW(in, events, 2, &written) || written != 2) {
-            *why = "cannot type into the program's console: " + reason(GetLastError());
-            CloseHandle(in);
-            return false;
-          }
-        }
-        CloseHandle(in);
-        return true;
-      },
-      error);
+  // Right after the start the console may not be there yet: a thread of the
+  // session types the keys, in order, once it is.
+  EnterCriticalSection(&session->lock);
+  session->keysToType += keys;
+  const bool startTyping = !session->typing;
+  if (startTyping) {
+    session->typing = true;
+    InterlockedIncrement(&session->references);
+  }
+  LeaveCriticalSection(&session->lock);
+  if (!startTyping) return true;
+  HANDLE typist = CreateThread(nullptr, 0, typeKeys, session, 0, nullptr);
+  if (!typist) {
+    *error = "cannot type into the program's console: " + reason(GetLastError());
+    EnterCriticalSection(&session->lock);
+    session->keysToType.clear();
+    session->typing = false;
+    LeaveCriticalSection(&session->lock);
+    release(session);
+    return false;
+  }
+  CloseHandle(typist);
+  return true;
 }
 
 intptr_t consoleWaitHandle(const ScriptSession* session) { return reinterpret_cast<intptr_t>(session->readable); }
@@ -279,24 +372,13 @@ bool programEnded(ScriptSession* session, int* exitStatus) {
 }
 
 void endScriptSession(ScriptSession* session) {
+  // Ending the program is at once; waiting for its end and for the
+  // session's threads is a thread's of its own.
   int status;
-  if (!programEnded(session, &status)) {
-    TerminateProcess(session->process.hProcess, 1);
-    WaitForSingleObject(session->process.hProcess, INFINITE);
-  }
-  if (session->reader) {
-    // The pipe reports its end once the program is gone; a child of the
-    // program that still holds it must not keep this waiting.
-    if (WaitForSingleObject(session->reader, 1000) == WAIT_TIMEOUT) {
-      CancelSynchronousIo(session->reader);
-      WaitForSingleObject(session->reader, INFINITE);
-    }
-    CloseHandle(session->reader);
-  }
-  if (session->readable) CloseHandle(session->readable);
-  CloseHandle(session->output);
-  CloseHandle(session->process.hThread);
-  CloseHandle(session->process.hProcess);
-  DeleteCriticalSection(&session->lock);
-  delete session;
+  if (!programEnded(session, &status)) TerminateProcess(session->process.hProcess, 1);
+  HANDLE finisher = CreateThread(nullptr, 0, finishSession, session, 0, nullptr);
+  if (finisher)
+    CloseHandle(finisher);
+  else
+    finishSession(session);
 }

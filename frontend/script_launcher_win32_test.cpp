@@ -203,7 +203,12 @@ TEST_F(Launcher, EndingTheSessionEndsARunningProgram) {
   ASSERT_TRUE(readUntil(session.get(), "Press any key to exit\r\n", &text)) << text;
   ASSERT_TRUE(programRuns(copy));
   session.reset();
-  EXPECT_FALSE(programRuns(copy));
+  bool gone = false;
+  for (DWORD waited = 0; waited < kPatienceMs && !gone; waited += 20) {
+    gone = !programRuns(copy);
+    if (!gone) Sleep(20);
+  }
+  EXPECT_TRUE(gone);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@
 //     reading of what it wrote gives the same waypoints, the same links and
 //     the same pair table up to its terminator, and so does the loader when
 //     the file holds no more than the 511 waypoints a file may hold (a
-//     larger one it refuses).
+//     larger one it refuses), and whatever it holds when the loader is
+//     allowed the whole store, as a viewer of one file allows it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -174,6 +175,9 @@ void writeAndReload() {
   } else {
     check(loaded && reloaded == expected, "the written file loads back into the same store");
   }
+  clearStore();
+  check(loadWaypointFile(g_resultPath.c_str(), false, nullptr, kMaxSlots) && snapshotStore() == expected,
+        "the written file loads back whole when the loader is allowed the whole store");
 }
 
 }  // namespace

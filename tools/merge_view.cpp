@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "link_warnings.h"
 #include "messages.h"
+#include "printable_text.h"
 #include "waypoint_file.h"
 
 namespace {
@@ -63,7 +66,33 @@ void placeWaypoints(std::vector<WaypointView>* waypoints) {
     if (w.placement == Placement::kPlaced && distance(w) > limit) w.placement = Placement::kFarOff;
 }
 
+std::string mapNameText(const std::string& mapname) { return mapname.empty() ? "(none)" : printableText(mapname); }
+
+void addNotes(MergeView* view) {
+  const std::vector<SourceFile>& sources = view->sources;
+  if (sources.size() == 1 && sources[0].count > kMaxWaypointsPerFile)
+    view->notes.push_back("navmeld would refuse this file as an input: " + std::to_string(sources[0].count) +
+                          " waypoints, " + std::to_string(kMaxWaypointsPerFile) + " at most");
+  if (sources.size() != 2) return;
+  // By identity: two names of one file (a link, "./", another case on Windows).
+  std::error_code error;
+  if (std::filesystem::equivalent(sources[0].path, sources[1].path, error)) {
+    view->notes.push_back("both names are one file: " + printablePath(sources[0].path) + " and " +
+                          printablePath(sources[1].path) + "; navmeld would merge it with itself");
+  } else if (sources[0].mapname != sources[1].mapname) {
+    view->notes.push_back("the files name different maps: " + mapNameText(sources[0].mapname) + " and " +
+                          mapNameText(sources[1].mapname) + "; navmeld names the result after the first");
+  }
+}
+
 }  // namespace
+
+int pairSource(const MergeView& view, size_t k) {
+  int source = 0;
+  for (size_t s = 1; s < view.sources.size(); ++s)
+    if (k >= view.sources[s].firstPair) source = int(s);
+  return source;
+}
 
 bool isExempt(const WaypointView& w) { return (w.flags & kExemptBits) != 0; }
 bool hasWayBit(const WaypointView& w) { return (w.flags & kWayBit) != 0; }
@@ -131,14 +160,17 @@ bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::
   clearStore();
   view->sources.clear();
   view->loaderMessages.clear();
+  view->notes.clear();
+  const int32_t maxWaypoints = paths.size() == 1 ? kMaxSlots : kMaxWaypointsPerFile;
   for (size_t k = 0; k < paths.size(); ++k) {
     const bool second = k > 0;
     std::vector<std::string> lines;
-    LoadedFileInfo info{0, 0};
+    LoadedFileInfo info{};
     setMessageSink(collectLines, &lines);
     const int32_t first = g_store.waypointCount;
+    const size_t firstPair = size_t(g_store.pairCount);
     g_store.description[0] = '\0';
-    bool loaded = loadWaypointFile(paths[k].c_str(), second, &info);
+    bool loaded = loadWaypointFile(paths[k].c_str(), second, &info, maxWaypoints);
     setMessageSink(nullptr, nullptr);
     lines.erase(std::remove_if(lines.begin(), lines.end(), isLoadingLine), lines.end());
     if (!loaded) {
@@ -152,7 +184,9 @@ bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::
     source.version = info.version;
     source.first = first;
     source.count = info.count;
-    if (info.version >= 5) source.description = g_store.description;
+    source.mapname = info.mapname;
+    source.firstPair = firstPair;
+    if (info.version >= kFirstVersionWithDescription) source.description = g_store.description;
     view->sources.push_back(source);
   }
   if (view->sources.size() == 1) {
@@ -162,5 +196,6 @@ bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::
     view->description = std::string("Combined waypoints for\n\n") + g_store.mapname + "\n";
   }
   gatherStore(view);
+  addNotes(view);
   return true;
 }

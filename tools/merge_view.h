@@ -16,7 +16,9 @@ struct SourceFile {
   int32_t version = 0;
   int32_t first = 0;  // index of its first waypoint in the merge
   int32_t count = 0;
+  std::string mapname;
   std::string description;  // empty before version 5, which has none
+  size_t firstPair = 0;     // index of its first entry in the merged pair table
 };
 
 // Where a waypoint's origin puts it in a top view.
@@ -53,10 +55,16 @@ struct MergeView {
   size_t wayEntries = 0;
   size_t warningCount = 0;
   std::vector<std::string> loaderMessages;  // lines the loader printed besides its loading lines
+  // What a map maker must see before merging, as printable text: the files
+  // name different maps, both names are one file, one file alone is more
+  // than navmeld takes as an input.
+  std::vector<std::string> notes;
 };
 
 // Loads the files as navmeld does (the first, then the second appended),
-// with the loader's messages kept from standard output. On a refusal, stores
+// with the loader's messages kept from standard output. One file alone may
+// fill the whole store, as a merge that navmeld wrote may; two keep
+// navmeld's limit for its inputs. On a refusal, stores
 // the refused file's path in *refused and the lines of the loader's message
 // in *error, and returns false.
 bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::string* refused,
@@ -65,6 +73,9 @@ bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::
 // Fills the waypoints, pairs and totals of *view from g_store, whose loads
 // *view's sources describe.
 void gatherStore(MergeView* view);
+
+// The file of the merged pair table's entry k.
+int pairSource(const MergeView& view, size_t k);
 
 bool isExempt(const WaypointView& w);
 bool hasWayBit(const WaypointView& w);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -123,13 +124,88 @@ TEST_F(MergeViewTest, PositionsThatCannotBeDrawnToScaleAreMarked) {
   EXPECT_EQ(placements, expected);
 }
 
+// Each file's map name, and the notes a map maker must see before merging:
+// files of different maps, one file under two names (by identity, not by
+// name), one file alone that navmeld would not take as an input.
+TEST_F(MergeViewTest, MapNamesAndNotes) {
+  auto fileOf = [](const std::string& mapname, size_t count) {
+    WptFile f;
+    f.mapname = mapname;
+    for (size_t i = 0; i < count; ++i) f.waypoints.push_back(waypointAt(float(i), 0, {0}));
+    return f;
+  };
+  const std::string forest = put("forest_axis.wpt", fileOf("dod_forest", 3));
+  const std::string forest2 = put("forest_allies.wpt", fileOf("dod_forest", 2));
+  const std::string anzio = put("anzio_allies.wpt", fileOf("dod_anzio", 2));
+  const std::string unnamed = put("unnamed.wpt", fileOf("", 2));
+  const std::string copy = put("copy.wpt", fileOf("dod_forest", 3));  // the same bytes as forest_axis.wpt
+  const std::string big = put("big.wpt", fileOf("dod_big", 600));
+  const std::string most = put("most.wpt", fileOf("dod_most", 511));
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("sub")));
+  const std::string roundabout = dir_.file("sub") + "/../forest_axis.wpt";
+  const std::string linked = dir_.file("linked.wpt");
+  std::error_code linkError;
+  std::filesystem::create_hard_link(forest, linked, linkError);
+  ASSERT_FALSE(linkError) << linkError.message();
+  struct Case {
+    std::vector<std::string> paths;
+    std::vector<std::string> mapnames;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {{forest, forest2}, {"dod_forest", "dod_forest"}, {}},
+      {{forest, anzio},
+       {"dod_forest", "dod_anzio"},
+       {"the files name different maps: dod_forest and dod_anzio; navmeld names the result after the first"}},
+      {{forest, unnamed},
+       {"dod_forest", ""},
+       {"the files name different maps: dod_forest and (none); navmeld names the result after the first"}},
+      {{forest, forest}, {"dod_forest", "dod_forest"},
+       {"both names are one file: " + forest + " and " + forest + "; navmeld would merge it with itself"}},
+      {{forest, roundabout}, {"dod_forest", "dod_forest"},
+       {"both names are one file: " + forest + " and " + roundabout + "; navmeld would merge it with itself"}},
+      {{linked, forest}, {"dod_forest", "dod_forest"},
+       {"both names are one file: " + linked + " and " + forest + "; navmeld would merge it with itself"}},
+      {{forest, copy}, {"dod_forest", "dod_forest"}, {}},
+      {{big}, {"dod_big"}, {"navmeld would refuse this file as an input: 600 waypoints, 511 at most"}},
+      {{most}, {"dod_most"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paths.back());
+    ASSERT_TRUE(load(c.paths)) << (error_.empty() ? "" : error_[0]);
+    std::vector<std::string> mapnames;
+    for (const SourceFile& source : view_.sources) mapnames.push_back(source.mapname);
+    EXPECT_EQ(mapnames, c.mapnames);
+    EXPECT_EQ(view_.mapname, c.mapnames[0]);
+    EXPECT_EQ(view_.notes, c.notes);
+  }
+  EXPECT_EQ(view_.waypoints.size(), 511u);
+  ASSERT_TRUE(load({big}));
+  EXPECT_EQ(view_.waypoints.size(), 600u);
+}
+
+// The merged pair table, entry by entry, with the file whose table holds it.
+TEST_F(MergeViewTest, PairEntriesKnowTheirFile) {
+  WptFile first, second;
+  first.waypoints = second.waypoints = {waypointAt(0, 0, {1}), waypointAt(1, 0, {0})};
+  first.pairs = {{0, 1}, {1, 0}};
+  second.pairs = {{0, 1}, {1, 1}, {0, 0}};
+  ASSERT_TRUE(load({put("a.wpt", first), put("b.wpt", second)}));
+  ASSERT_EQ(view_.pairs.size(), 5u);
+  EXPECT_EQ(view_.sources[1].firstPair, 2u);
+  std::vector<int> sources;
+  for (size_t k = 0; k < view_.pairs.size(); ++k) sources.push_back(pairSource(view_, k));
+  EXPECT_EQ(sources, (std::vector<int>{0, 0, 1, 1, 1}));
+  EXPECT_EQ(view_.pairs[2].first, 2);  // shifted
+}
+
 TEST_F(MergeViewTest, RefusalsKeepTheLoadersMessageOffStandardOutput) {
   WptFile good;
   good.waypoints = {waypointAt(0, 0, {})};
   WptFile tooNew;
   tooNew.version = 8;
-  WptFile tooMany;
-  tooMany.count = 512;
+  WptFile tooMany;  // more than navmeld takes, and than the store holds
+  tooMany.count = 1025;
   std::string cut = encodeWpt(good);
   cut.resize(cut.size() - 1);
   std::string goodPath = put("good.wpt", good);
@@ -137,12 +213,14 @@ TEST_F(MergeViewTest, RefusalsKeepTheLoadersMessageOffStandardOutput) {
   struct Case {
     std::string name, bytes;
     std::vector<std::string> lines;  // %s stands for the path
+    std::vector<std::string> aloneLines = {};  // when loaded alone, if not the same
   };
   const Case cases[] = {
       {"missing.wpt", "", {"could not load %s!"}},
       {"text.wpt", "WPTFILX and more than fifty-two bytes of anything at all here...", {"%s is not a ZARVOK waypoint file!"}},
       {"new.wpt", encodeWpt(tooNew), {"Incompatible ZARVOK waypoint file version!", "Waypoints not loaded!"}},
-      {"many.wpt", encodeWpt(tooMany), {"Waypoint file use 512 waypoints! 512 per waypoint file is MAX!"}},
+      {"many.wpt", encodeWpt(tooMany), {"Waypoint file use 1025 waypoints! 512 per waypoint file is MAX!"},
+       {"Waypoint file use 1025 waypoints! 1024 per waypoint file is MAX!"}},
       {"cut.wpt", cut, {"ERROR: Waypoint file corrupted!"}},
   };
   for (const Case& c : cases) {
@@ -150,19 +228,24 @@ TEST_F(MergeViewTest, RefusalsKeepTheLoadersMessageOffStandardOutput) {
     if (!c.bytes.empty()) {
       ASSERT_TRUE(writeBytes(path, c.bytes));
     }
-    std::vector<std::string> expected;
-    for (std::string line : c.lines) {
-      size_t at = line.find("%s");
-      if (at != std::string::npos) line.replace(at, 2, path);
-      expected.push_back(line);
-    }
-    // As the second file, and as the first.
-    for (const std::vector<std::string>& paths : {std::vector<std::string>{goodPath, path}, {path}}) {
-      error_.clear();
-      EXPECT_FALSE(load(paths)) << c.name;
-      EXPECT_EQ(refused_, path);
-      EXPECT_EQ(error_, expected) << c.name;
-    }
+    auto withPath = [&](const std::vector<std::string>& lines) {
+      std::vector<std::string> out;
+      for (std::string line : lines) {
+        size_t at = line.find("%s");
+        if (at != std::string::npos) line.replace(at, 2, path);
+        out.push_back(line);
+      }
+      return out;
+    };
+    // As the second file, and alone.
+    error_.clear();
+    EXPECT_FALSE(load({goodPath, path})) << c.name;
+    EXPECT_EQ(refused_, path);
+    EXPECT_EQ(error_, withPath(c.lines)) << c.name;
+    error_.clear();
+    EXPECT_FALSE(load({path})) << c.name;
+    EXPECT_EQ(refused_, path);
+    EXPECT_EQ(error_, withPath(c.aloneLines.empty() ? c.lines : c.aloneLines)) << c.name;
   }
 }
 

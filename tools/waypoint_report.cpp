@@ -88,6 +88,24 @@ std::string indexList(const std::vector<int16_t>& indices) {
   return out;
 }
 
+std::string indexRanges(const std::vector<int16_t>& indices) {
+  if (indices.empty()) return "none";
+  std::string out;
+  for (size_t k = 0; k < indices.size();) {
+    size_t end = k + 1;  // the run is indices[k] to indices[end - 1]
+    while (end < indices.size() && indices[end] == indices[end - 1] + 1) ++end;
+    if (!out.empty()) out += ' ';
+    if (end - k >= 3) {
+      out += std::to_string(indices[k]) + "-" + std::to_string(indices[end - 1]);
+    } else {
+      end = k + 1;
+      out += std::to_string(indices[k]);
+    }
+    k = end;
+  }
+  return out;
+}
+
 std::string reportText(const MergeView& view) {
   std::string out;
   const size_t count = view.waypoints.size();
@@ -95,6 +113,7 @@ std::string reportText(const MergeView& view) {
     const SourceFile& source = view.sources[k];
     addLine(&out, "file %zu: %s", k + 1, printablePath(source.path).c_str());
     addLine(&out, "  version: %d", source.version);
+    addLine(&out, "  map name: %s", printableText(source.mapname).c_str());
     if (source.version >= 5)
       addLine(&out, "  description: %s", printableText(source.description).c_str());
     else
@@ -107,6 +126,7 @@ std::string reportText(const MergeView& view) {
   if (view.sources.size() > 1) addLine(&out, "merge: as navmeld would write it (version 7), nothing written");
   for (const std::string& line : view.loaderMessages) addLine(&out, "loader: %s", printableText(line).c_str());
   addLine(&out, "map name: %s", printableText(view.mapname).c_str());
+  for (const std::string& note : view.notes) addLine(&out, "note: %s", note.c_str());
   addLine(&out, "description: %s", printableText(view.description).c_str());
   addLine(&out, "waypoints: %zu", count);
   addLine(&out, "path links: %zu", view.pathEntries);
@@ -124,9 +144,21 @@ std::string reportText(const MergeView& view) {
   addLine(&out, "far off, left out of the picture's scale: %s",
           chosenWaypoints(view, [](const WaypointView& w) { return w.placement == Placement::kFarOff; }).c_str());
   addLine(&out, "warnings: %zu", view.warningCount);
-  for (size_t i = 0; i < count; ++i)
-    for (unsigned warning : {kNoPathsWarning, kNotReachedWarning})
-      if (view.waypoints[i].warnings & warning) out += linkWarningText(int32_t(i), warning);
+  // navmeld's lines as it prints them, each followed by the file to edit
+  // and the waypoint's index there.
+  std::vector<size_t> noPaths(view.sources.size(), 0), notReached(view.sources.size(), 0);
+  for (size_t i = 0; i < count; ++i) {
+    const WaypointView& w = view.waypoints[i];
+    for (unsigned warning : {kNoPathsWarning, kNotReachedWarning}) {
+      if (!(w.warnings & warning)) continue;
+      out += linkWarningText(int32_t(i), warning);
+      addLine(&out, "  file %d, waypoint %d", w.source + 1, int32_t(i) - view.sources[size_t(w.source)].first);
+      ++(warning == kNoPathsWarning ? noPaths : notReached)[size_t(w.source)];
+    }
+  }
   for (size_t i = 0; i < count; ++i) out += waypointLine(view, i) + "\n";
+  for (size_t k = 0; k < view.sources.size(); ++k)
+    addLine(&out, "warnings in file %zu: %zu (has got no paths: %zu, no paths leading to it: %zu)", k + 1,
+            noPaths[k] + notReached[k], noPaths[k], notReached[k]);
   return out;
 }

@@ -1,19 +1,36 @@
 // The picture of wptview: one standalone SVG file with a top view of the
-// waypoints (origin x to the right, y up), each labelled with its index and
-// carrying a tooltip (<title>) with its index, position, flags and link
-// targets; path links as lines, with an arrowhead where a link runs one way
-// only; way links dashed; pair entries dotted; warnings as rings; exempt
-// waypoints hollow; a title and a legend. Each distinct link is drawn once.
-// Waypoints that cannot be drawn to scale stand in a row below the map.
+// waypoints (origin x to the right, y up), each labelled with its index
+// where there is room and carrying a tooltip (<title>) with its index,
+// position, flags and link targets; path links as lines, with an arrowhead
+// where a link runs one way only; way links dashed; pair entries dotted;
+// warnings as rings; exempt waypoints hollow; a title with the notes and a
+// legend. Each distinct link is drawn once, and the links of one kind and
+// file are one <path>. Each file's links and waypoints are groups with ids
+// ("file1-links", "file1-waypoints"). Waypoints that cannot be drawn to
+// scale stand in a row below the map. A height range draws one floor.
 #pragma once
 
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "merge_view.h"
 
+// The waypoints that a picture draws: every one, or those whose height
+// (origin z) lies from `low` to `high`, both included, and the links
+// between them.
+struct HeightRange {
+  bool limited = false;
+  float low = -std::numeric_limits<float>::infinity();
+  float high = std::numeric_limits<float>::infinity();
+};
+
+// The range as the picture names it: "z 0 to 200", "z 150 and up" or
+// "z up to 100".
+std::string heightRangeText(const HeightRange& heights);
+
 // Writes the picture; false when a write failed.
-bool writeSvg(FILE* file, const MergeView& view);
+bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights = HeightRange());
 
 // `text` with the characters that XML gives a meaning escaped.
 std::string xmlEscaped(const std::string& text);

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -28,30 +34,109 @@ size_t occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The text of the group with that id.
+// The text of the group with that id, up to its first inner group's end.
 std::string group(const std::string& svg, const std::string& id) {
   size_t start = svg.find("<g id=\"" + id + "\"");
   if (start == std::string::npos) return "";
   return svg.substr(start, svg.find("</g>", start) - start);
 }
 
+// The value of each attribute `name` in `text`, in order.
+std::vector<std::string> attributes(const std::string& text, const std::string& name) {
+  std::vector<std::string> values;
+  const std::string key = " " + name + "=\"";
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    size_t start = at + key.size();
+    values.push_back(text.substr(start, text.find('"', start) - start));
+  }
+  return values;
+}
+
+double attribute(const std::string& text, const std::string& name) {
+  std::vector<std::string> values = attributes(text, name);
+  return values.empty() ? -1e9 : std::atof(values[0].c_str());
+}
+
+struct Centre {
+  int index;
+  double x, y;
+};
+
+// Each drawn waypoint's centre, from its dot (the group's last circle).
+std::vector<Centre> centres(const std::string& svg) {
+  std::vector<Centre> out;
+  for (size_t at = svg.find("<g id=\"wp"); at != std::string::npos; at = svg.find("<g id=\"wp", at + 1)) {
+    const std::string g = svg.substr(at, svg.find("</g>", at) - at);
+    const std::string dot = g.substr(g.rfind("<circle"));
+    out.push_back({std::atoi(g.c_str() + 9), attribute(dot, "cx"), attribute(dot, "cy")});
+  }
+  return out;
+}
+
+// The waypoint whose centre is within a pixel of (x, y), or -1.
+int waypointAtPoint(const std::vector<Centre>& all, double x, double y) {
+  for (const Centre& c : all)
+    if (std::fabs(c.x - x) <= 1 && std::fabs(c.y - y) <= 1) return c.index;
+  return -1;
+}
+
+using LinkSet = std::multiset<std::pair<int, int>>;
+
+// The links that the <path> elements of a group draw, read from their
+// polylines: each step from one waypoint's centre to the next, as (from,
+// to), or lower end first when `directed` is false.
+LinkSet linksIn(const std::string& svg, const std::string& id, bool directed) {
+  const std::vector<Centre> all = centres(svg);
+  LinkSet links;
+  for (const std::string& d : attributes(group(svg, id), "d")) {
+    int previous = -1;
+    const char* p = d.c_str();
+    while (*p) {
+      if (*p == 'M') {
+        previous = -1;
+        ++p;
+        continue;
+      }
+      char* end;
+      const double x = std::strtod(p, &end);
+      const double y = std::strtod(end, &end);
+      EXPECT_NE(end, p) << d;
+      if (end == p) break;
+      p = end;
+      while (*p == ' ') ++p;
+      const int here = waypointAtPoint(all, x, y);
+      EXPECT_GE(here, 0) << "a run passes " << x << " " << y << ", where no waypoint is";
+      if (previous >= 0)
+        links.insert(directed ? std::make_pair(previous, here)
+                              : std::make_pair(std::min(previous, here), std::max(previous, here)));
+      previous = here;
+    }
+  }
+  return links;
+}
+
 class SvgTest : public ::testing::Test {
  protected:
   void TearDown() override { clearStore(); }
-  // The picture of the file, loaded alone.
-  std::string picture(const WptFile& file, const std::string& name = "f.wpt") {
+  std::string put(const std::string& name, const WptFile& file) {
     std::string path = dir_.file(name);
     EXPECT_TRUE(writeBytes(path, encodeWpt(file)));
+    return path;
+  }
+  // The picture of the files, loaded as wptview loads them.
+  std::string pictureOf(const std::vector<std::string>& paths, const HeightRange& heights = HeightRange()) {
     MergeView view;
     std::string refused;
     std::vector<std::string> error;
-    EXPECT_TRUE(loadMergeView({path}, &view, &refused, &error));
+    EXPECT_TRUE(loadMergeView(paths, &view, &refused, &error));
     std::string svg = dir_.file("f.svg");
     FILE* out = std::fopen(svg.c_str(), "wb");
-    EXPECT_TRUE(out && writeSvg(out, view));
+    EXPECT_TRUE(out && writeSvg(out, view, heights));
     if (out) std::fclose(out);
     return readFileBytes(svg);
   }
+  // The picture of the file, loaded alone.
+  std::string picture(const WptFile& file, const std::string& name = "f.wpt") { return pictureOf({put(name, file)}); }
   TempDir dir_;
 };
 
@@ -85,14 +170,231 @@ TEST_F(SvgTest, EachDistinctLinkIsDrawnOnce) {
   };
   file.pairs = {{0, 2}, {2, 0}, {1, 1}, {0, 700}};
   std::string svg = picture(file);
-  EXPECT_EQ(occurrences(svg, "<line id=\"p"), 2u);
-  EXPECT_EQ(occurrences(svg, "<line id=\"p0-1\""), 1u);
-  EXPECT_EQ(occurrences(svg, "<line id=\"p0-2\""), 1u);
-  EXPECT_EQ(occurrences(svg, "<line id=\"w"), 1u);
-  EXPECT_EQ(occurrences(svg, "<line id=\"w0-1\""), 1u);
-  EXPECT_EQ(occurrences(svg, "<line id=\"r"), 1u);  // one pair, both orders; the others draw nothing
-  EXPECT_EQ(occurrences(group(svg, "paths"), "marker-end=\"url(#path-arrow)\""), 1u);
-  EXPECT_EQ(occurrences(group(svg, "ways"), "marker-end=\"url(#way-arrow)\""), 1u);
+  EXPECT_EQ(linksIn(svg, "file1-paths", false), (LinkSet{{0, 1}}));
+  EXPECT_EQ(linksIn(svg, "file1-paths-one-way", true), (LinkSet{{0, 2}}));
+  EXPECT_EQ(linksIn(svg, "file1-ways", false), LinkSet{});
+  EXPECT_EQ(linksIn(svg, "file1-ways-one-way", true), (LinkSet{{0, 1}}));
+  // One pair, given in both orders; the others draw nothing.
+  EXPECT_EQ(linksIn(svg, "file1-pairs", false), (LinkSet{{0, 2}}));
+  // One arrowhead for each link that runs one way only.
+  EXPECT_EQ(occurrences(group(svg, "file1-path-arrowheads"), "Z"), 1u);
+  EXPECT_EQ(occurrences(group(svg, "file1-way-arrowheads"), "Z"), 1u);
+  EXPECT_EQ(occurrences(svg.substr(0, svg.find("<g id=\"legend\"")), "<line"), 0u);
+}
+
+// A map with thousands of links is a few <path> elements, not one element
+// per link, and each link is in them once.
+TEST_F(SvgTest, ManyLinksAreFewElements) {
+  WptFile first, second;
+  const int count = 60;
+  std::vector<int16_t> all;
+  for (int t = 0; t < count; ++t) all.push_back(int16_t(t));
+  for (int i = 0; i < count; ++i) {
+    const double angle = 6.2832 * i / count;
+    first.waypoints.push_back(
+        waypointAt(float(1000 * std::cos(angle)), float(1000 * std::sin(angle)), all, kWptWayBit, all));
+  }
+  for (int i = 0; i < 40; ++i) {
+    std::vector<int16_t> ahead;  // one way only: to the next five
+    for (int k = 1; k <= 5; ++k) ahead.push_back(int16_t((i + k) % 40));
+    second.waypoints.push_back(waypointAt(float(3000 + 20 * i), float(40 * (i % 7)), ahead));
+  }
+  std::string svg = pictureOf({put("a.wpt", first), put("b.wpt", second)});
+  LinkSet complete, forward;
+  for (int a = 0; a < count; ++a)
+    for (int b = a + 1; b < count; ++b) complete.insert({a, b});
+  for (int i = 0; i < 40; ++i)
+    for (int k = 1; k <= 5; ++k) forward.insert({count + i, count + (i + k) % 40});
+  EXPECT_EQ(linksIn(svg, "file1-paths", false), complete);
+  EXPECT_EQ(linksIn(svg, "file1-ways", false), complete);
+  EXPECT_EQ(linksIn(svg, "file2-paths-one-way", true), forward);
+  EXPECT_EQ(occurrences(group(svg, "file2-path-arrowheads"), "Z"), forward.size());
+
+  const size_t start = svg.find("<g id=\"links\""), end = svg.find("<g id=\"waypoints\"");
+  ASSERT_LT(start, end);
+  const std::string links = svg.substr(start, end - start);
+  const size_t drawn = 2 * complete.size() + forward.size();  // 3740 links
+  EXPECT_EQ(occurrences(links, "<line"), 0u);
+  EXPECT_LE(occurrences(links, "<path"), drawn / 50);
+  // Where runs join, each end is written once: under 12 bytes a link.
+  EXPECT_LT(links.size(), 12 * drawn);
+}
+
+// Each file's links and waypoints are groups of their own.
+TEST_F(SvgTest, EachFileIsAGroupOfItsOwn) {
+  WptFile first, second;
+  first.waypoints = {waypointAt(0, 0, {1}), waypointAt(100, 0, {0, 2}), waypointAt(100, 100, {})};
+  first.pairs = {{0, 2}};
+  second.waypoints = {waypointAt(0, 100, {1}), waypointAt(50, 150, {0})};
+  second.pairs = {{0, 1}};
+  std::string svg = pictureOf({put("a.wpt", first), put("b.wpt", second)});
+  EXPECT_EQ(linksIn(svg, "file1-paths", false), (LinkSet{{0, 1}}));
+  EXPECT_EQ(linksIn(svg, "file1-paths-one-way", true), (LinkSet{{1, 2}}));
+  EXPECT_EQ(linksIn(svg, "file1-pairs", false), (LinkSet{{0, 2}}));
+  EXPECT_EQ(linksIn(svg, "file2-paths", false), (LinkSet{{3, 4}}));
+  EXPECT_EQ(linksIn(svg, "file2-pairs", false), (LinkSet{{3, 4}}));
+  EXPECT_EQ(group(svg, "file2-paths-one-way"), "");
+  auto waypointsOf = [&](const std::string& id) {
+    const size_t start = svg.find("<g id=\"" + id + "\"");
+    const std::string g = svg.substr(start, svg.find("\n</g>\n", start) - start);
+    std::set<int> found;
+    for (const Centre& c : centres(g)) found.insert(c.index);
+    return found;
+  };
+  EXPECT_EQ(waypointsOf("file1-waypoints"), (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(waypointsOf("file2-waypoints"), (std::set<int>{3, 4}));
+  // Every link lies under every waypoint.
+  EXPECT_LT(svg.find("<g id=\"file2-links\""), svg.find("<g id=\"file1-waypoints\""));
+}
+
+// Labels of a crowded map: none overlaps another or a waypoint other than
+// its own; where there is no room, the label is left out and the tooltip
+// stays.
+TEST_F(SvgTest, CrowdedLabelsDoNotOverlap) {
+  WptFile file;
+  // 72 columns across the map's 1000 pixels, 14 pixels apart: less than a
+  // label of three digits is wide. And a clump.
+  for (int i = 0; i < 432; ++i) file.waypoints.push_back(waypointAt(float(i % 72), float(i / 72), {}));
+  for (int i = 0; i < 20; ++i)
+    file.waypoints.push_back(waypointAt(30.0f + 0.1f * float(i % 4), 20.0f + 0.2f * float(i / 4), {}));
+  const std::string svg = picture(file);
+  struct Label {
+    int index;
+    double left, top, right, bottom;
+  };
+  // The digits of the picture's font at 10 pixels: 6.36 pixels wide and
+  // 7.3 above the baseline.
+  std::vector<Label> labels;
+  std::vector<Centre> all = centres(svg);
+  ASSERT_EQ(all.size(), file.waypoints.size());
+  for (size_t at = svg.find("<g id=\"wp"); at != std::string::npos; at = svg.find("<g id=\"wp", at + 1)) {
+    const std::string g = svg.substr(at, svg.find("</g>", at) - at);
+    const int index = std::atoi(g.c_str() + 9);
+    EXPECT_NE(g.find("<title>Waypoint " + std::to_string(index) + "\n"), std::string::npos) << index;
+    const size_t text = g.find("<text");
+    if (text == std::string::npos) continue;
+    const std::string label = g.substr(text);
+    const size_t open = label.find('>') + 1;
+    EXPECT_EQ(label.substr(open, label.find("</text>") - open), std::to_string(index));
+    const double x = attribute(label, "x"), y = attribute(label, "y");
+    labels.push_back({index, x, y - 7.3, x + 6.36 * double(std::to_string(index).size()), y});
+  }
+  EXPECT_GT(labels.size(), 60u);
+  EXPECT_LT(labels.size(), all.size() - 100);
+  EXPECT_NE(svg.find("labels: " + std::to_string(all.size() - labels.size()) + " left out for room"),
+            std::string::npos);
+  for (size_t a = 0; a < labels.size(); ++a) {
+    const Label& l = labels[a];
+    for (size_t b = a + 1; b < labels.size(); ++b) {
+      const Label& m = labels[b];
+      EXPECT_FALSE(l.left < m.right && m.left < l.right && l.top < m.bottom && m.top < l.bottom)
+          << "labels " << l.index << " and " << m.index;
+    }
+    // Clear of every other waypoint's dot (radius 6, and its outline).
+    for (const Centre& c : all) {
+      if (c.index == l.index) continue;
+      const double nearestX = std::max(l.left, std::min(c.x, l.right));
+      const double nearestY = std::max(l.top, std::min(c.y, l.bottom));
+      EXPECT_GT(std::hypot(nearestX - c.x, nearestY - c.y), 6.5) << "label " << l.index << " on waypoint " << c.index;
+    }
+  }
+}
+
+// Two floors of a map, one above the other, with stairs between them: a
+// height range draws one floor and the links within it, each waypoint where
+// any other range's picture puts it.
+TEST_F(SvgTest, HeightRangeDrawsOneFloor) {
+  WptFile file;
+  const float corners[4][2] = {{0, 0}, {400, 0}, {400, 400}, {0, 400}};
+  for (int floor = 0; floor < 2; ++floor) {
+    for (int k = 0; k < 4; ++k) {
+      const int i = 4 * floor + k;
+      std::vector<int16_t> paths = {int16_t(4 * floor + (k + 1) % 4), int16_t(4 * floor + (k + 3) % 4)};
+      if (i == 3) paths.push_back(4);  // the stairs, both ways
+      if (i == 4) paths.push_back(3);
+      if (i == 2) paths.push_back(6);  // a drop, one way
+      // The upper floor a little aside, so that a test can tell the two apart.
+      file.waypoints.push_back(
+          waypointAt(corners[k][0] + 30.0f * float(floor), corners[k][1], paths, 0, {}, floor == 0 ? 0.0f : 300.0f));
+    }
+  }
+  file.pairs = {{0, 2}, {0, 5}};
+  const std::string path = put("floors.wpt", file);
+  auto range = [](float low, float high) {
+    HeightRange r;
+    r.limited = true;
+    r.low = low;
+    r.high = high;
+    return r;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const LinkSet floor1 = {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, floor2 = {{4, 5}, {5, 6}, {6, 7}, {4, 7}};
+  LinkSet both = floor1;
+  both.insert(floor2.begin(), floor2.end());
+  both.insert({3, 4});
+  struct Case {
+    HeightRange heights;
+    std::set<int> drawn;
+    LinkSet bothWays, oneWay, pairs;
+    std::string shown;  // what the line under the title says
+  };
+  const Case cases[] = {
+      {HeightRange(), {0, 1, 2, 3, 4, 5, 6, 7}, both, {{2, 6}}, {{0, 2}, {0, 5}}, ""},
+      {range(-50, 50), {0, 1, 2, 3}, floor1, {}, {{0, 2}},
+       "Only z -50 to 50: 4 of 8 waypoints, and the links between them"},
+      {range(200, inf), {4, 5, 6, 7}, floor2, {}, {}, "Only z 200 and up: 4 of 8 waypoints"},
+      {range(-inf, 300), {0, 1, 2, 3, 4, 5, 6, 7}, both, {{2, 6}}, {{0, 2}, {0, 5}},
+       "Only z up to 300: 8 of 8 waypoints"},
+      {range(0, 0), {0, 1, 2, 3}, floor1, {}, {{0, 2}}, "Only z 0 to 0: 4 of 8"},
+      {range(1000, 2000), {}, {}, {}, {}, "Only z 1000 to 2000: 0 of 8"},
+  };
+  std::vector<Centre> everyRange;  // where pictures of a range put each waypoint
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string svg = pictureOf({path}, c.heights);
+    const std::vector<Centre> drawn = centres(svg);
+    std::set<int> indices;
+    for (const Centre& centre : drawn) indices.insert(centre.index);
+    EXPECT_EQ(indices, c.drawn);
+    EXPECT_EQ(linksIn(svg, "file1-paths", false), c.bothWays);
+    EXPECT_EQ(linksIn(svg, "file1-paths-one-way", true), c.oneWay);
+    EXPECT_EQ(linksIn(svg, "file1-pairs", false), c.pairs);
+    const size_t at = svg.find("class=\"height-range\"");
+    if (c.shown.empty()) {
+      EXPECT_EQ(at, std::string::npos);
+    } else {
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_NE(svg.substr(at, svg.find("</text>", at) - at).find(c.shown), std::string::npos);
+    }
+    if (!c.heights.limited) continue;
+    if (everyRange.empty()) everyRange.resize(8, Centre{-1, 0, 0});
+    for (const Centre& centre : drawn) {
+      Centre& seen = everyRange[size_t(centre.index)];
+      if (seen.index < 0) seen = centre;
+      EXPECT_DOUBLE_EQ(centre.x, seen.x) << centre.index;
+      EXPECT_DOUBLE_EQ(centre.y, seen.y) << centre.index;
+    }
+  }
+}
+
+// The notes stand under the title, in the picture as in the report.
+TEST_F(SvgTest, NotesStandUnderTheTitle) {
+  WptFile forest, anzio;
+  forest.mapname = "dod_forest";
+  anzio.mapname = "dod_anzio";
+  forest.waypoints = anzio.waypoints = {waypointAt(0, 0, {0})};
+  const std::string forestPath = put("forest_axis.wpt", forest);
+  std::string svg = pictureOf({forestPath, put("anzio_allies.wpt", anzio)});
+  EXPECT_EQ(occurrences(svg, "class=\"note\""), 1u);
+  EXPECT_NE(svg.find(">Note: the files name different maps: dod_forest and dod_anzio; navmeld names the result "
+                     "after the first</text>"),
+            std::string::npos);
+  // The map starts below the note.
+  const double noteY = attribute(svg.substr(svg.find("class=\"note\"")), "y");
+  const size_t map = svg.find("fill=\"#f4f4f0\"");
+  EXPECT_GT(attribute(svg.substr(svg.rfind("<rect", map)), "y"), noteY);
+  svg = pictureOf({forestPath, put("forest_allies.wpt", forest)});
+  EXPECT_EQ(occurrences(svg, "class=\"note\""), 0u);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // wptview: shows what a waypoint file holds, or what navmeld would write from
 // two, as a plain-text report on standard output and, with -o, as an SVG
-// picture. Writes no waypoint file.
+// picture, of every height or of one range (--z). Writes no waypoint file.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,14 +20,18 @@
 namespace {
 
 const char kVersion[] = "wptview 1.0\n";
-const char kUsage[] = "usage: wptview [-o PICTURE.svg] FILE [SECOND]\n";
+const char kUsage[] = "usage: wptview [-o PICTURE.svg [--z MIN:MAX]] FILE [SECOND]\n";
 const char kHelp[] =
     "Reports what a waypoint file (.wpt) holds, or, given two, what navmeld would\n"
     "write from them: the first loaded, the second appended after it with its\n"
-    "indices shifted. No waypoint file is written.\n"
+    "indices shifted. No waypoint file is written. One file may be a merge\n"
+    "that navmeld wrote, of up to 1022 waypoints.\n"
     "\n"
     "  -o PICTURE.svg  also draw it: a top view of the waypoints, their links,\n"
     "                  warnings and a tooltip on each waypoint\n"
+    "  --z MIN:MAX     draw only the waypoints whose height (z) is from MIN to\n"
+    "                  MAX, and the links between them: one floor of the map;\n"
+    "                  either side may be left empty (\"--z 200:\", \"--z :-50\")\n"
     "  --help          show this help\n"
     "  --version       show the version\n"
     "\n"
@@ -35,6 +42,7 @@ const char kHelp[] =
 struct Options {
   std::vector<std::string> files;
   std::string picture;  // empty: none
+  HeightRange heights;
 };
 
 int usageError(const std::string& message) {
@@ -47,6 +55,30 @@ bool endsWithSvg(const std::string& name) {
   std::string tail = name.substr(name.size() - 4);
   for (char& c : tail) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return tail == ".svg";
+}
+
+// One side of MIN:MAX: a finite number, or nothing for no bound.
+bool parseHeight(const std::string& text, float unbounded, float* height) {
+  if (text.empty()) {
+    *height = unbounded;
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  *height = std::strtof(text.c_str(), &end);
+  return end == text.c_str() + text.size() && errno == 0 && std::isfinite(*height);
+}
+
+// Returns -1 when the range is good, or the exit status.
+int parseHeightRange(const std::string& text, HeightRange* heights) {
+  const size_t colon = text.find(':');
+  const float inf = std::numeric_limits<float>::infinity();
+  if (colon == std::string::npos || text == ":" || !parseHeight(text.substr(0, colon), -inf, &heights->low) ||
+      !parseHeight(text.substr(colon + 1), inf, &heights->high))
+    return usageError("--z needs MIN:MAX, two heights of which one may be left out, not '" + text + "'");
+  if (heights->low > heights->high) return usageError("--z " + text + " is empty: MIN is above MAX");
+  heights->limited = true;
+  return -1;
 }
 
 // Returns -1 when the program goes on, or the exit status.
@@ -77,12 +109,25 @@ int parseArguments(int argc, char** argv, Options* options) {
       }
       pictureGiven = true;
       if (options->picture.empty()) return usageError("-o needs the name of the picture");
+    } else if (arg == "--z" || arg.compare(0, 4, "--z=") == 0) {
+      if (options->heights.limited) return usageError("--z is given more than once");
+      std::string range;
+      if (arg.size() > 3) {
+        range = arg.substr(4);
+      } else if (k + 1 < argc) {
+        range = argv[++k];
+      } else {
+        return usageError("--z needs a range of heights, MIN:MAX");
+      }
+      int status = parseHeightRange(range, &options->heights);
+      if (status >= 0) return status;
     } else {
       return usageError("unknown option " + arg);
     }
   }
   if (options->files.empty()) return usageError("no waypoint file given");
   if (options->files.size() > 2) return usageError("at most two waypoint files, not " + std::to_string(options->files.size()));
+  if (options->heights.limited && !pictureGiven) return usageError("--z chooses what the picture draws: give -o too");
   if (pictureGiven) {
     // Guards the waypoint files against a mistyped command line such as
     // "wptview -o first.wpt second.wpt", which would replace the first.
@@ -110,14 +155,14 @@ void reportRefusal(const std::string& path, const std::vector<std::string>& line
 
 // Written beside its final name and put in place when whole, so that a
 // failed write leaves an earlier picture of that name as it was.
-bool writePicture(const std::string& name, const MergeView& view) {
+bool writePicture(const std::string& name, const MergeView& view, const HeightRange& heights) {
   std::string tempName;
   FILE* file = createFileBeside(name, &tempName);
   if (!file) {
     std::fprintf(stderr, "wptview: could not create %s: %s\n", name.c_str(), std::strerror(errno));
     return false;
   }
-  bool written = writeSvg(file, view);
+  bool written = writeSvg(file, view, heights);
   int error = errno;
   if (std::fclose(file) != 0 && written) {
     written = false;
@@ -153,6 +198,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wptview: could not write the report: %s\n", std::strerror(errno));
     return 1;
   }
-  if (!options.picture.empty() && !writePicture(options.picture, view)) return 1;
+  if (!options.picture.empty() && !writePicture(options.picture, view, options.heights)) return 1;
   return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -100,6 +102,20 @@ TEST_F(WptviewTest, ExitStatusesAndWhereTheTextGoes) {
       {{"a.wpt", "-o", "p.png"}, 2, "wptview: the picture's name must end in .svg: p.png\n", false},
       // A slip that would have replaced the first waypoint file.
       {{"-o", "a.wpt", "b.wpt"}, 2, "wptview: the picture's name must end in .svg: a.wpt\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "-10:100.5"}, 0, "", true},
+      {{"a.wpt", "--z=20:", "-o", "p.svg"}, 0, "", true},
+      {{"a.wpt", "--z", ":-3", "-o", "p.svg"}, 0, "", true},
+      {{"a.wpt", "--z", "0:100"}, 2, "wptview: --z chooses what the picture draws: give -o too\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "5:1"}, 2, "wptview: --z 5:1 is empty: MIN is above MAX\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "100"}, 2,
+       "wptview: --z needs MIN:MAX, two heights of which one may be left out, not '100'\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", ":"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:1:2"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "low:high"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:inf"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:1e99"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z"}, 2, "wptview: --z needs a range of heights, MIN:MAX\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:1", "--z=2:3"}, 2, "wptview: --z is given more than once\n", false},
   };
   const std::string original = readFileBytes(dir_.file("a.wpt"));
   for (const Case& c : cases) {
@@ -123,8 +139,9 @@ TEST_F(WptviewTest, HelpAndVersion) {
   ProgramRun help = run({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.errors, "");
-  EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg] FILE [SECOND]\n"), 0), 0u);
+  EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg [--z MIN:MAX]] FILE [SECOND]\n"), 0), 0u);
   EXPECT_NE(help.output.find("Exit status"), std::string::npos);
+  EXPECT_NE(help.output.find("--z MIN:MAX"), std::string::npos);
   ProgramRun version = run({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output, lines("wptview 1.0\n"));
@@ -178,10 +195,12 @@ TEST_F(WptviewTest, ReportOfTheExamplePair) {
   const std::vector<std::string> start = {
       "file 1: dod_harbor_axis.wpt",
       "  version: 7",
+      "  map name: dod_harbor",
       "  description: dod_harbor, Axis side",
       "  waypoints: 33, indices 0 to 32",
       "file 2: dod_harbor_allies.wpt",
       "  version: 7",
+      "  map name: dod_harbor",
       "  description: dod_harbor, Allies side",
       "  waypoints: 33, indices 33 to 65",
       "merge: as navmeld would write it (version 7), nothing written",
@@ -203,6 +222,11 @@ TEST_F(WptviewTest, ReportOfTheExamplePair) {
                            "reached from (0): none"})
     EXPECT_EQ(all.count(line), 1u) << line;
 
+  for (const char* line : {"  file 1, waypoint 32", "  file 2, waypoint 32",
+                           "warnings in file 1: 1 (has got no paths: 1, no paths leading to it: 0)",
+                           "warnings in file 2: 1 (has got no paths: 1, no paths leading to it: 0)"})
+    EXPECT_EQ(all.count(line), 1u) << line;
+  EXPECT_EQ(all.count("note"), 0u);
   std::vector<std::string> warnings;
   for (const std::string& line : report)
     if (line.rfind("WARNING", 0) == 0) warnings.push_back(line);
@@ -213,6 +237,94 @@ TEST_F(WptviewTest, ReportOfTheExamplePair) {
   EXPECT_EQ(printed, (std::vector<std::string>{"WARNING: Waypoint 32 has got no paths!",
                                                "WARNING: Waypoint 65 has got no paths!"}));
   EXPECT_EQ(warnings, printed);
+}
+
+// The two files' map names, and the note when they differ or when both
+// names are one file; the note stands in the picture's title area too.
+TEST_F(WptviewTest, MapNamesAndTheirNote) {
+  WptFile forest = smallFile(), anzio = smallFile();
+  forest.mapname = "dod_forest";
+  anzio.mapname = "dod_anzio";
+  put("dod_forest_axis.wpt", forest);
+  put("dod_forest_allies.wpt", forest);
+  put("dod_anzio_allies.wpt", anzio);
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> mapnames;
+    std::string note;  // empty: none
+  };
+  const Case cases[] = {
+      {{"dod_forest_axis.wpt", "dod_forest_allies.wpt"}, {"dod_forest", "dod_forest"}, ""},
+      {{"dod_forest_axis.wpt", "dod_anzio_allies.wpt"},
+       {"dod_forest", "dod_anzio"},
+       "the files name different maps: dod_forest and dod_anzio; navmeld names the result after the first"},
+      {{"dod_anzio_allies.wpt", "dod_forest_axis.wpt"},
+       {"dod_anzio", "dod_forest"},
+       "the files name different maps: dod_anzio and dod_forest; navmeld names the result after the first"},
+      {{"dod_forest_axis.wpt", "./dod_forest_axis.wpt"},
+       {"dod_forest", "dod_forest"},
+       "both names are one file: dod_forest_axis.wpt and ./dod_forest_axis.wpt; navmeld would merge it with itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files[1]);
+    ProgramRun r = run({c.files[0], c.files[1], "-o", "p.svg"});
+    ASSERT_EQ(r.exitStatus, 0) << r.errors;
+    std::vector<std::string> mapnames, notes;
+    for (const std::string& line : splitLines(r.output)) {
+      if (line.rfind("  map name: ", 0) == 0) mapnames.push_back(line.substr(12));
+      if (line.rfind("note: ", 0) == 0) notes.push_back(line.substr(6));
+    }
+    EXPECT_EQ(mapnames, c.mapnames);
+    EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+    ProgramRun note = runDetachedApart({XMLLINT_PATH, "--xpath", "string(//*[@class='note'])", dir_.file("p.svg")},
+                                       dir_.path(), "");
+    EXPECT_EQ(note.output, c.note.empty() ? "\n" : "Note: " + c.note + "\n");
+  }
+}
+
+// navmeld's merge of two full files, 1022 waypoints, reported alone with
+// the warnings navmeld printed; as one of two files it is refused, as navmeld
+// would refuse it.
+TEST_F(WptviewTest, MergedFileOfAnySizeIsReported) {
+  WptFile axis, allies;
+  axis.mapname = allies.mapname = "dod_big";
+  for (int i = 0; i < 511; ++i) {
+    std::vector<int16_t> next;
+    if (i % 100 != 99) next.push_back(int16_t((i + 1) % 511));  // a few dead ends
+    axis.waypoints.push_back(waypointAt(float(32 * (i % 32)), float(32 * (i / 32)), next));
+    allies.waypoints.push_back(waypointAt(float(32 * (i % 32)), float(32 * (i / 32)), next, 0, {}, 300));
+  }
+  put("dod_big_axis.wpt", axis);
+  put("dod_big_allies.wpt", allies);
+  ProgramRun navmeld = runDetached(kNavmeld, dir_.path(), "dod_big_axis.wpt\ndod_big_allies.wpt\n");
+  ASSERT_EQ(navmeld.exitStatus, 0) << navmeld.output;
+  std::vector<std::string> printed;
+  for (const std::string& line : splitLines(navmeld.output))
+    if (line.rfind("WARNING", 0) == 0) printed.push_back(line);
+  EXPECT_EQ(printed.size(), 20u);
+
+  ProgramRun r = run({"dod_bigcombined.wpt", "-o", "big.svg", "--z", ":100"});
+  ASSERT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  const std::vector<std::string> report = splitLines(r.output);
+  std::set<std::string> all(report.begin(), report.end());
+  for (const char* line : {"  waypoints: 1022, indices 0 to 1021", "waypoints: 1022",
+                           "note: navmeld would refuse this file as an input: 1022 waypoints, 511 at most",
+                           "warnings in file 1: 20 (has got no paths: 10, no paths leading to it: 10)"})
+    EXPECT_EQ(all.count(line), 1u) << line;
+  std::vector<std::string> warnings;
+  for (const std::string& line : report)
+    if (line.rfind("WARNING", 0) == 0) warnings.push_back(line);
+  EXPECT_EQ(warnings, printed);
+  ProgramRun wellFormed = runDetachedApart({XMLLINT_PATH, "--noout", dir_.file("big.svg")}, dir_.path(), "");
+  EXPECT_EQ(wellFormed.exitStatus, 0) << wellFormed.errors;
+  EXPECT_NE(readFileBytes(dir_.file("big.svg")).find(">Only z up to 100: 511 of 1022 waypoints"), std::string::npos);
+
+  ProgramRun two = run({"dod_bigcombined.wpt", "dod_big_allies.wpt"});
+  EXPECT_EQ(two.exitStatus, 1);
+  EXPECT_EQ(two.errors,
+            lines("wptview: dod_bigcombined.wpt: Waypoint file use 1022 waypoints! 512 per waypoint file is MAX!\n"));
+  EXPECT_EQ(two.output, "");
 }
 
 TEST_F(WptviewTest, FailedPictureKeepsTheEarlierOne) {
@@ -277,6 +389,50 @@ class PictureTest : public WptviewTest {
     return found;
   }
   double number(const std::string& expression) { return std::atof(xpath("number(" + expression + ")").c_str()); }
+  // The links that the <path> elements of the groups draw, as "FROM-TO" (the
+  // lower end first unless `directed`): the steps of their polylines, each
+  // point a waypoint's centre.
+  std::set<std::string> linksOf(const std::vector<std::string>& groups, bool directed) {
+    std::vector<std::pair<double, double>> centres;
+    for (int i = 0; i < 10; ++i) {
+      const std::string dot = "//*[@id='wp" + std::to_string(i) + "']/*[local-name()='circle'][last()]";
+      centres.push_back({number(dot + "/@cx"), number(dot + "/@cy")});
+    }
+    auto waypointAt = [&](double x, double y) {
+      for (size_t i = 0; i < centres.size(); ++i)
+        if (std::fabs(centres[i].first - x) <= 1 && std::fabs(centres[i].second - y) <= 1) return int(i);
+      ADD_FAILURE() << "no waypoint at " << x << " " << y;
+      return -1;
+    };
+    std::set<std::string> links;
+    for (const std::string& id : groups) {
+      // xmllint prints each attribute as d="VALUE".
+      std::string text;
+      for (char c : xpath("//*[@id='" + id + "']/*/@d")) {
+        if (c == 'M')
+          text += " M ";  // a run starts
+        else
+          text += c == '"' || c == '=' || c == 'd' ? ' ' : c;
+      }
+      std::istringstream in(text);
+      int previous = -1;
+      for (std::string word; in >> word;) {
+        if (word == "M") {
+          previous = -1;
+          continue;
+        }
+        std::string y;
+        in >> y;
+        const int here = waypointAt(std::atof(word.c_str()), std::atof(y.c_str()));
+        if (previous >= 0) {
+          const int a = directed ? previous : std::min(previous, here), b = directed ? here : std::max(previous, here);
+          links.insert(std::to_string(a) + "-" + std::to_string(b));
+        }
+        previous = here;
+      }
+    }
+    return links;
+  }
   std::string svg_;
 };
 
@@ -310,15 +466,22 @@ TEST_F(PictureTest, TopViewWithYUp) {
 }
 
 TEST_F(PictureTest, LinksArrowheadsWaysAndPairs) {
-  EXPECT_EQ(ids("//*[@id='paths']/*[local-name()='line']"),
-            (std::set<std::string>{"p0-1", "p1-2", "p3-0", "p5-6", "p7-0", "p8-9"}));
-  EXPECT_EQ(ids("//*[@id='paths']/*[local-name()='line'][@marker-end]"),
-            (std::set<std::string>{"p1-2", "p3-0", "p7-0"}));
-  EXPECT_EQ(ids("//*[@id='ways']/*[local-name()='line']"), (std::set<std::string>{"w5-6"}));
-  EXPECT_EQ(ids("//*[@id='ways']/*[local-name()='line'][@marker-end]"), (std::set<std::string>{"w5-6"}));
-  EXPECT_EQ(xpath("string(//*[@id='ways']/@stroke-dasharray)").empty(), false);
-  EXPECT_EQ(ids("//*[@id='pairs']/*[local-name()='line']"), (std::set<std::string>{"r0-3"}));
-  EXPECT_EQ(xpath("count(//*[local-name()='marker'][@id='path-arrow'])"), "1");
+  EXPECT_EQ(linksOf({"file1-paths", "file2-paths"}, false), (std::set<std::string>{"0-1", "5-6", "8-9"}));
+  EXPECT_EQ(linksOf({"file1-paths-one-way"}, true),
+            (std::set<std::string>{"1-2", "3-0", "7-0"}));
+  EXPECT_EQ(xpath("count(//*[@id='file2-paths-one-way'])"), "0");
+  EXPECT_EQ(linksOf({"file1-ways-one-way"}, true), (std::set<std::string>{"5-6"}));
+  EXPECT_EQ(xpath("count(//*[@id='file1-ways'])"), "0");
+  EXPECT_EQ(xpath("string(//*[@id='file1-ways-one-way']/@stroke-dasharray)").empty(), false);
+  EXPECT_EQ(linksOf({"file1-pairs"}, false), (std::set<std::string>{"0-3"}));
+  // A triangle for each link that runs one way only.
+  auto triangles = [&](const std::string& id) {
+    std::string d = xpath("//*[@id='" + id + "']/*/@d");
+    return std::count(d.begin(), d.end(), 'Z');
+  };
+  EXPECT_EQ(triangles("file1-path-arrowheads"), 3);
+  EXPECT_EQ(triangles("file1-way-arrowheads"), 1);
+  EXPECT_EQ(xpath("count(//*[@id='links']//*[local-name()='line'])"), "0");
 }
 
 TEST_F(PictureTest, RingsAndHollowWaypoints) {

@@ -108,7 +108,7 @@ struct FileContents {
   char mapname[kMapNameSize];
   PairEntry pairs[kMaxPairs];
   int pairEntries;  // entries read, terminator included
-  WaypointRecord records[kMaxWaypointsPerFile];
+  WaypointRecord records[kMaxSlots];
   int64_t linksAt;
 };
 
@@ -194,7 +194,7 @@ bool readLinkList(Int16Stream& links, int16_t slot, int32_t base, bool way) {
 
 }  // namespace
 
-bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
+bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32_t maxWaypoints) {
   printMessage("loading waypoint file: %s\n", path);
 
   // No system opens a longer name, and one cut short by the caller must not
@@ -229,8 +229,14 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
       std::strcpy(g_store.description, description);
     }
   }
-  if (contents.count > kMaxWaypointsPerFile) {
-    printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
+  const int32_t slotsLeft = kMaxSlots - (second ? g_store.waypointCount : 0);
+  if (maxWaypoints > slotsLeft) maxWaypoints = slotsLeft;
+  if (contents.count > maxWaypoints) {
+    // navmeld's own message names 512 for its limit of 511.
+    if (maxWaypoints == kMaxWaypointsPerFile)
+      printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", contents.count);
+    else
+      printMessage("Waypoint file use %d waypoints! %d per waypoint file is MAX!\n", contents.count, maxWaypoints);
     return false;
   }
   if (contents.version > kNewestVersion) {
@@ -289,6 +295,10 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info) {
     }
     return false;
   }
-  if (info) *info = LoadedFileInfo{contents.version, contents.count};
+  if (info) {
+    info->version = contents.version;
+    info->count = contents.count;
+    std::memcpy(info->mapname, contents.mapname, kMapNameSize);
+  }
   return true;
 }

@@ -21,6 +21,8 @@
 
 constexpr int kRecordSize = 16;
 constexpr int kPairEntrySize = 8;
+// The most waypoints navmeld takes from one input file, so that two fill at
+// most 1022 of the store's slots.
 constexpr int kMaxWaypointsPerFile = 511;
 constexpr int kNewestVersion = 7;
 constexpr int kFirstVersionWithDescription = 5;
@@ -41,9 +43,17 @@ constexpr size_t kMaxPathLength = 4096;
 // empty. navmeld loads its first file into the store as the program started
 // it, so the reset restores the state it had. A second file whose links
 // cannot all be stored only filled slots of its own, and is undone whole.
-// When `info` is given, a loaded file's version and count are stored there.
+// When `info` is given, a loaded file's version, count and map name are
+// stored there.
+//
+// A file of more than `maxWaypoints` waypoints is refused. navmeld keeps the
+// default; a viewer that reads one file alone, such as a merged file, may
+// allow up to kMaxSlots. A second file is never given more slots than are
+// left.
 struct LoadedFileInfo {
   int32_t version;
   int32_t count;
+  char mapname[kMapNameSize];
 };
-bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info = nullptr);
+bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info = nullptr,
+                      int32_t maxWaypoints = kMaxWaypointsPerFile);

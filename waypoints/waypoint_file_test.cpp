@@ -219,6 +219,78 @@ TEST_F(LoaderTest, CountLimitIs511) {
   EXPECT_EQ(g_store.waypointCount, 511);
 }
 
+// The limit as a parameter: navmeld's by default, the whole store for a
+// viewer of one file, and never more than the slots a second file has left.
+TEST_F(LoaderTest, CountLimitIsAParameter) {
+  struct Case {
+    int32_t firstCount;  // waypoints loaded before, as a first file; 0: none
+    int32_t count;
+    int32_t limit;  // 0: the default
+    bool loads;
+    std::string message;  // the refusal's
+  };
+  const Case cases[] = {
+      {0, 511, 0, true, ""},
+      {0, 512, 0, false, "Waypoint file use 512 waypoints! 512 per waypoint file is MAX!\n"},
+      {0, 511, kMaxWaypointsPerFile, true, ""},
+      {0, 580, kMaxSlots, true, ""},
+      {0, 1024, kMaxSlots, true, ""},
+      {0, 1025, kMaxSlots, false, "Waypoint file use 1025 waypoints! 1024 per waypoint file is MAX!\n"},
+      {0, 30, 20, false, "Waypoint file use 30 waypoints! 20 per waypoint file is MAX!\n"},
+      {511, 511, 0, true, ""},
+      {511, 512, 0, false, "Waypoint file use 512 waypoints! 512 per waypoint file is MAX!\n"},
+      {1000, 24, kMaxSlots, true, ""},
+      {1000, 25, kMaxSlots, false, "Waypoint file use 25 waypoints! 24 per waypoint file is MAX!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.firstCount) + " then " + std::to_string(c.count) + " of " + std::to_string(c.limit));
+    clearStore();
+    if (c.firstCount > 0) {
+      WptFile first;
+      first.waypoints.assign(size_t(c.firstCount), waypoint(0, {0}));
+      ASSERT_TRUE(writeBytes(dir_.file("first.wpt"), encodeWpt(first)));
+      StdoutCapture quiet;
+      ASSERT_TRUE(loadWaypointFile(dir_.file("first.wpt").c_str(), false, nullptr, kMaxSlots));
+    }
+    const bool second = c.firstCount > 0;
+    WptFile file;
+    file.mapname = "dod_limit";
+    // Each waypoint links to the one before it, in the file's own indices.
+    for (int32_t i = 0; i < c.count; ++i) file.waypoints.push_back(waypoint(0, {int16_t(i > 0 ? i - 1 : 0)}));
+    const std::string path = dir_.file("file.wpt");
+    ASSERT_TRUE(writeBytes(path, encodeWpt(file)));
+    LoadedFileInfo info{};
+    StdoutCapture out;
+    const bool loaded = c.limit > 0 ? loadWaypointFile(path.c_str(), second, &info, c.limit)
+                                    : loadWaypointFile(path.c_str(), second, &info);
+    EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\n" + c.message);
+    EXPECT_EQ(loaded, c.loads);
+    EXPECT_EQ(g_store.waypointCount, c.firstCount + (c.loads ? c.count : 0));
+    if (!c.loads) continue;
+    EXPECT_EQ(info.count, c.count);
+    EXPECT_STREQ(info.mapname, "dod_limit");
+    const int32_t last = g_store.waypointCount - 1;
+    EXPECT_EQ(linksOf(g_store.pathHeads[last]), (std::vector<int16_t>{int16_t(last - 1)}));
+  }
+}
+
+// The map name of each file, the second's included, which the store does
+// not take over.
+TEST_F(LoaderTest, InfoNamesEachFilesMap) {
+  WptFile first = sampleFile(7), second = sampleFile(7);
+  second.mapname = std::string(40, 'm');
+  const std::string a = dir_.file("a.wpt"), b = dir_.file("b.wpt");
+  ASSERT_TRUE(writeBytes(a, encodeWpt(first)));
+  ASSERT_TRUE(writeBytes(b, encodeWpt(second)));
+  LoadedFileInfo info{};
+  StdoutCapture out;
+  ASSERT_TRUE(loadWaypointFile(a.c_str(), false, &info));
+  EXPECT_STREQ(info.mapname, "dod_sample");
+  ASSERT_TRUE(loadWaypointFile(b.c_str(), true, &info));
+  EXPECT_STREQ(info.mapname, std::string(31, 'm').c_str());
+  EXPECT_STREQ(g_store.mapname, "dod_sample");
+}
+
 TEST_F(LoaderTest, EighthByteOfTheMagicIsIgnored) {
   std::string bytes = encodeWpt(sampleFile(7));
   bytes[7] = 'X';

@@ -8,6 +8,7 @@
 #   NAVMELD_VERSION_FOUR      the version in four numbers, "1.0.0.0", as Windows has it
 #   navmeld_version           an interface library: linking it gives navmeld_version.h
 
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE NAVMELD_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE license_name LIMIT_COUNT 1)
 if(NOT NAVMELD_COPYRIGHT OR NOT license_name STREQUAL "MIT License")

@@ -33,7 +33,7 @@ run: deps
 # Every test, the Windows programs' under Wine included.
 test:
 	@sh tools/install-deps.sh build windows
-	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON"
+	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON -DNAVMELD_TESTS=ON"
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Times navmeld against the floor of the machine, and the steps of a merge, on
@@ -58,11 +58,13 @@ picture: deps
 	$(MAKE) build
 	cmake --build $(BUILD) --target picture
 
-# The Debian package and the Windows zip, in $(BUILD)/packages (see the
-# README). `make package-test` checks the Debian package with lintian and
-# hardening-check, installs it with apt into a Debian made for the test and
-# runs it there (as root: debootstrap and chroot), and runs the zip's
-# programs under Wine.
+# The Debian packages and the Windows zip, in $(BUILD)/packages (see the
+# README). `make package-test` checks the Debian packages with lintian and
+# hardening-check, installs them with apt into a Debian made for the test
+# and runs them there (as root: debootstrap and chroot), runs the zip's
+# programs under Wine, makes the packages once more in a second build
+# folder and checks that they are the same bytes, and builds and runs the
+# source archive of `make dist`.
 .PHONY: package package-test
 package:
 	@sh tools/install-deps.sh build windows package
@@ -71,9 +73,25 @@ package:
 	cmake --build $(BUILD) -j $(JOBS) --target package windows_package
 	@ls -l $(BUILD)/packages
 
+# The second build, in a folder at another depth, leaves out what no package
+# holds (tests, benchmarks).
+REPRODUCE_BUILD = $(BUILD)/reproduce
+
 package-test: package
 	sh package/check_deb.sh $(BUILD)
 	sh package/check_zip.sh $(BUILD)
+	$(MAKE) package BUILD=$(REPRODUCE_BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DNAVMELD_BENCH=OFF"
+	sh package/check_reproducible.sh $(BUILD)/packages $(REPRODUCE_BUILD)/packages
+	$(MAKE) dist
+	sh package/check_dist.sh $(BUILD)
+
+# The source archive, $(BUILD)/packages/navmeld-VERSION.tar.gz: the committed
+# tree (git archive of HEAD) in one folder navmeld-VERSION.
+.PHONY: dist
+dist:
+	@sh tools/install-deps.sh dist
+	$(MAKE) configure
+	cmake --build $(BUILD) --target dist
 
 # Cross-builds the Windows programs (navmeld.exe, meldpanel.exe, wptview.exe)
 # for 64-bit Windows with MinGW-w64, statically linked, into
@@ -85,7 +103,7 @@ WINDOWS_BUILD ?= build-windows
 windows:
 	@sh tools/install-deps.sh build windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=ON
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DNAVMELD_FRONTEND=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@ls -l $(WINDOWS_BUILD)/bin/*.exe
 
@@ -117,7 +135,7 @@ FUZZER = TMPDIR=$(FUZZ_TMPDIR) $(FUZZ_BUILD)/bin/loader_fuzzer \
 fuzz-build:
 	@sh tools/install-deps.sh build fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DNAVMELD_FUZZ=ON -DNAVMELD_TESTS=OFF -DNAVMELD_FRONTEND=OFF -DNAVMELD_BENCH=OFF -DNAVMELD_HARDENING=OFF \
+	  -DNAVMELD_FUZZ=ON -DBUILD_TESTING=OFF -DNAVMELD_FRONTEND=OFF -DNAVMELD_BENCH=OFF -DNAVMELD_HARDENING=OFF \
 	  "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/crashes

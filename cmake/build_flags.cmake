@@ -33,3 +33,15 @@ if(NAVMELD_HARDENING AND NOT MSVC)
     add_link_options(LINKER:-z,relro LINKER:-z,now)
   endif()
 endif()
+
+# The same sources give the same programs in any build folder: the paths of
+# the source and build folders are left out of what the compiler writes
+# (debug information, __FILE__; the build folder's mapping comes last, so
+# it wins inside the sources), and the MinGW linker writes no time stamp
+# into a program.
+if(NOT MSVC)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+endif()
+if(MINGW)
+  add_link_options(LINKER:--no-insert-timestamp)
+endif()

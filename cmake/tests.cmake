@@ -1,20 +1,28 @@
 # The test programs, each defined once for both platforms.
 #
-# A native build makes them with NAVMELD_TESTS, and CTest runs each of their
-# cases. The cross build of the Windows programs makes them with
-# NAVMELD_WINDOWS_TESTS, as NAME.exe, and lists them in wine_tests.cmake in
-# its build folder: the Linux build that started it includes that list in
-# its own tests, each run under Wine (NAVMELD_WINE_RUN) as wine.NAME.
+# A native build makes them when BUILD_TESTING is on (the default) and
+# NAVMELD_TESTS allows (AUTO: when GoogleTest is found), setting
+# NAVMELD_BUILD_TESTS, and CTest runs each of their cases. The cross build of
+# the Windows programs makes them with NAVMELD_WINDOWS_TESTS, as NAME.exe,
+# and lists them in wine_tests.cmake in its build folder: the Linux build
+# that started it includes that list in its own tests, each run under Wine
+# (NAVMELD_WINE_RUN) as wine.NAME.
 # A Linux build with NAVMELD_WINDOWS also makes the test programs of the
 # platform "wine": Linux programs that run the Windows programs under Wine,
 # each of their cases a test wine.CASE.
 
+set(NAVMELD_BUILD_TESTS FALSE)
 if(CMAKE_CROSSCOMPILING)
   option(NAVMELD_WINDOWS_TESTS "Build the Windows test programs that run under Wine" OFF)
   set(NAVMELD_WINE_RUN "" CACHE FILEPATH "The script that runs the Windows test programs under Wine")
   set(NAVMELD_TEST_PROGRAMS ${NAVMELD_WINDOWS_TESTS})
+elseif(BUILD_TESTING)
+  find_package(GTest QUIET)
+  navmeld_optional_part(NAVMELD_TESTS "the tests" GTest_FOUND GoogleTest libgtest-dev NAVMELD_BUILD_TESTS)
+  set(NAVMELD_TEST_PROGRAMS ${NAVMELD_BUILD_TESTS})
 else()
-  set(NAVMELD_TEST_PROGRAMS ${NAVMELD_TESTS})
+  navmeld_left_out("the tests" "BUILD_TESTING is OFF")
+  set(NAVMELD_TEST_PROGRAMS FALSE)
 endif()
 if(NAVMELD_TEST_PROGRAMS AND CMAKE_CROSSCOMPILING)
   # GoogleTest from the sources that Debian's libgtest-dev brings.
@@ -24,11 +32,6 @@ if(NAVMELD_TEST_PROGRAMS AND CMAKE_CROSSCOMPILING)
   set_property(GLOBAL PROPERTY NAVMELD_WINE_TESTS "")
 elseif(NAVMELD_TEST_PROGRAMS)
   enable_testing()
-  find_package(GTest QUIET)
-  if(NOT GTest_FOUND)
-    message(FATAL_ERROR "NAVMELD_TESTS is ON, but GoogleTest was not found: install libgtest-dev "
-                        "(make deps does), or configure with -DNAVMELD_TESTS=OFF")
-  endif()
   include(GoogleTest)
 endif()
 

@@ -289,7 +289,7 @@ class CombineTest : public QObject {
       std::string output, errors;
     } cases[] = {
         {"--help", 0, "Usage: meldpanel [FOLDER | FILE.wpt]\n", ""},
-        {"--version", 0, "meldpanel " NAVMELD_VERSION "\n", ""},
+        {"--version", 0, "meldpanel " CMAKE_PROJECT_VERSION "\n", ""},
         {"--bogus", 2, "", "meldpanel: unknown option '--bogus'\nTry 'meldpanel --help' for more information.\n"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "navmeld_version.h"
+
 const char kUsageHint[] = "Try 'meldpanel --help' for more information.\n";
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -48,4 +50,5 @@ std::string helpText() {
          "button (Ctrl+O) shows another.\n";
 }
 
-std::string versionText() { return std::string("meldpanel ") + NAVMELD_VERSION + "\n"; }
+// GNU style: the name and the version, then the licence.
+std::string versionText() { return "meldpanel " NAVMELD_VERSION "\n" NAVMELD_LICENSE_LINE "\n"; }

@@ -35,7 +35,7 @@ void FileListBox::refresh() {
   shown.reserve(int(names.size()));
   int keep = -1;
   for (const std::string& name : names) {
-    if (!selected.empty() && name == selected) keep = shown.size();
+    if (!selected.empty() && name == selected) keep = int(shown.size());
     shown << QFile::decodeName(QByteArray::fromStdString(name));
   }
   const int scrolled = verticalScrollBar()->value();

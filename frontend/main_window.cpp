@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -20,7 +20,6 @@
 
 #include "console_window.h"
 #include "file_list_box.h"
-#include "meldpanel.xpm"
 
 namespace {
 
@@ -73,7 +72,10 @@ QString plainToolTip(const QString& text) {
 
 MainWindow::MainWindow(const QString& startTarget, QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("navmeld GUI v1.0"));
-  setWindowIcon(QIcon(QPixmap(meldpanel_xpm)));
+  // Each size rendered from meldpanel.svg, built in (frontend/CMakeLists.txt).
+  QIcon icon;
+  for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
+  setWindowIcon(icon);
   // A fixed border, a maximize button and no minimize button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);

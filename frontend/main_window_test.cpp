@@ -138,6 +138,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->size(), QSize(370, 324));
     QCOMPARE(window_->minimumSize(), window_->maximumSize());
     QVERIFY(!window_->windowIcon().isNull());
+    // Rendered from the one SVG at each size, small ones to the large view's.
+    const QList<QSize> iconSizes = window_->windowIcon().availableSizes();
+    for (int side : {16, 24, 32, 48, 256}) QVERIFY2(iconSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
     const Qt::WindowFlags flags = window_->windowFlags();
     QVERIFY(flags & Qt::WindowMaximizeButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));

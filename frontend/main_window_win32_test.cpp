@@ -709,7 +709,10 @@ TEST(MeldpanelCommandLine, HelpAndVersionPrintWithoutAWindow) {
   EXPECT_EQ(help.output.rfind("Usage: meldpanel [FOLDER | FILE.wpt]\n", 0), 0u) << help.output;
   const CommandRun version = runMeldpanel("--version");
   EXPECT_EQ(version.exitCode, 0u);
-  EXPECT_EQ(version.output, "meldpanel " NAVMELD_VERSION "\n");
+  // The project's version, then the line that names the licence.
+  EXPECT_EQ(version.output.rfind("meldpanel " CMAKE_PROJECT_VERSION "\n", 0), 0u) << version.output;
+  EXPECT_NE(version.output.find("\nCopyright (c) "), std::string::npos) << version.output;
+  EXPECT_NE(version.output.find("MIT License"), std::string::npos) << version.output;
   const CommandRun wrong = runMeldpanel("--bogus");
   EXPECT_EQ(wrong.exitCode, 2u);
   EXPECT_EQ(wrong.output, "");

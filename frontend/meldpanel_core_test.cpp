@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -971,7 +972,12 @@ TEST(CommandLineTest, FormsAreToldApart) {
     EXPECT_EQ(line.error, c.error);
   }
   EXPECT_EQ(helpText().rfind("Usage: meldpanel [FOLDER | FILE.wpt]\n", 0), 0u);
-  EXPECT_EQ(versionText(), std::string("meldpanel ") + NAVMELD_VERSION + "\n");
+  // The project's version, then one line that names the licence.
+  const std::string version = versionText();
+  const std::string firstLine = "meldpanel " CMAKE_PROJECT_VERSION "\n";
+  EXPECT_EQ(version.substr(0, firstLine.size()), firstLine) << version;
+  EXPECT_NE(version.find("MIT License", firstLine.size()), std::string::npos) << version;
+  EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 2) << version;
 }
 
 TEST(ConsolePlacementTest, BesideTheMainWindowWhereThereIsRoom) {

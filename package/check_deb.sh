@@ -1,47 +1,59 @@
 #!/bin/sh
-# Checks the Debian package that `make package` wrote into BUILD/packages:
+# Checks the Debian packages that `make package` wrote into BUILD/packages,
+# navmeld_*.deb and meldpanel_*.deb:
 #   package/check_deb.sh BUILD
-# - lintian reports no error on it;
-# - hardening-check passes for every ELF file in it (all checks but
+# - lintian reports no error, warning or info tag on them;
+# - hardening-check passes for every ELF file in them (all checks but
 #   control-flow protection, which Debian 12's own build flags do not add);
-# - installed with apt into a minimal Debian 12 made by debootstrap, navmeld
-#   merges the example pair from PATH into the same bytes as the build's own
-#   navmeld does, meldpanel starts, wptview reports the pair, and `man`
-#   shows the page of each program.
+# - in a minimal Debian 12 made by debootstrap, apt installs navmeld alone,
+#   which brings no Qt library; navmeld merges the example pair from PATH
+#   into the same bytes as the build's own navmeld does, wptview reports
+#   the pair, and `man` shows their pages;
+# - apt then installs meldpanel there, whose page `man` shows and whose
+#   window shows on an X display (a virtual one, Xvfb, started here and
+#   reached from inside the Debian through its abstract socket).
 # The Debian is made from the machine's own apt mirrors (NAVMELD_DEBIAN_MIRROR
 # overrides the one of bookworm) in BUILD/package-test, which needs root, and
 # is removed afterwards.
 set -eu
 
 build=$(cd "$1" && pwd)
-set -- "$build"/packages/navmeld_*.deb
-if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-  echo "check_deb: expected one navmeld_*.deb in $build/packages (make package makes it)" >&2
+navmeld_deb=$(ls "$build"/packages/navmeld_*.deb 2>/dev/null || true)
+meldpanel_deb=$(ls "$build"/packages/meldpanel_*.deb 2>/dev/null || true)
+if [ ! -f "$navmeld_deb" ] || [ ! -f "$meldpanel_deb" ]; then
+  echo "check_deb: expected one navmeld_*.deb and one meldpanel_*.deb in $build/packages (make package makes them)" >&2
   exit 1
 fi
-deb=$1
 work=$build/package-test
 root=$work/debian
-rm -rf "$work"
+display_pid=""
+meldpanel_pid=""
+finish() {
+  [ -z "$meldpanel_pid" ] || kill "$meldpanel_pid" 2>/dev/null || true
+  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
+  rm -rf --one-file-system "$work"
+}
+rm -rf --one-file-system "$work"
 mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
+trap finish EXIT
 
 echo "== lintian"
-lintian --fail-on error --tag-display-limit 0 "$deb"
+lintian --fail-on error,warning,info --tag-display-limit 0 "$navmeld_deb" "$meldpanel_deb"
 
 echo "== hardening-check"
-dpkg-deb -x "$deb" "$work/contents"
 elves=0
+for deb in "$navmeld_deb" "$meldpanel_deb"; do
+  dpkg-deb -x "$deb" "$work/contents"
+done
 for file in $(find "$work/contents" -type f | sort); do
   if [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ]; then
     hardening-check --nocfprotection "$file"
     elves=$((elves + 1))
   fi
 done
-[ "$elves" -gt 0 ] || { echo "check_deb: no ELF file in $deb" >&2; exit 1; }
-programs=$(ls "$work/contents/usr/bin")
+[ "$elves" -gt 0 ] || { echo "check_deb: no ELF file in the packages" >&2; exit 1; }
 
-echo "== install into a fresh Debian 12"
+echo "== install navmeld into a fresh Debian 12"
 if [ "$(id -u)" -ne 0 ]; then
   echo "check_deb: installing into a fresh Debian needs root (debootstrap, chroot)" >&2
   exit 1
@@ -54,18 +66,28 @@ debootstrap --variant=minbase --include=man-db bookworm "$root" "$mirror" >"$wor
   exit 1
 }
 # The same suites as this machine (updates and security too), so that the
-# versions the package was built against are there.
+# versions the packages were built against are there.
 apt-get indextargets --format 'deb $(SITE) $(CODENAME) $(COMPONENT)' 'Identifier: Packages' 'Component: main' |
   sort -u >"$root/etc/apt/sources.list"
-cp "$deb" "$root/tmp/"
-chroot "$root" apt-get update -q >"$work/apt.log" 2>&1 &&
-  chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(basename "$deb")" \
-    >>"$work/apt.log" 2>&1 || {
+cp "$navmeld_deb" "$meldpanel_deb" "$root/tmp/"
+# Installs a package file of /tmp there, printing apt's summary of what came with it.
+install_package() {
+  log=$work/apt-$1.log
+  chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$1" >"$log" 2>&1 || {
+    tail -n 20 "$log" >&2
+    exit 1
+  }
+  grep -E "newly installed|additional disk space" "$log" | sed "s/^/$1: /"
+}
+chroot "$root" apt-get update -q >"$work/apt.log" 2>&1 || {
   tail -n 20 "$work/apt.log" >&2
   exit 1
 }
+install_package "$(basename "$navmeld_deb")"
+qt=$(chroot "$root" dpkg -l | grep -c libqt6 || true)
+[ "$qt" -eq 0 ] || { echo "check_deb: installing navmeld brought $qt Qt packages" >&2; exit 1; }
 
-echo "== run the installed programs"
+echo "== run navmeld and wptview"
 # The result the build's navmeld writes from the example pair.
 mkdir -p "$work/expected"
 cp "$root/usr/share/doc/navmeld/examples/"*.wpt "$work/expected/"
@@ -79,30 +101,53 @@ in_debian '
   cp /usr/share/doc/navmeld/examples/*.wpt .
   printf "dod_harbor_axis.wpt\ndod_harbor_allies.wpt\n" | navmeld >navmeld.txt
   grep -q "^Saving dod_harborcombined.wpt$" navmeld.txt
+  wptview --version >/dev/null
+  wptview dod_harbor_axis.wpt dod_harbor_allies.wpt >wptview.txt
+  grep -q "Waypoint 32 has got no paths!" wptview.txt
 '
 cmp "$work/expected/dod_harborcombined.wpt" "$root/tmp/maps/dod_harborcombined.wpt"
 
-for program in $programs; do
-  # NAME section: "program - what it does".
-  in_debian "MANPAGER=cat MANWIDTH=80 man $program >/tmp/$program.man 2>&1"
-  grep -q "^ *$program  *- " "$root/tmp/$program.man" || {
-    echo "check_deb: man $program does not show its page:" >&2
-    head -n 20 "$root/tmp/$program.man" >&2
+# The NAME section of the page: "program - what it does".
+check_man() {
+  in_debian "MANPAGER=cat MANWIDTH=80 man $1 >/tmp/$1.man 2>&1"
+  grep -q "^ *$1  *- " "$root/tmp/$1.man" || {
+    echo "check_deb: man $1 does not show its page:" >&2
+    head -n 20 "$root/tmp/$1.man" >&2
     exit 1
   }
+}
+check_man navmeld
+check_man wptview
+
+echo "== install meldpanel and show its window"
+install_package "$(basename "$meldpanel_deb")"
+check_man meldpanel
+# Xvfb picks a free display number and writes it once it takes clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+display_pid=$!
+for _ in $(seq 100); do
+  [ ! -s "$work/display" ] || break
+  sleep 0.1
 done
-if [ -x "$root/usr/bin/meldpanel" ]; then
-  # Still running after a few seconds: it found every library and plugin.
-  status=0
-  in_debian 'mkdir -m 700 /tmp/runtime && cd /tmp/maps && XDG_RUNTIME_DIR=/tmp/runtime QT_QPA_PLATFORM=offscreen timeout 5 meldpanel' || status=$?
-  [ "$status" -eq 124 ] || { echo "check_deb: meldpanel ended with status $status on its own" >&2; exit 1; }
-fi
-if [ -x "$root/usr/bin/wptview" ]; then
-  in_debian '
-    cd /tmp/maps
-    wptview --version >/dev/null
-    wptview dod_harbor_axis.wpt dod_harbor_allies.wpt >wptview.txt
-    grep -q "Waypoint 32 has got no paths!" wptview.txt
-  '
-fi
-echo "check_deb: $(basename "$deb") is lintian and hardening-check clean, installs with apt and runs ($(echo $programs))"
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "check_deb: Xvfb did not start" >&2; exit 1; }
+display=":$(cat "$work/display")"
+mkdir -m 700 "$root/tmp/runtime"
+setsid chroot "$root" /bin/sh -c "cd /tmp/maps && DISPLAY=$display XDG_RUNTIME_DIR=/tmp/runtime exec meldpanel" \
+  </dev/null >"$work/meldpanel.log" 2>&1 &
+meldpanel_pid=$!
+shown=""
+for _ in $(seq 200); do
+  if xwininfo -root -tree -display "$display" 2>/dev/null | grep -q '"navmeld GUI v1.0"'; then
+    shown=yes
+    break
+  fi
+  kill -0 "$meldpanel_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$shown" ] || {
+  cat "$work/meldpanel.log" >&2
+  echo "check_deb: meldpanel showed no window \"navmeld GUI v1.0\" on $display" >&2
+  exit 1
+}
+echo "check_deb: $(basename "$navmeld_deb") and $(basename "$meldpanel_deb") are lintian and hardening-check clean," \
+  "install with apt and run; navmeld alone brings no Qt"

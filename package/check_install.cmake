@@ -1,46 +1,64 @@
-# Installs the build into a scratch prefix and checks that every file lands
-# where the package expects it: the programs side by side in bin/, their
-# manual pages, the documentation folder, and meldpanel's desktop entry and
-# icons.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DPROGRAMS=navmeld;meldpanel
-#         -DICON_SIZES=16;22;... -P check_install.cmake
+# Installs the build into scratch prefixes and checks that every file lands
+# where its package expects it: each package's install component alone into
+# a prefix of its own, exactly that package's files (the programs in bin/,
+# their manual pages, the documentation folder; navmeld's MIME type and
+# examples, meldpanel's desktop entry and icons), and the whole build into
+# one prefix, exactly all of them, so that no file belongs to no package.
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DPACKAGES=navmeld;meldpanel
+#         -Dnavmeld_PROGRAMS=navmeld;wptview -Dmeldpanel_PROGRAMS=meldpanel
+#         -DICON_SIZES=16;22;... -DLICENSE=.../LICENSE -P check_install.cmake
 cmake_minimum_required(VERSION 3.20)
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
 
-set(expected share/doc/navmeld/copyright share/doc/navmeld/changelog.gz
-  share/doc/navmeld/examples/dod_harbor_axis.wpt share/doc/navmeld/examples/dod_harbor_allies.wpt
-  share/mime/packages/navmeld.xml)
-foreach(program IN LISTS PROGRAMS)
-  list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
-endforeach()
-if(meldpanel IN_LIST PROGRAMS)
-  set(hicolor share/icons/hicolor)
-  list(APPEND expected share/applications/meldpanel.desktop ${hicolor}/scalable/apps/meldpanel.svg)
-  foreach(size IN LISTS ICON_SIZES)
-    list(APPEND expected ${hicolor}/${size}x${size}/apps/meldpanel.png)
+# Installs COMPONENT (all when empty) into PREFIX and fails unless exactly
+# the files EXPECTED land there.
+function(check_installed prefix component expected)
+  file(REMOVE_RECURSE ${prefix})
+  set(only "")
+  if(component)
+    set(only --component ${component})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${only}
+                  RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install ${only} failed: ${result}")
+  endif()
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+  list(SORT found)
+  list(SORT expected)
+  if(NOT found STREQUAL expected)
+    set(missing ${expected})
+    list(REMOVE_ITEM missing ${found})
+    set(extra ${found})
+    list(REMOVE_ITEM extra ${expected})
+    message(FATAL_ERROR "installed files of '${component}' differ: missing [${missing}], not expected [${extra}]")
+  endif()
+endfunction()
+
+set(hicolor share/icons/hicolor)
+set(all "")
+foreach(package IN LISTS PACKAGES)
+  set(expected share/doc/${package}/copyright share/doc/${package}/changelog.gz)
+  foreach(program IN LISTS ${package}_PROGRAMS)
+    list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
   endforeach()
-endif()
-
-# Exactly these files, nothing left out and nothing else.
-file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
-list(SORT found)
-list(SORT expected)
-if(NOT found STREQUAL expected)
-  set(missing ${expected})
-  list(REMOVE_ITEM missing ${found})
-  set(extra ${found})
-  list(REMOVE_ITEM extra ${expected})
-  message(FATAL_ERROR "installed files differ: missing [${missing}], not expected [${extra}]")
-endif()
+  if(package STREQUAL "navmeld")
+    list(APPEND expected share/doc/navmeld/examples/dod_harbor_axis.wpt
+      share/doc/navmeld/examples/dod_harbor_allies.wpt share/mime/packages/navmeld.xml)
+  elseif(package STREQUAL "meldpanel")
+    list(APPEND expected share/applications/meldpanel.desktop ${hicolor}/scalable/apps/meldpanel.svg)
+    foreach(size IN LISTS ICON_SIZES)
+      list(APPEND expected ${hicolor}/${size}x${size}/apps/meldpanel.png)
+    endforeach()
+  endif()
+  check_installed(${SCRATCH}/${package} ${package} "${expected}")
+  list(APPEND all ${expected})
+endforeach()
+set(prefix ${SCRATCH}/all)
+check_installed(${prefix} "" "${all}")
 
 foreach(size IN LISTS ICON_SIZES)
   # The PNG header's width and height (bytes 16 to 23) match its folder.
-  file(READ ${PREFIX}/${hicolor}/${size}x${size}/apps/meldpanel.png header LIMIT 24 HEX)
+  file(READ ${prefix}/${hicolor}/${size}x${size}/apps/meldpanel.png header LIMIT 24 HEX)
   math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
   string(REGEX REPLACE "^0x" "" hex_size ${hex_size})
   string(LENGTH ${hex_size} digits)
@@ -53,8 +71,8 @@ foreach(size IN LISTS ICON_SIZES)
   endif()
 endforeach()
 
-if(meldpanel IN_LIST PROGRAMS)
-  file(STRINGS ${PREFIX}/share/applications/meldpanel.desktop entry)
+if(meldpanel IN_LIST PACKAGES)
+  file(STRINGS ${prefix}/share/applications/meldpanel.desktop entry)
   foreach(line "Exec=meldpanel %f" "Icon=meldpanel" "Type=Application"
                "MimeType=application/x-navmeld-waypoints;")
     list(FIND entry "${line}" found)
@@ -64,7 +82,7 @@ if(meldpanel IN_LIST PROGRAMS)
   endforeach()
 endif()
 # The desktop entry offers meldpanel for the type that the MIME file defines.
-file(READ ${PREFIX}/share/mime/packages/navmeld.xml mime)
+file(READ ${prefix}/share/mime/packages/navmeld.xml mime)
 foreach(part "type=\"application/x-navmeld-waypoints\"" "<glob pattern=\"*.wpt\"/>"
              "<match type=\"string\" offset=\"0\" value=\"WPTFILE\"/>")
   string(FIND "${mime}" "${part}" at)
@@ -72,5 +90,27 @@ foreach(part "type=\"application/x-navmeld-waypoints\"" "<glob pattern=\"*.wpt\"
     message(FATAL_ERROR "navmeld.xml lacks ${part}")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${PREFIX})
-message(STATUS "installed as the package expects: ${PROGRAMS}")
+
+# The copyright file is Debian's machine-readable form of LICENSE: its
+# holder, and the licence's whole text as the Expat licence's, every line
+# indented and the empty ones written as " .".
+file(READ ${prefix}/share/doc/navmeld/copyright copyright)
+file(STRINGS ${LICENSE} holder REGEX "^Copyright \\(c\\) ")
+string(REPLACE "Copyright (c) " "" holder "${holder}")
+file(READ ${LICENSE} license)
+string(FIND "${license}" "Permission is hereby granted" start)
+string(SUBSTRING "${license}" ${start} -1 text)
+string(REGEX REPLACE "\n\n" "\n.\n" text "${text}")
+string(REGEX REPLACE "\n([^\n])" "\n \\1" text " ${text}")
+set(expected "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: navmeld
+
+Files: *
+Copyright: ${holder}
+License: Expat
+${text}")
+if(NOT copyright STREQUAL expected)
+  message(FATAL_ERROR "share/doc/navmeld/copyright is\n${copyright}\ninstead of\n${expected}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
+message(STATUS "installed as the packages expect: ${PACKAGES}")

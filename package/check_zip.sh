@@ -1,9 +1,10 @@
 #!/bin/sh
 # Checks the Windows zip that `make package` wrote into BUILD/packages:
 #   package/check_zip.sh BUILD
-# - it unpacks into one folder named as the zip, holding README.txt (every
-#   line ended by CR LF), the example pair, navmeld.exe, meldpanel.exe and
-#   wptview.exe, and nothing else;
+# - it unpacks into one folder named as the zip, holding README.txt and
+#   LICENSE.txt (every line ended by CR LF, LICENSE.txt the licence of
+#   LICENSE), the example pair, navmeld.exe, meldpanel.exe and wptview.exe,
+#   and nothing else;
 # - under Wine, from the unpacked folder: navmeld.exe merges the example
 #   pair into the same bytes as the build's own navmeld does, wptview.exe
 #   reports the pair, and meldpanel.exe, driven through its window by the
@@ -31,7 +32,7 @@ fail() {
 }
 
 echo "== contents"
-expected="README.txt dod_harbor_allies.wpt dod_harbor_axis.wpt meldpanel.exe navmeld.exe wptview.exe"
+expected="LICENSE.txt README.txt dod_harbor_allies.wpt dod_harbor_axis.wpt meldpanel.exe navmeld.exe wptview.exe"
 expected=$(printf '%s\n' $expected | sed "s|^|$name/|" | sort)
 found=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 [ "$found" = "$expected" ] || fail "the zip holds
@@ -40,11 +41,14 @@ instead of
 $expected"
 unzip -q "$zip" -d "$work"
 folder=$work/$name
-# No line of README.txt without its CR.
-if tr -d '\r' <"$folder/README.txt" | cmp -s - "$folder/README.txt" ||
-  [ "$(grep -c "$(printf '\r')\$" "$folder/README.txt")" -ne "$(wc -l <"$folder/README.txt")" ]; then
-  fail "README.txt has lines not ended by CR LF"
-fi
+# No line of the text files without its CR.
+for text in README.txt LICENSE.txt; do
+  if tr -d '\r' <"$folder/$text" | cmp -s - "$folder/$text" ||
+    [ "$(grep -c "$(printf '\r')\$" "$folder/$text")" -ne "$(wc -l <"$folder/$text")" ]; then
+    fail "$text has lines not ended by CR LF"
+  fi
+done
+tr -d '\r' <"$folder/LICENSE.txt" | cmp -s - "$(dirname "$0")/../LICENSE" || fail "LICENSE.txt is not LICENSE"
 
 echo "== the programs under Wine"
 [ -x "$wine_run" ] || fail "no $wine_run: the build has no Windows tests (make test makes them)"

@@ -1,7 +1,8 @@
-# The files beside the programs on Linux: manual pages, meldpanel's desktop
-# entry and icons, and the documentation folder. Manual pages and the
-# changelog are installed compressed, as Debian has them, with no time stamp
-# in the gzip header so that two builds give the same bytes.
+# The files beside the programs on Linux, each in its package's install
+# component: manual pages, the documentation folders, the MIME type of
+# waypoint files, and meldpanel's desktop entry and icons. Manual pages and
+# the changelog are installed compressed, as Debian has them, with no time
+# stamp in the gzip header so that two builds give the same bytes.
 find_program(NAVMELD_GZIP gzip REQUIRED)
 
 # gzip -9n of SOURCE into the build folder; appends the result to OUT_VAR.
@@ -16,11 +17,14 @@ function(navmeld_gzip source name out_var)
 endfunction()
 
 set(generated "")
-foreach(program IN LISTS installed)
-  # The page names the version.
-  configure_file(man/${program}.1 man/${program}.1 @ONLY)
-  navmeld_gzip(${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 ${program}.1 generated)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(package IN LISTS built_packages)
+  foreach(program IN LISTS ${package}_installed)
+    # The page names the version.
+    configure_file(man/${program}.1 man/${program}.1 @ONLY)
+    navmeld_gzip(${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1 ${program}.1 generated)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT ${package})
+  endforeach()
 endforeach()
 
 # The changelog's newest entry names the version being built.
@@ -29,33 +33,41 @@ if(NOT newest MATCHES "^navmeld \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "package/changelog: the newest entry is not version ${PROJECT_VERSION}: ${newest}")
 endif()
 navmeld_gzip(${CMAKE_CURRENT_SOURCE_DIR}/changelog changelog generated)
-install(FILES copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The copyright file in Debian's machine-readable form, LICENSE's holder and
+# text in it: the permission notice and the disclaimer, the MIT licence that
+# Debian calls Expat.
+string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holders "${NAVMELD_COPYRIGHT}")
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(FIND "${license}" "Permission is hereby granted" start)
+string(SUBSTRING "${license}" ${start} -1 license_text)
+string(STRIP "${license_text}" license_text)
+string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REPLACE "\n" "\n " license_text " ${license_text}")
+configure_file(copyright.in copyright @ONLY)
+
+foreach(package IN LISTS built_packages)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
+endforeach()
+install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/navmeld/examples COMPONENT navmeld)
 # The type of waypoint files, for file managers' "Open with".
 install(FILES ${PROJECT_SOURCE_DIR}/frontend/navmeld-waypoints.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-        RENAME navmeld.xml)
+        RENAME navmeld.xml COMPONENT navmeld)
 
-set(icon_sizes "")
+# meldpanel in the desktop's menu, its icon in the hicolor theme: the SVG,
+# and PNGs rendered from it in the usual sizes.
+set(hicolor_sizes "")
 if(TARGET meldpanel)
-  set(frontend ${PROJECT_SOURCE_DIR}/frontend)
   set(hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-  install(FILES ${frontend}/meldpanel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${frontend}/meldpanel.svg DESTINATION ${hicolor}/scalable/apps)
-  find_program(NAVMELD_RSVG_CONVERT rsvg-convert)
-  if(NAVMELD_RSVG_CONVERT)
-    set(icon_sizes 16 22 24 32 48 64 128 256)
-    foreach(size IN LISTS icon_sizes)
-      set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/meldpanel.png)
-      add_custom_command(OUTPUT ${png}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
-        COMMAND ${NAVMELD_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${frontend}/meldpanel.svg
-        DEPENDS ${frontend}/meldpanel.svg
-        VERBATIM)
-      list(APPEND generated ${png})
-      install(FILES ${png} DESTINATION ${hicolor}/${size}x${size}/apps)
-    endforeach()
-  else()
-    navmeld_left_out("meldpanel's PNG icons" "rsvg-convert not found, install librsvg2-bin")
-  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/frontend/meldpanel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+          COMPONENT meldpanel)
+  install(FILES ${NAVMELD_ICON_SVG} DESTINATION ${hicolor}/scalable/apps COMPONENT meldpanel)
+  set(hicolor_sizes 16 22 24 32 48 64 128 256)
+  foreach(size IN LISTS hicolor_sizes)
+    navmeld_icon_png(${size} png)
+    list(APPEND generated ${png})
+    install(FILES ${png} DESTINATION ${hicolor}/${size}x${size}/apps RENAME meldpanel.png COMPONENT meldpanel)
+  endforeach()
 endif()
 add_custom_target(installed_files ALL DEPENDS ${generated})

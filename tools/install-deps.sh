@@ -8,6 +8,7 @@
 #   fuzz      fuzzing, the sanitizer build and the memcheck runs
 #   bench     the benchmark
 #   package   make the packages and test them
+#   dist      make the source archive
 set -eu
 
 [ $# -gt 0 ] || set -- build
@@ -15,14 +16,18 @@ packages=""
 for purpose in "$@"; do
   case $purpose in
   build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils" ;;
-  windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb" ;;
+  # icoutils: icotool makes meldpanel.ico, wrestool reads the programs' resources back.
+  windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb icoutils" ;;
   fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;
   bench) packages="$packages time libbenchmark-dev" ;;
-  # dpkg-shlibdeps for the package's dependencies; lintian and hardening-check
-  # (devscripts) to check it; debootstrap to install it into a clean Debian.
-  package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip" ;;
+  # dpkg-shlibdeps for the packages' dependencies; lintian and hardening-check
+  # (devscripts) to check them; debootstrap to install them into a clean
+  # Debian; a virtual display (xvfb) for meldpanel's window there, which
+  # xwininfo (x11-utils) finds.
+  package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils" ;;
+  dist) packages="$packages git" ;;
   *)
-    echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package)" >&2
+    echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package, dist)" >&2
     exit 2
     ;;
   esac

@@ -1,0 +1,26 @@
+# The resources that every Windows program carries: its version (FileVersion,
+# ProductVersion, ProductName, FileDescription, LegalCopyright), which
+# Explorer's Details tab shows, and its manifest, which asks to run with the
+# rights of the user who starts it (asInvoker).
+#
+# navmeld_windows_resources(TARGET DESCRIPTION [MANIFEST template])
+# adds them to the program TARGET, with DESCRIPTION as what it is; MANIFEST
+# names a manifest template of its own (windows/program.manifest.in when not
+# given). Outside Windows it does nothing.
+function(navmeld_windows_resources target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "MANIFEST" "")
+  if(NOT arg_MANIFEST)
+    set(arg_MANIFEST ${PROJECT_SOURCE_DIR}/windows/program.manifest.in)
+  endif()
+  set(program ${target})
+  string(REPLACE "." "," version_numbers ${NAVMELD_VERSION_FOUR})
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/resources)
+  set(manifest ${folder}/${program}.manifest)
+  configure_file(${arg_MANIFEST} ${manifest} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/windows/program.rc.in ${folder}/${program}.rc @ONLY)
+  target_sources(${target} PRIVATE ${folder}/${program}.rc)
+  set_source_files_properties(${folder}/${program}.rc PROPERTIES OBJECT_DEPENDS ${manifest})
+endfunction()

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "input_file.h"
 #include "link_warnings.h"
 #include "messages.h"
 #include "printable_text.h"
@@ -75,8 +74,7 @@ void addNotes(MergeView* view) {
                           " waypoints, " + std::to_string(kMaxWaypointsPerFile) + " at most");
   if (sources.size() != 2) return;
   // By identity: two names of one file (a link, "./", another case on Windows).
-  std::error_code error;
-  if (std::filesystem::equivalent(sources[0].path, sources[1].path, error)) {
+  if (isSameFile(sources[0].path, sources[1].path)) {
     view->notes.push_back("both names are one file: " + printablePath(sources[0].path) + " and " +
                           printablePath(sources[1].path) + "; navmeld would merge it with itself");
   } else if (sources[0].mapname != sources[1].mapname) {

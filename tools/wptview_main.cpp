@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "input_file.h"
 #include "merge_view.h"
 #include "output_file.h"
 #include "process_setup.h"
@@ -133,11 +132,8 @@ int parseArguments(int argc, char** argv, Options* options) {
     // Guards the waypoint files against a mistyped command line such as
     // "wptview -o first.wpt second.wpt", which would replace the first.
     if (!endsWithSvg(options->picture)) return usageError("the picture's name must end in .svg: " + options->picture);
-    for (const std::string& file : options->files) {
-      std::error_code error;
-      if (std::filesystem::equivalent(options->picture, file, error))
-        return usageError("the picture would replace " + file);
-    }
+    for (const std::string& file : options->files)
+      if (isSameFile(options->picture, file)) return usageError("the picture would replace " + file);
   }
   return -1;
 }

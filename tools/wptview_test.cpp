@@ -282,6 +282,20 @@ TEST_F(WptviewTest, MapNamesAndTheirNote) {
   }
 }
 
+// One file by two names is told by its identity, whatever letters the name
+// holds: as the note, and as a picture that would replace an input.
+TEST_F(WptviewTest, OneFileByTwoNamesOfAnyLetters) {
+  const std::string name = "Jos\xC3\xA9_for\xC3\xAAt.svg";  // "José_forêt.svg", a waypoint file all the same
+  put(name, smallFile());
+  ProgramRun twice = run({name, "./" + name});
+  ASSERT_EQ(twice.exitStatus, 0) << twice.errors;
+  EXPECT_NE(twice.output.find("\nnote: both names are one file: "), std::string::npos) << twice.output;
+  ProgramRun replace = run({name, "-o", "./" + name});
+  EXPECT_EQ(replace.exitStatus, 2);
+  EXPECT_NE(replace.errors.find("the picture would replace "), std::string::npos) << replace.errors;
+  EXPECT_EQ(readFileBytes(dir_.file(name)), encodeWpt(smallFile()));
+}
+
 // navmeld's merge of two full files, 1022 waypoints, reported alone with
 // the warnings navmeld printed; as one of two files it is refused, as navmeld
 // would refuse it.

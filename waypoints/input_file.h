@@ -33,3 +33,8 @@ bool stampOpenFile(FILE* file, FileStamp* stamp);
 
 // Moves to `offset` from the start of the file; 64-bit on every platform.
 bool seekFile(FILE* file, int64_t offset);
+
+// True when both names lead to one and the same regular file: the same
+// device and file number, so a link or another spelling of the name counts
+// and a copy does not. False when either is no regular file.
+bool isSameFile(const std::string& a, const std::string& b);

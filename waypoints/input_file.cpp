@@ -1,0 +1,13 @@
+// What both platforms share of reading files.
+#include "input_file.h"
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  FileStamp first, second;
+  FILE* x = openRegularFile(a.c_str(), &first);
+  if (!x) return false;
+  std::fclose(x);
+  FILE* y = openRegularFile(b.c_str(), &second);
+  if (!y) return false;
+  std::fclose(y);
+  return first.device == second.device && first.file == second.file;
+}

@@ -88,19 +88,22 @@ bool load(const Name& name, bool second) {
   return name.whole ? loadWaypointFile(name.text.c_str(), second) : refuseNameNotReadWhole(name.text.c_str());
 }
 
-bool merge(FILE* in) {
-  Name first, second;
-  if (!askForName(in, "Please enter the name of the first .wpt file to combine:", &first)) return false;
-  if (!load(first, false)) return false;
-  if (!askForName(in, "Please enter the name of the second .wpt file to combine:", &second)) return false;
-  // The result is written whether or not the second file could be loaded.
-  bool bothLoaded = load(second, true);
-
+// Names and describes the result of the files loaded and writes it: the
+// result is written whether or not the second file could be loaded.
+bool writeResult(bool bothLoaded) {
   std::string output = resultName(g_store.mapname);
   std::snprintf(g_store.description, sizeof g_store.description, "Combined waypoints for\n\n%s\n",
                 g_store.mapname);
   bool written = writeCombinedFile(output.c_str(), true);
   return bothLoaded && written;
+}
+
+bool merge(FILE* in) {
+  Name first, second;
+  if (!askForName(in, "Please enter the name of the first .wpt file to combine:", &first)) return false;
+  if (!load(first, false)) return false;
+  if (!askForName(in, "Please enter the name of the second .wpt file to combine:", &second)) return false;
+  return writeResult(load(second, true));
 }
 
 }  // namespace
@@ -110,5 +113,11 @@ int runConsoleMerge(FILE* in) {
   std::printf("Press any key to exit\n");
   std::fflush(stdout);
   waitForKeyPress();
+  return merged ? 0 : 1;
+}
+
+int runCommandMerge(const std::string& first, const std::string& second) {
+  bool merged = loadWaypointFile(first.c_str(), false) && writeResult(loadWaypointFile(second.c_str(), true));
+  std::fflush(stdout);
   return merged ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The console dialogue of navmeld: ask for two waypoint files, merge them
-// into one and write the result, then wait for a key press.
+// into one and write the result, then wait for a key press; and the same
+// merge as a command, of two files named on the command line.
 #pragma once
 
 #include <cstdio>
@@ -29,3 +30,7 @@ std::string resultName(const char* mapname);
 // Runs one merge with names from `in`. Returns the process exit status:
 // 0 when both files were loaded and the result was written, 1 otherwise.
 int runConsoleMerge(FILE* in);
+
+// The same merge of the two files named, as a command: the same messages
+// and result, without the prompts and the key wait. The same exit status.
+int runCommandMerge(const std::string& first, const std::string& second);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -122,6 +123,67 @@ TEST_F(NavmeldTest, MergesTwoFilesIntoTheCombinedFile) {
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(readFileBytes(dir_.file("dod_xcombined.wpt")), mergedBytes("dod_x"));
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"dod_x_allies.wpt", "dod_x_axis.wpt", "dod_xcombined.wpt"}));
+}
+
+// navmeld FIRST SECOND: the dialogue's merge, messages, result and exit
+// status, without its prompts and key wait.
+TEST_F(NavmeldTest, TwoNamesOnTheCommandLineRunTheSameMerge) {
+  put("dod_x_axis.wpt", axisFile("dod_x"));
+  put("dod_x_allies.wpt", alliesFile());
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string output;
+    const char* result;  // the bytes expected of dod_xcombined.wpt: "merged", "first", or none
+  };
+  const Case cases[] = {
+      {{"dod_x_axis.wpt", "dod_x_allies.wpt"}, 0,
+       "loading waypoint file: dod_x_axis.wpt\nloading waypoint file: dod_x_allies.wpt\nSaving dod_xcombined.wpt\n"
+       "WARNING: No paths leading to waypoint 2 !\nDone!\n",
+       "merged"},
+      {{"dod_x_axis.wpt", "missing.wpt"}, 1,
+       "loading waypoint file: dod_x_axis.wpt\nloading waypoint file: missing.wpt\ncould not load missing.wpt!\n"
+       "Saving dod_xcombined.wpt\nWARNING: No paths leading to waypoint 2 !\nDone!\n",
+       "first"},
+      {{"missing.wpt", "dod_x_allies.wpt"}, 1, "loading waypoint file: missing.wpt\ncould not load missing.wpt!\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    std::remove(dir_.file("dod_xcombined.wpt").c_str());
+    std::vector<std::string> command = kCommand;
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    ProgramRun r = runDetachedApart(command, dir_.path(), "not a name\n");
+    EXPECT_EQ(r.exitStatus, c.exitStatus);
+    EXPECT_EQ(r.output, lines(c.output));
+    EXPECT_EQ(r.errors, "");
+    const std::string result = std::string(c.result);
+    if (result.empty()) {
+      EXPECT_FALSE(fileExists(dir_.file("dod_xcombined.wpt")));
+    } else {
+      EXPECT_EQ(readFileBytes(dir_.file("dod_xcombined.wpt")),
+                result == "merged" ? mergedBytes("dod_x") : firstAloneBytes("dod_x"));
+    }
+  }
+}
+
+TEST_F(NavmeldTest, WrongCommandLineIsAUsageError) {
+  put("a.wpt", axisFile("m"));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"a.wpt"}, {"a.wpt", "a.wpt", "a.wpt"}, {"--bogus", "a.wpt", "a.wpt"}}) {
+    std::vector<std::string> command = kCommand;
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ProgramRun r = runDetachedApart(command, dir_.path(), "a.wpt\na.wpt\n");
+    EXPECT_EQ(r.exitStatus, 2) << arguments.size();
+    EXPECT_EQ(r.output, "");
+    EXPECT_NE(r.errors.find(lines("\nTry 'navmeld --help' for more information.\n")), std::string::npos) << r.errors;
+  }
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"a.wpt"});
+  std::vector<std::string> help = kCommand;
+  help.push_back("--help");
+  ProgramRun r = runDetachedApart(help, dir_.path(), "");
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.output.rfind(lines("Usage: navmeld\n"), 0), 0u) << r.output;
 }
 
 TEST_F(NavmeldTest, ExistingResultIsReplaced) {
@@ -444,6 +506,40 @@ pid_t startOnTerminal(const std::string& folder, const std::string& names, int* 
     _exit(127);
   }
   return pid;
+}
+
+TEST_F(NavmeldTest, CommandFormEndsWithoutAKeyOnATerminal) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir_.path().c_str()) != 0) _exit(127);
+    execl(NAVMELD_PATH, NAVMELD_PATH, "a.wpt", "b.wpt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GE(pid, 0);
+  std::string seen;
+  int status = 0;
+  pid_t done = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    char buffer[512];
+    if (poll(&p, 1, 20) > 0) {
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) seen.append(buffer, size_t(n));
+    }
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  ASSERT_EQ(done, pid) << "waited on its terminal: " << seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(seen.find("Press any key"), std::string::npos) << seen;
+  EXPECT_TRUE(fileExists(dir_.file("mcombined.wpt")));
 }
 
 TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {

@@ -12,6 +12,7 @@
 
 #include "input_file.h"
 #include "merge_view.h"
+#include "navmeld_version.h"
 #include "output_file.h"
 #include "process_setup.h"
 #include "waypoint_report.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const char kVersion[] = "wptview 1.0\n";
+const char kVersion[] = "wptview " NAVMELD_VERSION "\n" NAVMELD_LICENSE_LINE "\n";
 const char kUsage[] = "usage: wptview [-o PICTURE.svg [--z MIN:MAX]] FILE [SECOND]\n";
 const char kHelp[] =
     "Reports what a waypoint file (.wpt) holds, or, given two, what navmeld would\n"
@@ -27,12 +28,13 @@ const char kHelp[] =
     "indices shifted. No waypoint file is written. One file may be a merge\n"
     "that navmeld wrote, of up to 1022 waypoints.\n"
     "\n"
-    "  -o PICTURE.svg  also draw it: a top view of the waypoints, their links,\n"
+    "  -o PICTURE.svg, --output=PICTURE.svg\n"
+    "                  also draw it: a top view of the waypoints, their links,\n"
     "                  warnings and a tooltip on each waypoint\n"
     "  --z MIN:MAX     draw only the waypoints whose height (z) is from MIN to\n"
     "                  MAX, and the links between them: one floor of the map;\n"
     "                  either side may be left empty (\"--z 200:\", \"--z :-50\")\n"
-    "  --help          show this help\n"
+    "  -h, --help      show this help\n"
     "  --version       show the version\n"
     "\n"
     "The report goes to standard output, errors to standard error. Exit status:\n"
@@ -44,6 +46,16 @@ struct Options {
   std::string picture;  // empty: none
   HeightRange heights;
 };
+
+// Prints --help or --version: a failed write (a full disk, a closed pipe)
+// is an error, as for any program whose output is its result.
+int print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "wptview: cannot write to standard output\n");
+    return 1;
+  }
+  return 0;
+}
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "wptview: %s\n%sTry 'wptview --help'.\n", message.c_str(), kUsage);
@@ -91,17 +103,16 @@ int parseArguments(int argc, char** argv, Options* options) {
       options->files.push_back(arg);
     } else if (arg == "--") {
       optionsEnd = true;
-    } else if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
+    } else if (arg == "--help" || arg == "-h") {
+      return print(std::string(kUsage) + kHelp);
     } else if (arg == "--version") {
-      std::fputs(kVersion, stdout);
-      return 0;
-    } else if (arg.compare(0, 2, "-o") == 0) {
+      return print(kVersion);
+    } else if (arg.compare(0, 2, "-o") == 0 || arg == "--output" || arg.compare(0, 9, "--output=") == 0) {
       if (pictureGiven) return usageError("-o is given more than once");
-      if (arg.size() > 2) {
-        options->picture = arg.substr(2);
+      // -oNAME and --output=NAME carry the name; -o and --output are
+      // followed by it.
+      if (arg != "-o" && arg != "--output") {
+        options->picture = arg.substr(arg[1] == 'o' ? 2 : 9);
       } else if (k + 1 < argc) {
         options->picture = argv[++k];
       } else {

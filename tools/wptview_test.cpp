@@ -142,9 +142,35 @@ TEST_F(WptviewTest, HelpAndVersion) {
   EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg [--z MIN:MAX]] FILE [SECOND]\n"), 0), 0u);
   EXPECT_NE(help.output.find("Exit status"), std::string::npos);
   EXPECT_NE(help.output.find("--z MIN:MAX"), std::string::npos);
+  EXPECT_EQ(run({"-h"}).output, help.output);
+  // The version and the licence line; that it is the project's version is
+  // wptview_version_is_the_project_version's to check.
   ProgramRun version = run({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.output, lines("wptview 1.0\n"));
+  EXPECT_EQ(version.output.rfind("wptview ", 0), 0u) << version.output;
+  EXPECT_NE(version.output.find(lines("\nCopyright (c) ")), std::string::npos) << version.output;
+#ifndef WPTVIEW_WINE_RUN
+  // Written to a full disk, the help is an error.
+  ProgramRun full = runDetachedApart({"/bin/sh", "-c", std::string(WPTVIEW_PATH) + " --help >/dev/full"},
+                                     dir_.path(), "");
+  EXPECT_EQ(full.exitStatus, 1);
+  EXPECT_EQ(full.errors, "wptview: cannot write to standard output\n");
+#endif
+}
+
+TEST_F(WptviewTest, PictureNamedByEveryFormOfTheOption) {
+  put("a.wpt", smallFile());
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-o", "p1.svg", "a.wpt"},
+                                                    {"-op2.svg", "a.wpt"},
+                                                    {"--output=p3.svg", "a.wpt"},
+                                                    {"a.wpt", "--output", "p4.svg"}}) {
+    ProgramRun r = run(arguments);
+    EXPECT_EQ(r.exitStatus, 0) << r.errors;
+  }
+  for (const char* picture : {"p1.svg", "p2.svg", "p3.svg", "p4.svg"})
+    EXPECT_NE(readFileBytes(dir_.file(picture)).find("<svg"), std::string::npos) << picture;
+  EXPECT_EQ(run({"--output=", "a.wpt"}).exitStatus, 2);
+  EXPECT_EQ(run({"a.wpt", "--output"}).exitStatus, 2);
 }
 
 TEST_F(WptviewTest, RefusalsCarryTheLoadersMessage) {

@@ -1,0 +1,24 @@
+// navmeld's command line:
+//   navmeld                      the console dialogue: the two names from
+//                                standard input, then the key wait
+//   navmeld FIRST.wpt SECOND.wpt the same merge as a command: no prompts and
+//                                no key wait
+//   navmeld --help | --version
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct NavmeldArguments {
+  enum class Action { Dialogue, Merge, Help, Version, Usage };
+  Action action = Action::Dialogue;
+  std::string first, second;  // Merge: the two files
+  std::string error;          // Usage: what is wrong, one line
+};
+
+// Reads the arguments that follow the program's name.
+NavmeldArguments parseNavmeldArguments(const std::vector<std::string>& arguments);
+
+std::string navmeldHelpText();
+std::string navmeldVersionText();
+extern const char kNavmeldUsageHint[];  // "Try 'navmeld --help' for more information.\n"

@@ -37,18 +37,22 @@ endif()
 
 # navmeld_add_test(NAME name SOURCES file... [LIBRARIES target...]
 #                  [DEPENDS target...] [DEFINITIONS definition...]
-#                  [PLATFORMS linux|windows|wine...] [WINDOW])
+#                  [PLATFORMS linux|windows|wine...] [WINDOW] [QT])
 # makes the test program NAME from SOURCES, linked with LIBRARIES, the test
 # helpers and GoogleTest's main, on the PLATFORMS given (linux and windows by
 # default), after the targets in DEPENDS. A WINDOW test makes windows: under
 # Wine it runs on the virtual display, and alone on its input. PLATFORMS wine
-# stands alone: a Linux program that runs the Windows programs under Wine.
+# stands alone: a Linux program that runs the Windows programs under Wine. A
+# QT test is a Qt Test program of the Qt window, on Linux only: one CTest
+# test that runs it on Qt's offscreen platform, no display needed.
 function(navmeld_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WINDOW" "NAME" "SOURCES;LIBRARIES;DEPENDS;DEFINITIONS;PLATFORMS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WINDOW;QT" "NAME" "SOURCES;LIBRARIES;DEPENDS;DEFINITIONS;PLATFORMS")
   if(NOT NAVMELD_TEST_PROGRAMS)
     return()
   endif()
-  if(NOT arg_PLATFORMS)
+  if(arg_QT)
+    set(arg_PLATFORMS linux)
+  elseif(NOT arg_PLATFORMS)
     set(arg_PLATFORMS linux windows)
   endif()
   if(WIN32)
@@ -66,14 +70,22 @@ function(navmeld_add_test)
   endif()
 
   add_executable(${arg_NAME} ${arg_SOURCES})
-  target_link_libraries(${arg_NAME} PRIVATE navmeld_warnings ${arg_LIBRARIES} test_support GTest::gtest_main)
+  if(arg_QT)
+    target_link_libraries(${arg_NAME} PRIVATE navmeld_warnings ${arg_LIBRARIES} test_support Qt6::Test)
+  else()
+    target_link_libraries(${arg_NAME} PRIVATE navmeld_warnings ${arg_LIBRARIES} test_support GTest::gtest_main)
+  endif()
   if(arg_DEFINITIONS)
     target_compile_definitions(${arg_NAME} PRIVATE ${arg_DEFINITIONS})
   endif()
   if(arg_DEPENDS)
     add_dependencies(${arg_NAME} ${arg_DEPENDS})
   endif()
-  if(platform STREQUAL "wine")
+  if(arg_QT)
+    add_test(NAME ${arg_NAME} COMMAND ${arg_NAME})
+    set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
+    return()
+  elseif(platform STREQUAL "wine")
     add_dependencies(${arg_NAME} windows_programs)
     gtest_discover_tests(${arg_NAME} TEST_PREFIX wine. DISCOVERY_TIMEOUT 60
       PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)

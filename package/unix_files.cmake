@@ -52,7 +52,7 @@ foreach(package IN LISTS built_packages)
 endforeach()
 install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/navmeld/examples COMPONENT navmeld)
 # The type of waypoint files, for file managers' "Open with".
-install(FILES ${PROJECT_SOURCE_DIR}/frontend/navmeld-waypoints.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+install(FILES ${PROJECT_SOURCE_DIR}/frontend/qt/navmeld-waypoints.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME navmeld.xml COMPONENT navmeld)
 
 # meldpanel in the desktop's menu, its icon in the hicolor theme: the SVG,
@@ -60,7 +60,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/frontend/navmeld-waypoints.xml DESTINATION $
 set(hicolor_sizes "")
 if(TARGET meldpanel)
   set(hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-  install(FILES ${PROJECT_SOURCE_DIR}/frontend/meldpanel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  install(FILES ${PROJECT_SOURCE_DIR}/frontend/qt/meldpanel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           COMPONENT meldpanel)
   install(FILES ${NAVMELD_ICON_SVG} DESTINATION ${hicolor}/scalable/apps COMPONENT meldpanel)
   set(hicolor_sizes 16 22 24 32 48 64 128 256)

@@ -2,16 +2,15 @@
 // for the file list, what stands at a name, entering a folder, opening a
 // file to read its header. The system calls are per platform
 // (folder_files_posix.cpp, folder_files_win32.cpp: wide characters there),
-// the matching and sorting shared (folder_files.cpp, behind
-// listMatchingFiles in meldpanel_core.h). Names are meldpanel's text
-// (meldpanel_core.h).
+// the matching and sorting shared (folder_files.cpp). Names are meldpanel's
+// text (main_window_core.h).
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "meldpanel_core.h"
+#include "launcher.h"
 
 // The names of the plain files (and links to plain files) in `folder`, in
 // no order; folders, devices, FIFOs, sockets and broken links are left out.
@@ -42,6 +41,13 @@ FILE* openPlainFile(const std::string& name);
 // True when both names lead to one and the same file (the same device and
 // file number, not the same spelling).
 bool sameFile(const std::string& a, const std::string& b);
+
+// The file names of `folder` that a list box shows for `pattern`: plain files
+// (links to plain files included), matched by the wildcards '*' and '?'
+// without regard to ASCII case, sorted by name without regard to case. False
+// with the reason in *error when the folder cannot be read.
+bool listMatchingFiles(const std::string& folder, const std::string& pattern, std::vector<std::string>* names,
+                       std::string* error);
 
 // Wildcard match of a whole name: '*' any run of characters, '?' any one
 // character, letters A-Z matched without regard to case.

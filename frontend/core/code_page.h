@@ -1,7 +1,7 @@
 // The system's 8-bit code page, in which navmeld reads the names it is given
 // and prints its messages: the ANSI code page on Windows; on POSIX systems
 // the bytes of names as they are (UTF-8 in practice). meldpanel's own text is
-// UTF-8 on Windows and those same bytes on POSIX (meldpanel_core.h), so on
+// UTF-8 on Windows and those same bytes on POSIX (main_window_core.h), so on
 // POSIX every conversion here keeps the bytes as they are.
 // code_page_posix.cpp, code_page_win32.cpp.
 #pragma once

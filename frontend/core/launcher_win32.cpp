@@ -1,11 +1,11 @@
-// The script launcher on Windows: the program runs on a new console of its
-// own that has no window. What it prints to standard output and standard
+// The launcher's Windows half: the program runs on a new console of its own
+// that has no window. What it prints to standard output and standard
 // error comes through a pipe, which a thread of the session drains into a
 // buffer; keys are written into the console's input buffer as key events,
 // so they reach that console alone, whatever window has the focus. Typing
 // and ending a session never make the caller (the window's thread) wait:
 // what waits runs on threads of the session.
-#include "script_launcher.h"
+#include "launcher.h"
 
 #include <windows.h>
 
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "script_file.h"
 #include "wide_text_win32.h"
 
 const char kExecutableSuffix[] = ".exe";
@@ -27,7 +28,11 @@ bool isProgramFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
-struct ScriptSession {
+namespace {
+
+// What the session and its threads share; the last of them to let go frees
+// it.
+struct SessionState {
   PROCESS_INFORMATION process = {};
   HANDLE output = nullptr;     // read end of the program's standard output
   HANDLE readable = nullptr;   // manual-reset event: output waiting, or closed
@@ -35,16 +40,11 @@ struct ScriptSession {
   CRITICAL_SECTION lock;       // guards pending, closed, keysToType and typing
   std::string pending;
   bool closed = false;
-  bool ended = false;
-  int exitStatus = -1;
   std::string keysToType;      // keys the typing thread has still to type
   bool typing = false;         // the typing thread runs
-  // The caller's, and the typing thread's while it runs: the last to let go
-  // frees the session.
+  // The session's, and the typing thread's while it runs.
   LONG references = 1;
 };
-
-namespace {
 
 // A process has one console at most: one thread at a time attaches to a
 // program's console to type into it.
@@ -59,7 +59,7 @@ std::string reason(DWORD error) {
 }
 
 DWORD WINAPI drainOutput(void* argument) {
-  ScriptSession* session = static_cast<ScriptSession*>(argument);
+  SessionState* session = static_cast<SessionState*>(argument);
   char buffer[4096];
   DWORD n;
   // Ends when every holder of the pipe's write end, the program last, has
@@ -115,7 +115,7 @@ BOOL startProgram(const std::string& program, HANDLE input, HANDLE output, PROCE
 // console of its own to lose (meldpanel is a windowed program), and its
 // standard handles are no console handles, so they stay as they are.
 template <typename Work>
-bool withProgramConsole(const ScriptSession* session, Work work, std::string* error) {
+bool withProgramConsole(const SessionState* session, Work work, std::string* error) {
   FreeConsole();
   DWORD lastError = 0;
   // Right after the start the console may not be there yet.
@@ -150,7 +150,7 @@ void keyEvents(char key, INPUT_RECORD events[2]) {
 
 // Lets go of the caller's or a thread's hold on the session; the last frees
 // it.
-void release(ScriptSession* session) {
+void release(SessionState* session) {
   if (InterlockedDecrement(&session->references) > 0) return;
   if (session->readable) CloseHandle(session->readable);
   CloseHandle(session->output);
@@ -162,7 +162,7 @@ void release(ScriptSession* session) {
 
 // Shows a line of meldpanel's own in the console's output, as the program's
 // output comes: a failure to type, found on the typing thread.
-void addToOutput(ScriptSession* session, const std::string& note) {
+void addToOutput(SessionState* session, const std::string& note) {
   EnterCriticalSection(&session->lock);
   session->pending += "\r\n[" + note + "]\r\n";
   SetEvent(session->readable);
@@ -193,8 +193,8 @@ bool writeKeys(const std::string& keys, std::string* error) {
 
 // The typing thread: types the keys given so far, and those given while it
 // typed, then ends.
-DWORD WINAPI typeKeys(void* argument) {
-  ScriptSession* session = static_cast<ScriptSession*>(argument);
+DWORD WINAPI typeQueuedKeys(void* argument) {
+  SessionState* session = static_cast<SessionState*>(argument);
   for (;;) {
     EnterCriticalSection(&session->lock);
     std::string keys;
@@ -215,7 +215,7 @@ DWORD WINAPI typeKeys(void* argument) {
 // The end of a session, once its program is told to end: waits for it and
 // for the thread that drains its output.
 DWORD WINAPI finishSession(void* argument) {
-  ScriptSession* session = static_cast<ScriptSession*>(argument);
+  SessionState* session = static_cast<SessionState*>(argument);
   WaitForSingleObject(session->process.hProcess, INFINITE);
   if (session->reader) {
     // The pipe reports its end once the program is gone; a child of the
@@ -267,10 +267,93 @@ HANDLE openInput(const ScriptCommand& command, const std::string& expectedInput,
   return input;
 }
 
+class ProcessSession : public ConsoleSession {
+ public:
+  explicit ProcessSession(SessionState* state) : state_(state) {}
+
+  ~ProcessSession() override {
+    // Ending the program is at once; waiting for its end and for the
+    // session's threads is a thread's of its own.
+    int status;
+    if (!ended(&status)) TerminateProcess(state_->process.hProcess, 1);
+    HANDLE finisher = CreateThread(nullptr, 0, finishSession, state_, 0, nullptr);
+    if (finisher)
+      CloseHandle(finisher);
+    else
+      finishSession(state_);
+  }
+
+  bool typeKeys(const std::string& keys, std::string* error) override {
+    int status;
+    if (ended(&status)) {
+      *error = "cannot type into the program's console: the program has ended";
+      return false;
+    }
+    // Right after the start the console may not be there yet: a thread of
+    // the session types the keys, in order, once it is.
+    EnterCriticalSection(&state_->lock);
+    state_->keysToType += keys;
+    const bool startTyping = !state_->typing;
+    if (startTyping) {
+      state_->typing = true;
+      InterlockedIncrement(&state_->references);
+    }
+    LeaveCriticalSection(&state_->lock);
+    if (!startTyping) return true;
+    HANDLE typist = CreateThread(nullptr, 0, typeQueuedKeys, state_, 0, nullptr);
+    if (!typist) {
+      *error = "cannot type into the program's console: " + reason(GetLastError());
+      EnterCriticalSection(&state_->lock);
+      state_->keysToType.clear();
+      state_->typing = false;
+      LeaveCriticalSection(&state_->lock);
+      release(state_);
+      return false;
+    }
+    CloseHandle(typist);
+    return true;
+  }
+
+  intptr_t waitHandle() const override { return reinterpret_cast<intptr_t>(state_->readable); }
+
+  long readOutput(char* buffer, size_t size) override {
+    EnterCriticalSection(&state_->lock);
+    long n = 0;
+    if (!state_->pending.empty()) {
+      size_t count = state_->pending.size() < size ? state_->pending.size() : size;
+      std::memcpy(buffer, state_->pending.data(), count);
+      state_->pending.erase(0, count);
+      n = long(count);
+    } else if (state_->closed) {
+      n = -1;
+    }
+    // Stays signalled while there is something to read or to learn.
+    if (state_->pending.empty() && !state_->closed) ResetEvent(state_->readable);
+    LeaveCriticalSection(&state_->lock);
+    return n;
+  }
+
+  bool ended(int* exitStatus) override {
+    if (!ended_) {
+      if (WaitForSingleObject(state_->process.hProcess, 0) != WAIT_OBJECT_0) return false;
+      DWORD code;
+      ended_ = true;
+      exitStatus_ = GetExitCodeProcess(state_->process.hProcess, &code) ? int(code) : -1;
+    }
+    *exitStatus = exitStatus_;
+    return true;
+  }
+
+ private:
+  SessionState* state_;
+  bool ended_ = false;
+  int exitStatus_ = -1;
+};
+
 }  // namespace
 
-ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder,
-                           const std::string& expectedInput, std::string* error) {
+std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const std::string& programFolder,
+                                            const std::string& expectedInput, std::string* error) {
   ScriptCommand command;
   std::string program;
   if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
@@ -286,99 +369,26 @@ ScriptSession* startScript(const std::string& scriptPath, const std::string& pro
   }
   SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
 
-  ScriptSession* session = new ScriptSession;
-  BOOL started = startProgram(program, input, outputWrite, &session->process);
+  auto* state = new SessionState;
+  BOOL started = startProgram(program, input, outputWrite, &state->process);
   DWORD startError = GetLastError();
   CloseHandle(input);
   CloseHandle(outputWrite);  // the program holds the only write end now
   if (!started) {
     *error = "cannot start " + program + ": " + reason(startError);
     CloseHandle(outputRead);
-    delete session;
+    delete state;
     return nullptr;
   }
 
-  InitializeCriticalSection(&session->lock);
-  session->output = outputRead;
-  session->readable = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  session->reader = session->readable ? CreateThread(nullptr, 0, drainOutput, session, 0, nullptr) : nullptr;
-  if (!session->reader) {
+  InitializeCriticalSection(&state->lock);
+  state->output = outputRead;
+  state->readable = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  auto session = std::make_unique<ProcessSession>(state);
+  state->reader = state->readable ? CreateThread(nullptr, 0, drainOutput, state, 0, nullptr) : nullptr;
+  if (!state->reader) {
     *error = "cannot start " + program + ": " + reason(GetLastError());
-    endScriptSession(session);
-    return nullptr;
+    return nullptr;  // the session's end terminates the program
   }
   return session;
-}
-
-bool typeIntoConsole(ScriptSession* session, const std::string& keys, std::string* error) {
-  int status;
-  if (programEnded(session, &status)) {
-    *error = "cannot type into the program's console: the program has ended";
-    return false;
-  }
-  // Right after the start the console may not be there yet: a thread of the
-  // session types the keys, in order, once it is.
-  EnterCriticalSection(&session->lock);
-  session->keysToType += keys;
-  const bool startTyping = !session->typing;
-  if (startTyping) {
-    session->typing = true;
-    InterlockedIncrement(&session->references);
-  }
-  LeaveCriticalSection(&session->lock);
-  if (!startTyping) return true;
-  HANDLE typist = CreateThread(nullptr, 0, typeKeys, session, 0, nullptr);
-  if (!typist) {
-    *error = "cannot type into the program's console: " + reason(GetLastError());
-    EnterCriticalSection(&session->lock);
-    session->keysToType.clear();
-    session->typing = false;
-    LeaveCriticalSection(&session->lock);
-    release(session);
-    return false;
-  }
-  CloseHandle(typist);
-  return true;
-}
-
-intptr_t consoleWaitHandle(const ScriptSession* session) { return reinterpret_cast<intptr_t>(session->readable); }
-
-long readConsoleOutput(ScriptSession* session, char* buffer, size_t size) {
-  EnterCriticalSection(&session->lock);
-  long n = 0;
-  if (!session->pending.empty()) {
-    size_t count = session->pending.size() < size ? session->pending.size() : size;
-    std::memcpy(buffer, session->pending.data(), count);
-    session->pending.erase(0, count);
-    n = long(count);
-  } else if (session->closed) {
-    n = -1;
-  }
-  // Stays signalled while there is something to read or to learn.
-  if (session->pending.empty() && !session->closed) ResetEvent(session->readable);
-  LeaveCriticalSection(&session->lock);
-  return n;
-}
-
-bool programEnded(ScriptSession* session, int* exitStatus) {
-  if (!session->ended) {
-    if (WaitForSingleObject(session->process.hProcess, 0) != WAIT_OBJECT_0) return false;
-    DWORD code;
-    session->ended = true;
-    session->exitStatus = GetExitCodeProcess(session->process.hProcess, &code) ? int(code) : -1;
-  }
-  *exitStatus = session->exitStatus;
-  return true;
-}
-
-void endScriptSession(ScriptSession* session) {
-  // Ending the program is at once; waiting for its end and for the
-  // session's threads is a thread's of its own.
-  int status;
-  if (!programEnded(session, &status)) TerminateProcess(session->process.hProcess, 1);
-  HANDLE finisher = CreateThread(nullptr, 0, finishSession, session, 0, nullptr);
-  if (finisher)
-    CloseHandle(finisher);
-  else
-    finishSession(session);
 }

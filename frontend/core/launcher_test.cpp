@@ -14,7 +14,8 @@
 #include <thread>
 
 #include "combine_files.h"
-#include "script_launcher.h"
+#include "launcher.h"
+#include "script_file.h"
 #include "test_support.h"
 #include "wpt_builder.h"
 
@@ -131,25 +132,25 @@ class Programs : public ::testing::Test {
   void TearDown() override { ASSERT_EQ(chdir(saved_.c_str()), 0); }
 
   // Everything the console shows until it closes, within a generous bound.
-  static std::string readAll(ScriptSession* session) {
+  static std::string readAll(ConsoleSession* session) {
     std::string text;
     char buffer[512];
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-      long n = readConsoleOutput(session, buffer, sizeof buffer);
+      long n = session->readOutput(buffer, sizeof buffer);
       if (n < 0) break;
       if (n > 0) {
         text.append(buffer, size_t(n));
         continue;
       }
-      pollfd p = {int(consoleWaitHandle(session)), POLLIN, 0};
+      pollfd p = {int(session->waitHandle()), POLLIN, 0};
       poll(&p, 1, 100);
     }
     return text;
   }
-  static int waitForEnd(ScriptSession* session) {
+  static int waitForEnd(ConsoleSession* session) {
     int status = -2;
-    for (int i = 0; i < 3000 && !programEnded(session, &status); ++i)
+    for (int i = 0; i < 3000 && !session->ended(&status); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return status;
   }
@@ -266,12 +267,12 @@ TEST_F(Programs, RunsWithInputFromTheFileOnAConsoleOfItsOwn) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), "navmeld.exe < names.txt\r\n"));
   ASSERT_TRUE(writeBytes(work_.file("names.txt"), "dod_axis.wpt\n"));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), "dod_axis.wpt\n", &error);
+  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), "dod_axis.wpt\n", &error);
   ASSERT_NE(session, nullptr) << error;
-  std::string text = readAll(session);
+  std::string text = readAll(session.get());
   EXPECT_EQ(text, "first=dod_axis.wpt\r\n" + work_.path() + "\r\nstdin-is-no-tty\r\nstdout-is-tty\r\nhas-console\r\n");
-  EXPECT_EQ(waitForEnd(session), 3);
-  endScriptSession(session);
+  EXPECT_EQ(waitForEnd(session.get()), 3);
+  session.reset();
 }
 
 TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
@@ -288,13 +289,13 @@ TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   std::string folder = navmeld.substr(0, navmeld.rfind('/'));
 
   std::string error;
-  ScriptSession* session = startScript("runme.bat", folder, inputFileText("k_axis.wpt", "k_allies.wpt"), &error);
+  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", folder, inputFileText("k_axis.wpt", "k_allies.wpt"), &error);
   ASSERT_NE(session, nullptr) << error;
   // Until a key comes, navmeld waits on its console.
   std::string text;
   char buffer[512];
   for (int i = 0; i < 300 && text.find("Press any key to exit") == std::string::npos; ++i) {
-    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    long n = session->readOutput(buffer, sizeof buffer);
     ASSERT_GE(n, 0) << text;
     if (n > 0) text.append(buffer, size_t(n));
     else std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -302,13 +303,13 @@ TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   ASSERT_NE(text.find("Press any key to exit\r\n"), std::string::npos) << text;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   int status;
-  EXPECT_FALSE(programEnded(session, &status));
+  EXPECT_FALSE(session->ended(&status));
 
-  ASSERT_TRUE(typeIntoConsole(session, "\r", &error)) << error;
-  EXPECT_EQ(readAll(session), "");
-  EXPECT_EQ(waitForEnd(session), 0);
+  ASSERT_TRUE(session->typeKeys("\r", &error)) << error;
+  EXPECT_EQ(readAll(session.get()), "");
+  EXPECT_EQ(waitForEnd(session.get()), 0);
   EXPECT_TRUE(fileExists(work_.file("dod_kcombined.wpt")));
-  endScriptSession(session);
+  session.reset();
 }
 
 TEST_F(Programs, InputChangedBeforeTheStartIsRefused) {
@@ -335,13 +336,13 @@ TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
   const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), written, &error);
+  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), written, &error);
   ASSERT_NE(session, nullptr) << error;
   ASSERT_TRUE(writeBytes(work_.file("other.txt"), inputFileText("b_axis.wpt", "b_allies.wpt")));
   ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
-  EXPECT_EQ(readAll(session), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
-  EXPECT_EQ(waitForEnd(session), 0);
-  endScriptSession(session);
+  EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
+  EXPECT_EQ(waitForEnd(session.get()), 0);
+  session.reset();
 }
 
 TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
@@ -349,19 +350,19 @@ TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), "x", &error);
+  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), "x", &error);
   ASSERT_NE(session, nullptr) << error;
   std::string text;
   char buffer[64];
   while (text.find('\n') == std::string::npos) {
-    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    long n = session->readOutput(buffer, sizeof buffer);
     ASSERT_GE(n, 0);
     text.append(buffer, size_t(n));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   pid_t pid = std::stoi(text);
   ASSERT_EQ(kill(pid, 0), 0);
-  endScriptSession(session);
+  session.reset();
   // Gone, and collected: a process left unreaped would still take signals.
   EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
 }
@@ -374,18 +375,18 @@ TEST_F(Programs, EndingTheSessionDoesNotWaitForAProgramThatStays) {
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
   std::string error;
-  ScriptSession* session = startScript("runme.bat", programs_.path(), "x", &error);
+  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), "x", &error);
   ASSERT_NE(session, nullptr) << error;
   std::string text;
   char buffer[64];
   while (text.find('\n') == std::string::npos) {
-    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    long n = session->readOutput(buffer, sizeof buffer);
     ASSERT_GE(n, 0);
     text.append(buffer, size_t(n));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   pid_t pid = std::stoi(text);
-  endScriptSession(session);
+  session.reset();
   EXPECT_EQ(kill(pid, 0), 0) << "still there when the call returned";
   EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
 }

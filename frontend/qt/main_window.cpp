@@ -72,7 +72,7 @@ QString plainToolTip(const QString& text) {
 
 MainWindow::MainWindow(const QString& startTarget, QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("navmeld GUI v1.0"));
-  // Each size rendered from meldpanel.svg, built in (frontend/CMakeLists.txt).
+  // Each size rendered from meldpanel.svg, built in (qt/CMakeLists.txt).
   QIcon icon;
   for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
   setWindowIcon(icon);

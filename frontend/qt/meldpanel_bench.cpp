@@ -17,7 +17,8 @@
 
 #include "file_list_box.h"
 #include "main_window.h"
-#include "meldpanel_core.h"
+#include "folder_files.h"
+#include "main_window_core.h"
 #include "test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // meldpanel's window on Windows, in the Win32 API: the frames, the two
 // options, Combine, the file list, the seven status labels and the Folder
 // button, laid out in twips and scaled with the system's DPI. It is a view
-// of MeldpanelCore (meldpanel_core.h): its window procedure turns the
+// of MeldpanelCore (main_window_core.h): its window procedure turns the
 // controls' events into the core's handlers, and the core changes the
 // controls through the view. It talks to Windows in wide characters, so
 // that folders and files named in any language show and open.

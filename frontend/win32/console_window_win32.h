@@ -2,7 +2,7 @@
 // control that shows what the started navmeld prints and the end line, its
 // long lines wrapped, opened minimized, and left open after the program
 // ends. It is the view of
-// one ConsoleCore (meldpanel_core.h); closing it ends the session.
+// one ConsoleCore (console_core.h); closing it ends the session.
 #pragma once
 
 #include <windows.h>

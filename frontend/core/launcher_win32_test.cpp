@@ -11,7 +11,8 @@
 #include <string>
 
 #include "combine_files.h"
-#include "script_launcher.h"
+#include "launcher.h"
+#include "script_file.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
 #include "wpt_builder.h"
@@ -20,42 +21,42 @@ namespace {
 
 const DWORD kPatienceMs = 20000;
 
-// A session that ends when the test leaves, however it leaves.
-using Session = std::unique_ptr<ScriptSession, void (*)(ScriptSession*)>;
+// A session ends when the test leaves, however it leaves.
+using Session = std::unique_ptr<ConsoleSession>;
 
 // What the hand-off writes for the pair of the tests' working folder.
 const std::string kInput = inputFileText("k_axis.wpt", "k_allies.wpt");
 
 Session start(const std::string& folder, std::string* error) {
-  return Session(startScript(kScriptFileName, folder, kInput, error), endScriptSession);
+  return startScript(kScriptFileName, folder, kInput, error);
 }
 
 // Reads output through the wait handle until `text` has appeared, the
 // console has closed or time is up; appends what it read to *seen. False
 // when `text` did not appear.
-bool readUntil(ScriptSession* session, const std::string& text, std::string* seen) {
-  HANDLE readable = reinterpret_cast<HANDLE>(consoleWaitHandle(session));
+bool readUntil(ConsoleSession* session, const std::string& text, std::string* seen) {
+  HANDLE readable = reinterpret_cast<HANDLE>(session->waitHandle());
   DWORD start = GetTickCount();
   while (text.empty() || seen->find(text) == std::string::npos) {
     if (GetTickCount() - start > kPatienceMs) return false;
     if (WaitForSingleObject(readable, 100) != WAIT_OBJECT_0) continue;
     char buffer[256];
-    long n = readConsoleOutput(session, buffer, sizeof buffer);
+    long n = session->readOutput(buffer, sizeof buffer);
     if (n < 0) return text.empty();
     seen->append(buffer, size_t(n));
   }
   return true;
 }
 
-std::string readToEnd(ScriptSession* session) {
+std::string readToEnd(ConsoleSession* session) {
   std::string seen;
   readUntil(session, "", &seen);
   return seen;
 }
 
-int waitForEnd(ScriptSession* session) {
+int waitForEnd(ConsoleSession* session) {
   int status = -1;
-  for (DWORD waited = 0; waited < kPatienceMs && !programEnded(session, &status); waited += 20) Sleep(20);
+  for (DWORD waited = 0; waited < kPatienceMs && !session->ended(&status); waited += 20) Sleep(20);
   return status;
 }
 
@@ -98,13 +99,13 @@ TEST_F(Launcher, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   EXPECT_EQ(text, kOutput);
   Sleep(200);
   int status;
-  EXPECT_FALSE(programEnded(session.get(), &status)) << "ended without a key";
+  EXPECT_FALSE(session->ended(&status)) << "ended without a key";
 
-  ASSERT_TRUE(typeIntoConsole(session.get(), "\r", &error)) << error;
+  ASSERT_TRUE(session->typeKeys("\r", &error)) << error;
   EXPECT_EQ(readToEnd(session.get()), "");
   EXPECT_EQ(waitForEnd(session.get()), 0);
   EXPECT_TRUE(fileExists("dod_kcombined.wpt"));
-  EXPECT_FALSE(typeIntoConsole(session.get(), "\r", &error));
+  EXPECT_FALSE(session->typeKeys("\r", &error));
   EXPECT_EQ(error, "cannot type into the program's console: the program has ended");
 }
 
@@ -113,7 +114,7 @@ TEST_F(Launcher, EnterKeysTypedRightAfterTheStartEndTheProgram) {
   std::string error;
   Session session = start(testProgramFolder(), &error);
   ASSERT_NE(session, nullptr) << error;
-  ASSERT_TRUE(typeIntoConsole(session.get(), "\r\r\r", &error)) << error;
+  ASSERT_TRUE(session->typeKeys("\r\r\r", &error)) << error;
   EXPECT_EQ(readToEnd(session.get()), kOutput);
   EXPECT_EQ(waitForEnd(session.get()), 0);
 }
@@ -125,7 +126,7 @@ TEST_F(Launcher, RefusalsStartNothing) {
   } cases[] = {
       {"navmeld.exe < missing.txt\r\n", "cannot open missing.txt for navmeld.exe: "},
       // Whatever else the program folder holds (this test itself, here).
-      {"script_launcher_win32_tests.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
+      {"launcher_win32_tests.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
       {"navmeld.exe < NUL\r\n", "cannot open NUL for navmeld.exe: it is not a regular file"},
       {"navmeld.exe < input.txt & del k_axis.wpt\r\n", "runme.bat is refused: "},
   };
@@ -166,7 +167,7 @@ TEST_F(Launcher, ProgramFolderNamedInAnyLanguage) {
     std::string error;
     Session session = start(folder, &error);
     ASSERT_NE(session, nullptr) << error;
-    ASSERT_TRUE(typeIntoConsole(session.get(), "\r\r\r", &error)) << error;
+    ASSERT_TRUE(session->typeKeys("\r\r\r", &error)) << error;
     EXPECT_EQ(readToEnd(session.get()), kOutput);
     EXPECT_EQ(waitForEnd(session.get()), 0);
     EXPECT_TRUE(fileExists("dod_kcombined.wpt"));

@@ -1,6 +1,4 @@
-// The platform-neutral half of the script launcher: reading the script line
-// and finding its program in the program's own folder.
-#include "script_launcher.h"
+#include "script_file.h"
 
 #include <cerrno>
 #include <cstdio>

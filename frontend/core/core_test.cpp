@@ -26,7 +26,7 @@
 #include "command_line.h"
 #include "console_placement.h"
 #include "folder_files.h"
-#include "meldpanel_core.h"
+#include "main_window_core.h"
 #include "test_support.h"
 
 namespace {

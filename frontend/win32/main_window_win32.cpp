@@ -9,7 +9,7 @@
 
 #include "console_window_win32.h"
 #include "folder_files.h"
-#include "meldpanel_core.h"
+#include "main_window_core.h"
 #include "meldpanel_resources.h"
 #include "message_loop_win32.h"
 #include "wide_text_win32.h"

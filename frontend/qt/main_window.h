@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "meldpanel_core.h"
+#include "main_window_core.h"
 
 class FileListBox;
 class QFileSystemWatcher;

@@ -1,13 +1,10 @@
-#include "meldpanel_core.h"
+#include "main_window_core.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "code_page.h"
 #include "combine_files.h"
 #include "folder_files.h"
-#include "script_launcher.h"
-#include "waypoint_header.h"
 
 namespace {
 
@@ -33,127 +30,7 @@ std::string shown(const std::string& name) {
   return line;
 }
 
-// --- The real launcher ---------------------------------------------------
-
-class RealSession : public ConsoleSession {
- public:
-  explicit RealSession(ScriptSession* session) : session_(session) {}
-  ~RealSession() override { endScriptSession(session_); }
-  bool typeKeys(const std::string& keys, std::string* error) override {
-    return typeIntoConsole(session_, keys, error);
-  }
-  intptr_t waitHandle() const override { return consoleWaitHandle(session_); }
-  long readOutput(char* buffer, size_t size) override { return readConsoleOutput(session_, buffer, size); }
-  bool ended(int* exitStatus) override { return programEnded(session_, exitStatus); }
-
- private:
-  ScriptSession* session_;
-};
-
-class RealLauncher : public Launcher {
- public:
-  explicit RealLauncher(std::string programFolder) : programFolder_(std::move(programFolder)) {}
-  PathKind kindOf(const std::string& path) override { return kindOfPath(path); }
-  bool enterFolder(const std::string& folder, std::string* entered, std::string* error) override {
-    return ::enterFolder(folder, entered, error);
-  }
-  bool isPlainFile(const std::string& name) override { return isPlainFileName(name); }
-  bool readMapName(const std::string& name, std::string* mapname) override {
-    FILE* file = openPlainFile(name);
-    if (!file) return false;
-    WaypointHeader header;
-    const bool read = readWaypointHeader(file, &header);
-    std::fclose(file);
-    if (read) *mapname = header.mapname;
-    return read;
-  }
-  bool sameFile(const std::string& a, const std::string& b) override { return ::sameFile(a, b); }
-  bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {
-    return writeFileBytes(name, bytes, error);
-  }
-  std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, const std::string& inputBytes,
-                                              std::string* error) override {
-    ScriptSession* session = ::startScript(scriptName, programFolder_, inputBytes, error);
-    if (!session) return nullptr;
-    return std::make_unique<RealSession>(session);
-  }
-
- private:
-  std::string programFolder_;
-};
-
 }  // namespace
-
-std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder) {
-  return std::make_unique<RealLauncher>(programFolder);
-}
-
-// --- Console windows -----------------------------------------------------
-
-ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner)
-    : session_(std::move(session)), title_(std::move(title)), owner_(owner) {}
-
-ConsoleCore::~ConsoleCore() = default;
-
-void ConsoleCore::show(const std::string& text) {
-  if (text.empty()) return;
-  transcript_ += text;
-  if (view_) view_->appendText(text);
-}
-
-ConsoleCore::State ConsoleCore::consoleReadable() {
-  if (closed_) return checkEnd() ? State::Ended : State::Closed;
-  char buffer[4096];
-  long n;
-  while ((n = session_->readOutput(buffer, sizeof buffer)) > 0) show(decodeConsoleBytes(&pending_, buffer, size_t(n)));
-  if (n == 0) return State::Running;
-  // Closed: a character cut short for good is shown as the bytes it has.
-  closed_ = true;
-  show(fromCodePage(pending_));
-  pending_.clear();
-  return checkEnd() ? State::Ended : State::Closed;
-}
-
-bool ConsoleCore::checkEnd() {
-  if (ended_) return true;
-  // The end line goes below everything the program printed.
-  if (!closed_) return false;
-  int status = -1;
-  if (!session_->ended(&status)) return false;
-  ended_ = true;
-  exitStatus_ = status;
-  addNote(status >= 0 ? "The program has ended, exit status " + std::to_string(status) + "."
-                      : std::string("The program has ended."));
-  if (owner_) owner_->programEnded(this, status);
-  return true;
-}
-
-void ConsoleCore::addNote(const std::string& note) { show("\n[" + note + "]\n"); }
-
-bool ConsoleCore::resultWritten() const {
-  // navmeld's writer prints "Done!" once the result is in place, after
-  // "Saving NAME"; a failed write prints an error instead.
-  const std::string key = "\nSaving ";
-  const size_t saving = ("\n" + transcript_).rfind(key);
-  return saving != std::string::npos && transcript_.find("\nDone!\n", saving) != std::string::npos;
-}
-
-std::string ConsoleCore::savedName() const {
-  // navmeld's writer prints "Saving NAME\n" before it writes the result.
-  const std::string key = "Saving ";
-  std::string name;
-  size_t start = 0;
-  while (start < transcript_.size()) {
-    size_t end = transcript_.find('\n', start);
-    if (end == std::string::npos) end = transcript_.size();
-    if (transcript_.compare(start, key.size(), key) == 0 && end > start + key.size())
-      name = transcript_.substr(start + key.size(), end - start - key.size());
-    start = end + 1;
-  }
-  return name;
-}
-
-// --- The main window -----------------------------------------------------
 
 MeldpanelCore::MeldpanelCore(MeldpanelView* view, Launcher* launcher, std::string folder)
     : view_(view), launcher_(launcher), folder_(std::move(folder)) {}
@@ -387,17 +264,4 @@ void MeldpanelCore::combineFailed(const std::string& statusLine, const std::stri
   appendStatus(statusLine);
   view_->setCombineEnabled(true);
   view_->showError(message);
-}
-
-std::string decodeConsoleBytes(std::string* pending, const char* bytes, size_t size) {
-  std::string text;
-  text.reserve(pending->size() + size);
-  text += *pending;
-  pending->clear();
-  for (size_t i = 0; i < size; ++i)
-    if (bytes[i] != '\r') text.push_back(bytes[i]);  // consoles end lines with "\r\n"
-  const size_t tail = incompleteCharacterTail(text);
-  *pending = text.substr(text.size() - tail);
-  text.resize(text.size() - tail);
-  return fromCodePage(text);
 }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "console_window.h"
-#include "meldpanel_core.h"
+#include "console_core.h"
 
 class ConsoleWindowTest : public QObject {
   Q_OBJECT

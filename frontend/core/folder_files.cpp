@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "meldpanel_core.h"
-
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console_placement.h"
-#include "meldpanel_core.h"
+#include "console_core.h"
 #include "message_loop_win32.h"
 #include "wide_text_win32.h"
 

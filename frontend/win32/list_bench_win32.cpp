@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "main_window_win32.h"
-#include "meldpanel_core.h"
+#include "folder_files.h"
+#include "main_window_core.h"
 #include "message_loop_win32.h"
 
 namespace {

@@ -1,8 +1,8 @@
-// The script launcher on POSIX systems: the program runs in a session of its
-// own on a pseudo-terminal, which is its console; meldpanel holds the
-// terminal's master side, reads the output there and types keys into it.
-// Ending a session never makes the caller wait.
-#include "script_launcher.h"
+// The launcher's POSIX half: the program runs in a session of its own on a
+// pseudo-terminal, which is its console; meldpanel holds the terminal's
+// master side, reads the output there and types keys into it. Ending a
+// session never makes the caller wait.
+#include "launcher.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "script_file.h"
 
 const char kExecutableSuffix[] = "";
 const char kFolderSeparator[] = "/";
@@ -30,17 +31,91 @@ bool isProgramFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
 }
 
-struct ScriptSession {
-  pid_t pid = -1;
-  int master = -1;
-  bool ended = false;
-  int exitStatus = -1;
-};
-
 namespace {
 
 std::string reason(int error) { return strerror(error); }
 
+// Collects the end of `pid` without blocking: true once it has ended, with
+// *exitStatus (-1 when a signal ended it).
+bool collect(pid_t pid, int* exitStatus) {
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == 0) return false;
+  *exitStatus = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
+class TerminalSession : public ConsoleSession {
+ public:
+  TerminalSession(pid_t pid, int master) : pid_(pid), master_(master) {}
+
+  ~TerminalSession() override {
+    // Closing the master hangs up the terminal, which ends a program still
+    // on it. Collecting it, and killing one that stays past a short grace,
+    // is a thread's of its own: the caller (the window's thread) never
+    // waits.
+    close(master_);
+    if (ended_) return;
+    int status;
+    if (collect(pid_, &status)) return;
+    const pid_t pid = pid_;
+    std::thread([pid] {
+      int ended;
+      for (int i = 0; i < 100; ++i) {
+        if (collect(pid, &ended)) return;
+        usleep(10 * 1000);
+      }
+      if (collect(pid, &ended)) return;
+      kill(pid, SIGKILL);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+
+  bool typeKeys(const std::string& keys, std::string* error) override {
+    for (char key : keys) {
+      for (;;) {
+        if (write(master_, &key, 1) == 1) break;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+          pollfd p = {master_, POLLOUT, 0};
+          poll(&p, 1, 100);
+          continue;
+        }
+        *error = "cannot type into the program's console: " + reason(errno);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  intptr_t waitHandle() const override { return master_; }
+
+  long readOutput(char* buffer, size_t size) override {
+    for (;;) {
+      ssize_t n = read(master_, buffer, size);
+      if (n > 0) return long(n);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return 0;
+      // EIO: the last holder of the terminal's other side has closed it.
+      return -1;
+    }
+  }
+
+  bool ended(int* exitStatus) override {
+    if (!ended_ && collect(pid_, &exitStatus_)) ended_ = true;
+    *exitStatus = exitStatus_;
+    return ended_;
+  }
+
+ private:
+  pid_t pid_;
+  int master_;
+  bool ended_ = false;
+  int exitStatus_ = -1;
+};
 
 // A pseudo-terminal pair, both ends closed on exec. Echo is off: keys typed
 // before the program reads them wait unseen, as in a console's input buffer.
@@ -71,8 +146,8 @@ bool openTerminal(int* master, int* slave, std::string* error) {
 
 }  // namespace
 
-ScriptSession* startScript(const std::string& scriptPath, const std::string& programFolder,
-                           const std::string& expectedInput, std::string* error) {
+std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const std::string& programFolder,
+                                            const std::string& expectedInput, std::string* error) {
   ScriptCommand command;
   std::string program;
   if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
@@ -152,74 +227,5 @@ ScriptSession* startScript(const std::string& scriptPath, const std::string& pro
   }
 
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  ScriptSession* session = new ScriptSession;
-  session->pid = pid;
-  session->master = master;
-  return session;
-}
-
-bool typeIntoConsole(ScriptSession* session, const std::string& keys, std::string* error) {
-  for (char key : keys) {
-    for (;;) {
-      if (write(session->master, &key, 1) == 1) break;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p = {session->master, POLLOUT, 0};
-        poll(&p, 1, 100);
-        continue;
-      }
-      *error = "cannot type into the program's console: " + reason(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
-intptr_t consoleWaitHandle(const ScriptSession* session) { return session->master; }
-
-long readConsoleOutput(ScriptSession* session, char* buffer, size_t size) {
-  for (;;) {
-    ssize_t n = read(session->master, buffer, size);
-    if (n > 0) return long(n);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return 0;
-    // EIO: the last holder of the terminal's other side has closed it.
-    return -1;
-  }
-}
-
-bool programEnded(ScriptSession* session, int* exitStatus) {
-  if (!session->ended) {
-    int status = 0;
-    pid_t r;
-    while ((r = waitpid(session->pid, &status, WNOHANG)) < 0 && errno == EINTR) {
-    }
-    if (r == 0) return false;
-    session->ended = true;
-    session->exitStatus = r == session->pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  *exitStatus = session->exitStatus;
-  return true;
-}
-
-void endScriptSession(ScriptSession* session) {
-  // Closing the master hangs up the terminal, which ends a program still on
-  // it. Collecting it, and killing one that stays past a short grace, is a
-  // thread's of its own: the caller (the window's thread) never waits.
-  close(session->master);
-  int status;
-  if (programEnded(session, &status)) {
-    delete session;
-    return;
-  }
-  std::thread([session] {
-    int ended;
-    for (int i = 0; i < 100 && !programEnded(session, &ended); ++i) usleep(10 * 1000);
-    if (!programEnded(session, &ended)) {
-      kill(session->pid, SIGKILL);
-      while (waitpid(session->pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    delete session;
-  }).detach();
+  return std::make_unique<TerminalSession>(pid, master);
 }

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "meldpanel_core.h"
+#include "console_core.h"
 
 class QSocketNotifier;
 class QTimer;

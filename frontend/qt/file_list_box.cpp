@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "meldpanel_core.h"
+#include "folder_files.h"
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,0 +1,79 @@
+// The toolkit-free half of a console window: what a console does with the
+// bytes of a started navmeld, up to the outcome line in the main window.
+// Text is meldpanel's (main_window_core.h); the bytes come in the system's
+// code page (code_page.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console_view.h"
+#include "launcher.h"
+
+class MeldpanelCore;
+
+// The toolkit-free half of one console window: reads the session, keeps the
+// transcript, adds the end line "[The program has ended, exit status N.]"
+// and tells the main window's core the outcome. Owned by its console window;
+// destroying it ends the session.
+class ConsoleCore {
+ public:
+  // What a read found, so that the view knows whether to keep waiting on
+  // waitHandle() or to poll checkEnd() (the console can close a moment
+  // before the program's end can be collected).
+  enum class State { Running, Closed, Ended };
+
+  ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner);
+  ~ConsoleCore();
+  ConsoleCore(const ConsoleCore&) = delete;
+  ConsoleCore& operator=(const ConsoleCore&) = delete;
+
+  // Ties the core to its window; text read before that is in transcript().
+  void attach(ConsoleView* view) { view_ = view; }
+  ConsoleView* view() const { return view_; }
+
+  // The window's title, naming the pair: "navmeld: AXIS + ALLIES".
+  const std::string& title() const { return title_; }
+  intptr_t waitHandle() const { return session_->waitHandle(); }
+  ConsoleSession* session() const { return session_.get(); }
+
+  // Handler for "the wait handle is ready": reads everything there is and
+  // shows it, then looks for the end once the console has closed.
+  State consoleReadable();
+  // Looks whether the program has ended; on the end, adds the end line,
+  // tells the owner, and returns true (also on every later call).
+  bool checkEnd();
+
+  // A line of meldpanel's own below the program's output: "\n[NOTE]\n".
+  void addNote(const std::string& note);
+
+  bool hasEnded() const { return ended_; }
+  int exitStatus() const { return exitStatus_; }
+  // Everything shown so far, line ends as "\n".
+  const std::string& transcript() const { return transcript_; }
+  // The name navmeld printed after "Saving " (its last such line); empty
+  // when it printed none.
+  std::string savedName() const;
+  // True when navmeld said "Done!" after that line: the result is in place.
+  bool resultWritten() const;
+
+ private:
+  void show(const std::string& text);
+
+  std::unique_ptr<ConsoleSession> session_;
+  std::string title_;
+  MeldpanelCore* owner_;
+  ConsoleView* view_ = nullptr;
+  std::string pending_;  // bytes of a character not complete yet
+  std::string transcript_;
+  bool closed_ = false;
+  bool ended_ = false;
+  int exitStatus_ = -1;
+};
+
+// Turns console bytes (in the system's code page) into text: carriage
+// returns go, and the bytes of a character cut off at the end of a read
+// wait in *pending for the next one.
+std::string decodeConsoleBytes(std::string* pending, const char* bytes, size_t size);

@@ -1,0 +1,15 @@
+// What a console window shows: implemented by each toolkit's console window
+// (and by a fake in the tests), driven by its ConsoleCore.
+#pragma once
+
+#include <string>
+
+// What a console window shows. Implemented by each toolkit's console window.
+class ConsoleView {
+ public:
+  virtual ~ConsoleView() = default;
+  // Appends text to the transcript; line ends are "\n".
+  virtual void appendText(const std::string& text) = 0;
+  // Brings the console back from minimized and to the front.
+  virtual void restoreAndRaise() = 0;
+};

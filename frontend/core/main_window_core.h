@@ -1,0 +1,103 @@
+// The behaviour of meldpanel's window, with no window toolkit in it: the
+// window's state and handlers (Load, the two option clicks, the list's
+// double-click, Combine, a folder chosen) and the six-line status panel.
+//
+// Each toolkit's window is a thin view of it: it implements MeldpanelView
+// (and ConsoleView for its console windows), turns its controls' events
+// into calls of the handlers below, and holds no handler logic of its own.
+// Everything outside the process goes through the Launcher (launcher.h).
+//
+// Text is std::string: UTF-8 on Windows, where the views and the launcher
+// talk to the system in wide characters; on POSIX systems the bytes of
+// names as they are (UTF-8 in practice). Names reach navmeld, and its
+// output comes back, in the system's code page (code_page.h).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "console_core.h"
+#include "launcher.h"
+#include "main_window_view.h"
+
+// The window's state and handlers. The view calls the handlers from its
+// controls' events; the core changes the view through MeldpanelView.
+class MeldpanelCore {
+ public:
+  static const int kLabelCount = 7;
+
+  // `folder` is the working folder, named in the second banner line.
+  MeldpanelCore(MeldpanelView* view, Launcher* launcher, std::string folder);
+
+  // Opens the window on what the command line named (empty: nothing): a
+  // folder becomes the working folder; a .wpt file makes its folder the
+  // working folder and is chosen on its side (Axis when its name matches
+  // "*axis*.wpt", else Allies when it matches "*allies*.wpt", else only
+  // selected in the list). Then runs the Load. Anything else, or a folder
+  // that cannot be entered, is named in a message, and the window opens on
+  // the folder it was started in.
+  void start(const std::string& target);
+  // The window's Load: the two banner lines, the Axis option selected (and
+  // its handling run), Combine disabled; the folder watched.
+  void formLoad();
+  // The Click of optAxis / optAllies (the view calls it only when the
+  // option becomes selected). The side's chosen file is selected in the
+  // list when it is listed.
+  void optAxisClick();
+  void optAlliesClick();
+  // The DblClick of filFiles, and Enter on a list entry. A name holding
+  // whitespace is refused, since navmeld reads names word by word, and so
+  // is one that the system's code page cannot spell, since navmeld reads
+  // names in it. A choice that leaves both sides chosen notes two files of
+  // different maps, one file on both sides, and a file that is no
+  // waypoint file.
+  void filFilesDblClick();
+  // The Click of cmdCombine: checks that both files are still there, writes
+  // "input.txt" and "runme.bat", starts the script on a console, types three
+  // Enter keys into it. A failure shows a status line and a message, and
+  // leaves Combine enabled.
+  void cmdCombineClick();
+  // The user chose `folder` (the Folder button): it becomes the working
+  // folder; the list, the watcher and the banner follow, and the choices of
+  // both sides are cleared. One that cannot be entered changes nothing and
+  // is named in a message.
+  void folderChosen(const std::string& folder);
+  // Files were added, removed or renamed in the working folder.
+  void folderChanged();
+  // Called by a console's core when its program has ended: the outcome
+  // line, which says what was written, and on failure its console restored
+  // and raised.
+  void programEnded(ConsoleCore* console, int exitStatus);
+
+  // Writes one line into the status panel: labels 0 to 5 fill from the top;
+  // once full, every caption moves up one label and the new line goes last.
+  // Before the Load there is no panel, and nothing is written.
+  void appendStatus(const std::string& text, Elide elide = Elide::End);
+
+  const std::string& chosenAxisFile() const { return axisFile_; }
+  const std::string& chosenAlliesFile() const { return alliesFile_; }
+  const std::string& labelCaption(int index) const { return captions_[index]; }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  void selectSide(Side side);
+  void choose(const std::string& name);
+  void noteChoice(const std::string& name);
+  void combineFailed(const std::string& statusLine, const std::string& message);
+
+  MeldpanelView* view_;
+  Launcher* launcher_;
+  std::string folder_;
+  // The selected option; none before the Load selects Axis.
+  std::optional<Side> side_;
+  std::string axisFile_;
+  std::string alliesFile_;
+  int16_t nextLine_ = 0;
+  int16_t lineCount_ = 0;
+  std::string captions_[kLabelCount];
+  Elide elides_[kLabelCount] = {};
+  // Consoles opened for each pair, so that a later one's title differs.
+  std::map<std::string, int> consolesOfPair_;
+};

@@ -1,0 +1,46 @@
+// What the main window's core needs of the window: implemented by each
+// toolkit's window (and by a fake in the tests).
+#pragma once
+
+#include <memory>
+#include <string>
+
+class ConsoleCore;
+
+enum class Side { Axis, Allies };
+
+// How a status line is shortened when it does not fit its label: the folder
+// banner in the middle (its end names the folder), every other line at its
+// end. The view shows the whole text as a tooltip when it shortens it.
+enum class Elide { End, Middle };
+
+class MeldpanelView {
+ public:
+  virtual ~MeldpanelView() = default;
+  // Sets the caption of status label `index` (0 to 6).
+  virtual void setLabelCaption(int index, const std::string& text, Elide elide) = 0;
+  virtual void setCombineEnabled(bool enabled) = 0;
+  // Shows `side` as the selected option, without running any handler.
+  virtual void selectOption(Side side) = 0;
+  // Sets the list's pattern (e.g. "*axis*.wpt") and lists the folder anew.
+  virtual void setListPattern(const std::string& pattern) = 0;
+  // The pattern the list reports now.
+  virtual std::string listPattern() = 0;
+  // Lists the folder anew with the same pattern, keeping the selected
+  // entry selected when it is still there.
+  virtual void refreshList() = 0;
+  // The bare file name of the list's selected entry; empty when none.
+  virtual std::string chosenListEntry() = 0;
+  // Selects the entry `name` when the list shows it; otherwise nothing is
+  // selected.
+  virtual void selectListEntry(const std::string& name) = 0;
+  // Watches `folder` (the working folder) for files added, removed or
+  // renamed, and no other folder; reported through folderChanged().
+  virtual void watchFolder(const std::string& folder) = 0;
+  // Shows an error message to the user without waiting for them.
+  virtual void showError(const std::string& message) = 0;
+  // Opens a console window for `console`, minimized and without the focus
+  // taken from the main window; the window owns `console` and ends its
+  // session when it is closed. It attaches itself (ConsoleCore::attach).
+  virtual void openConsole(std::unique_ptr<ConsoleCore> console) = 0;
+};

@@ -94,27 +94,22 @@ dist:
 	cmake --build $(BUILD) --target dist
 
 # Cross-builds the Windows programs (navmeld.exe, meldpanel.exe, wptview.exe)
-# for 64-bit Windows with MinGW-w64, statically linked, into
-# $(WINDOWS_BUILD)/bin. (`make test` and `make
-# package` also build them, in $(BUILD)/windows/cross.)
-WINDOWS_BUILD ?= build-windows
-
+# for 64-bit Windows with MinGW-w64, statically linked, in the one cross
+# build inside $(BUILD), $(BUILD)/windows/cross/bin, as `make test` and
+# `make package` do.
 .PHONY: windows windows-screenshot
 windows:
 	@sh tools/install-deps.sh build windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DNAVMELD_FRONTEND=ON
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	@ls -l $(WINDOWS_BUILD)/bin/*.exe
+	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON"
+	@ls -l $(BUILD)/windows/cross/bin/navmeld.exe $(BUILD)/windows/cross/bin/meldpanel.exe \
+	  $(BUILD)/windows/cross/bin/wptview.exe
 
 # Renders meldpanel.exe's window, as it looks right after start with the
-# example pair in its folder, to $(WINDOWS_BUILD)/meldpanel.png: under Wine
-# (set up by the Linux build in $(BUILD) that `make test` makes), on a
-# virtual X display.
+# example pair in its folder, to $(BUILD)/meldpanel-windows.png: under Wine,
+# on a virtual X display.
 windows-screenshot: windows
-	@test -x $(BUILD)/windows/wine-run || $(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON"
-	sh windows/screenshot.sh $(BUILD)/windows/wine-run $(WINDOWS_BUILD)/bin/meldpanel_screenshot.exe \
-	  $(WINDOWS_BUILD)/meldpanel.png
+	sh windows/screenshot.sh $(BUILD)/windows/wine-run $(BUILD)/windows/cross/bin/meldpanel_screenshot.exe \
+	  $(BUILD)/meldpanel-windows.png
 
 # Fuzzing the loader (clang's libFuzzer with address and undefined-behaviour
 # sanitizers) in a build folder of its own. `make fuzz` runs for FUZZ_SECONDS
@@ -179,4 +174,4 @@ valgrind:
 
 # Every build folder above.
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(VALGRIND_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(VALGRIND_BUILD)

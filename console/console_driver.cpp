@@ -1,6 +1,5 @@
 #include "console_driver.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -13,9 +12,9 @@ bool readWord(FILE* in, std::string* word, bool* cut) {
   word->clear();
   *cut = false;
   int c = std::getc(in);
-  for (size_t blanks = 0; c != EOF && std::isspace(c); c = std::getc(in))
+  for (size_t blanks = 0; c != EOF && isNameSpace(char(c)); c = std::getc(in))
     if (++blanks > kMaxNameLength) return false;
-  for (; c != EOF && !std::isspace(c); c = std::getc(in)) {
+  for (; c != EOF && !isNameSpace(char(c)); c = std::getc(in)) {
     // A NUL would end the name that is opened before the name that was read.
     if (c == '\0') {
       *cut = true;
@@ -37,10 +36,10 @@ namespace {
 bool namesWindowsDevice(const std::string& name) {
   std::string stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  for (char& c : stem) c = char(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+  for (char& c : stem) c = lowerAscii(c);
+  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
     if (stem == device) return true;
-  if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) return false;
+  if (stem.size() < 4 || (stem.compare(0, 3, "com") != 0 && stem.compare(0, 3, "lpt") != 0)) return false;
   std::string number = stem.substr(3);
   // A digit, or a superscript one, two or three (as Windows-1252 or UTF-8).
   for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xb9", "\xb2", "\xb3",

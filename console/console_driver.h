@@ -6,14 +6,11 @@
 #include <cstdio>
 #include <string>
 
-// The longest name read from standard input, and the longest run of white
-// space before one. A longer word is cut there and nothing more is read, so
-// an endless stream cannot make a name grow.
-constexpr size_t kMaxNameLength = 4096;
+#include "name_rules.h"
 
-// Reads one whitespace-delimited word of at most kMaxNameLength bytes. False
-// when the input ends before a word starts, or more than kMaxNameLength bytes
-// of white space come first. A word that reaches the bound, or holds a NUL
+// Reads one whitespace-delimited word (isNameSpace) of at most kMaxNameLength
+// bytes. False when the input ends before a word starts, or more than
+// kMaxNameLength bytes of white space come first. A word that reaches the bound, or holds a NUL
 // byte, is not read whole: it is cut there (the NUL not kept), *cut is set,
 // and nothing after it is read.
 bool readWord(FILE* in, std::string* word, bool* cut);

@@ -189,7 +189,7 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   printMessage("loading waypoint file: %s\n", path);
 
   // No system opens a longer name.
-  InputFile in(std::strlen(path) <= kMaxPathLength ? path : "");
+  InputFile in(std::strlen(path) <= kMaxNameLength ? path : "");
   if (!in.isOpen()) return couldNotLoad(path);
 
   unsigned char bytes[kHeaderSize];

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "name_rules.h"
 #include "waypoint_header.h"
 
 constexpr int kRecordSize = 16;
@@ -28,8 +29,6 @@ constexpr int kNewestVersion = 7;
 constexpr int kFirstVersionWithDescription = 5;
 constexpr int kFirstVersionWithWays = 6;
 constexpr int kFirstVersionWithPairs = 7;
-// Longer names are refused as files that cannot be opened.
-constexpr size_t kMaxPathLength = 4096;
 
 // Loads one file into g_store. The first file (second = false) resets the
 // store, takes over its map name and fills slots from 0; the second is

@@ -402,7 +402,7 @@ TEST_F(LoaderTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
   paths.push_back("/dev/zero");
   paths.push_back("/dev/urandom");
 #endif
-  paths.push_back(std::string(kMaxPathLength + 1, 'n'));
+  paths.push_back(std::string(kMaxNameLength + 1, 'n'));
   for (const std::string& path : paths) {
     for (bool second : {false, true}) {
       SCOPED_TRACE(path.substr(0, 64));

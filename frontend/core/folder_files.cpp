@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "name_rules.h"
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+namespace {
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());

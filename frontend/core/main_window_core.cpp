@@ -5,6 +5,7 @@
 #include "code_page.h"
 #include "combine_files.h"
 #include "folder_files.h"
+#include "name_rules.h"
 
 namespace {
 
@@ -14,11 +15,11 @@ const char kAxisPattern[] = "*axis*.wpt";
 const char kAlliesPattern[] = "*allies*.wpt";
 const char kNone[] = "none";
 
-// navmeld reads each name as one whitespace-delimited word (isspace in the
-// C locale), so a name holding any of these would reach it cut in two.
+// navmeld reads each name as one whitespace-delimited word, so a name
+// holding white space would reach it cut in two.
 bool holdsWhiteSpace(const std::string& name) {
   for (char c : name)
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') return true;
+    if (isNameSpace(c)) return true;
   return false;
 }
 

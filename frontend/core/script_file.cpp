@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "input_file.h"
+#include "name_rules.h"
 
 namespace {
 
@@ -29,16 +30,9 @@ bool isBareName(const std::string& name) {
   return true;
 }
 
-bool endsWithExe(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return tail == ".exe";
-}
-
 // The name of a program without its ".exe".
 std::string programName(const std::string& program) {
-  return endsWithExe(program) ? program.substr(0, program.size() - 4) : program;
+  return endsWithIgnoringCase(program, ".exe") ? program.substr(0, program.size() - 4) : program;
 }
 
 // The one program a script may run.

@@ -12,6 +12,7 @@
 
 #include "input_file.h"
 #include "merge_view.h"
+#include "name_rules.h"
 #include "navmeld_version.h"
 #include "output_file.h"
 #include "process_setup.h"
@@ -60,13 +61,6 @@ int print(const std::string& text) {
 int usageError(const std::string& message) {
   std::fprintf(stderr, "wptview: %s\n%sTry 'wptview --help'.\n", message.c_str(), kUsage);
   return 2;
-}
-
-bool endsWithSvg(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return tail == ".svg";
 }
 
 // One side of MIN:MAX: a finite number, or nothing for no bound.
@@ -142,7 +136,7 @@ int parseArguments(int argc, char** argv, Options* options) {
   if (pictureGiven) {
     // Guards the waypoint files against a mistyped command line such as
     // "wptview -o first.wpt second.wpt", which would replace the first.
-    if (!endsWithSvg(options->picture)) return usageError("the picture's name must end in .svg: " + options->picture);
+    if (!endsWithIgnoringCase(options->picture, ".svg")) return usageError("the picture's name must end in .svg: " + options->picture);
     for (const std::string& file : options->files)
       if (isSameFile(options->picture, file)) return usageError("the picture would replace " + file);
   }

@@ -494,11 +494,13 @@ bool readUntil(int master, const std::string& text, std::string* seen) {
 // Starts navmeld in `folder` on a new pseudo-terminal, with standard input
 // read from the file `names`; *master is the terminal's other end. -1 when
 // the terminal cannot be made.
-pid_t startOnTerminal(const std::string& folder, const std::string& names, int* master) {
+// With ignoreHangUp, navmeld starts with SIGHUP ignored, as nohup starts it.
+pid_t startOnTerminal(const std::string& folder, const std::string& names, int* master, bool ignoreHangUp = false) {
   pid_t pid = forkpty(master, nullptr, nullptr, nullptr);
   if (pid == 0) {
     rlimit noCore{0, 0};  // a signal that dumps core leaves no core file behind
     setrlimit(RLIMIT_CORE, &noCore);
+    if (ignoreHangUp) signal(SIGHUP, SIG_IGN);
     int in = open(names.c_str(), O_RDONLY);
     if (in < 0 || chdir(folder.c_str()) != 0) _exit(127);
     dup2(in, 0);
@@ -699,6 +701,27 @@ TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
                           kPressAnyKey);
   // The second file failed as a whole: the result holds the first alone.
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
+}
+
+TEST_F(NavmeldHostileTest, HangUpThatTheStarterIgnoresStaysIgnored) {
+  // Started as `nohup navmeld`: a hang-up at the key wait does not end it,
+  // and a key still does.
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  ASSERT_TRUE(writeBytes(io_.file("names"), "a.wpt\nb.wpt\n"));
+  int master = -1;
+  pid_t pid = startOnTerminal(dir_.path(), io_.file("names"), &master, true);
+  ASSERT_GE(pid, 0);
+  std::string seen;
+  ASSERT_TRUE(readUntil(master, "Press any key to exit", &seen)) << seen;
+  ASSERT_EQ(kill(pid, SIGHUP), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended by the hang-up";
+  ASSERT_EQ(write(master, "k", 1), 1);
+  status = waitFor(pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(master);
 }
 
 TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {

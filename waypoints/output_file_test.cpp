@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -148,6 +150,38 @@ TEST_P(WriteFileTest, PendingFileIsRemovedForAnEndingSignal) {
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
 }
 #endif
+
+// The temporary name is predictable (".PID-N.tmp"): another user of the
+// folder can put a file of their own there, or a link to a file elsewhere.
+// Neither is written through, emptied or replaced; the write takes another
+// name.
+TEST_P(WriteFileTest, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough) {
+  TempDir elsewhere;
+  ASSERT_TRUE(writeBytes(elsewhere.file("target"), "kept"));
+#ifdef _WIN32
+  const std::string pid = std::to_string(GetCurrentProcessId());
+#else
+  const std::string pid = std::to_string(getpid());
+#endif
+  const std::string planted[] = {"." + pid + "-0.tmp", "." + pid + "-1.tmp"};
+  ASSERT_TRUE(writeBytes(dir_.file(planted[0]), "theirs"));
+#ifdef _WIN32
+  ASSERT_TRUE(writeBytes(dir_.file(planted[1]), "theirs too"));
+#else
+  ASSERT_EQ(symlink(elsewhere.file("target").c_str(), dir_.file(planted[1]).c_str()), 0);
+#endif
+  std::string error;
+  ASSERT_TRUE(write("out.wpt", "ours", &error)) << error;
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "ours");
+  EXPECT_EQ(readFileBytes(dir_.file(planted[0])), "theirs");
+#ifdef _WIN32
+  EXPECT_EQ(readFileBytes(dir_.file(planted[1])), "theirs too");
+#else
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file(planted[1])));
+#endif
+  EXPECT_EQ(readFileBytes(elsewhere.file("target")), "kept");
+  EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"target"});
+}
 
 INSTANTIATE_TEST_SUITE_P(NewFile, WriteFileTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& param) {

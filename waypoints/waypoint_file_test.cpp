@@ -226,6 +226,21 @@ TEST_F(LoaderTest, CountLimitIs511) {
   EXPECT_EQ(g_store.waypointCount, 511);
 }
 
+// A file both too big and too new gets the count's refusal: the count is
+// looked at first, after the description is taken over.
+TEST_F(LoaderTest, FileTooBigAndTooNewIsRefusedForItsCount) {
+  WptFile file;
+  file.version = 8;
+  file.description = "new and big";
+  file.count = 600;
+  bool loaded = true;
+  std::string out = load("both.wpt", encodeWpt(file), false, &loaded);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(out, "loading waypoint file: " + dir_.file("both.wpt") +
+                     "\nWaypoint file use 600 waypoints! 512 per waypoint file is MAX!\n");
+  EXPECT_STREQ(g_store.description, "new and big");
+}
+
 // The limit as a parameter: navmeld's by default, the whole store for a
 // viewer of one file, and never more than the slots a second file has left.
 TEST_F(LoaderTest, CountLimitIsAParameter) {

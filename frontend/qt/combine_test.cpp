@@ -224,6 +224,9 @@ class CombineTest : public QObject {
     key(Qt::Key_Tab);  // Allies
     key(Qt::Key_Tab);  // Combine
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combine()));
+    key(Qt::Key_Return);  // not a default button: Enter does not press it
+    QVERIFY(combine()->isEnabled());
+    QVERIFY(!fileExists(pathIn(*dir_, "input.txt")));
     key(Qt::Key_Space);
     QVERIFY(!combine()->isEnabled());
     QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("k_axis.wpt\r\nk_allies.wpt\r\n \r\n"));

@@ -3,6 +3,7 @@
 // ends a program still running.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -14,6 +15,29 @@
 
 #include "console_window.h"
 #include "console_core.h"
+
+// A session whose console has closed (a pipe without a writer: readable,
+// and at its end) before its program's end can be collected, which it can
+// only at the fourth look.
+class LateEndSession : public ConsoleSession {
+ public:
+  LateEndSession() {
+    if (pipe(fds_) == 0) close(fds_[1]);
+  }
+  ~LateEndSession() override { close(fds_[0]); }
+  bool typeKeys(const std::string&, std::string*) override { return true; }
+  intptr_t waitHandle() const override { return fds_[0]; }
+  long readOutput(char*, size_t) override { return -1; }
+  bool ended(int* exitStatus) override {
+    if (++looks_ < 4) return false;
+    *exitStatus = 5;
+    return true;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  int looks_ = 0;
+};
 
 class ConsoleWindowTest : public QObject {
   Q_OBJECT
@@ -79,6 +103,16 @@ class ConsoleWindowTest : public QObject {
     expected += QStringLiteral("\n[The program has ended, exit status 7.]\n");
     QCOMPARE(window.text(), expected);
     QVERIFY(window.isVisible());
+  }
+
+  void endCollectedAfterTheConsoleClosedIsShown() {
+    // The window looks again for the end once its console has closed.
+    ConsoleWindow window(std::make_unique<ConsoleCore>(std::make_unique<LateEndSession>(), "late", nullptr));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QSignalSpy finished(&window, &ConsoleWindow::programFinished);
+    QTRY_VERIFY_WITH_TIMEOUT(window.hasEnded(), 10000);
+    QCOMPARE(window.text(), QStringLiteral("\n[The program has ended, exit status 5.]\n"));
+    QCOMPARE(finished.size(), 1);
   }
 
   void textSplitAcrossReadsIsDecodedWhole() {

@@ -533,6 +533,12 @@ bool translateMainWindowMessage(MSG* msg) {
     folderClicked(w);
     return true;
   }
+  // The dialog keys would press a push button that has the focus on Enter;
+  // neither Combine nor Folder is a default button, so Enter presses
+  // neither (Space does).
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+      (msg->hwnd == w->cmdCombine || msg->hwnd == w->cmdFolder))
+    return true;
   // The arrow keys move between the two options and select, as in an option
   // group; the two are not neighbours in tab order.
   if (msg->message == WM_KEYDOWN && (msg->hwnd == w->optAxis || msg->hwnd == w->optAllies)) {

@@ -478,6 +478,31 @@ TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
   EXPECT_EQ(focus(), control(kOptAllies));
 }
 
+TEST_F(MeldpanelWindow, TabOrderWithCombineEnabledAndEnterOnCombine) {
+  start();
+  chooseThePairByClicks();
+  click(centreOf(control(kOptAxis)));
+  ASSERT_TRUE(waitFor([&] { return checked(kOptAxis); }));
+  ASSERT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+  // The order the window's own dialog keys follow, from the list round to
+  // it: Combine before Axis, and the Folder button after all of them.
+  std::vector<HWND> order;
+  HWND at = control(kFilFiles);
+  for (int k = 0; k < 5; ++k) order.push_back(at = GetNextDlgTabItem(window_, at, FALSE));
+  EXPECT_EQ(order, (std::vector<HWND>{control(kCmdCombine), control(kOptAxis), control(kCmdFolder),
+                                      control(kFilFiles), control(kCmdCombine)}));
+  // Enter with the focus on Combine does not press it: it is no default
+  // button.
+  ASSERT_EQ(focus(), control(kOptAxis));
+  press(VK_TAB, true);
+  ASSERT_EQ(focus(), control(kCmdCombine));
+  press(VK_RETURN);
+  Sleep(500);
+  EXPECT_FALSE(fileExists(work_.file("input.txt")));
+  EXPECT_EQ(console(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+}
+
 TEST_F(MeldpanelWindow, MergeStartedByClicks) {
   start();
   chooseThePairByClicks();

@@ -37,7 +37,6 @@ class ConsoleCore {
   // The window's title, naming the pair: "navmeld: AXIS + ALLIES".
   const std::string& title() const { return title_; }
   intptr_t waitHandle() const { return session_->waitHandle(); }
-  ConsoleSession* session() const { return session_.get(); }
 
   // Handler for "the wait handle is ready": reads everything there is and
   // shows it, then looks for the end once the console has closed.

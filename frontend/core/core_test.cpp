@@ -282,7 +282,6 @@ TEST_F(CoreTest, LoadShowsTheBannersAndTheAxisFiles) {
   EXPECT_FALSE(view.combineEnabled);
   EXPECT_EQ(core.chosenAxisFile(), "none");
   EXPECT_EQ(core.chosenAlliesFile(), "none");
-  for (int k = 0; k < 7; ++k) EXPECT_EQ(core.labelCaption(k), view.captions[size_t(k)]);
 }
 
 TEST_F(CoreTest, TypicalChoiceEnablesCombineAndSwitchingKeepsBothNames) {
@@ -437,7 +436,6 @@ TEST_F(CoreTest, CombineWritesBothFilesStartsTheScriptAndTypesThreeEnterKeys) {
   // The launcher is told what input.txt must hold when navmeld reads it.
   EXPECT_EQ(launcher.startedWithInput, launcher.written["input.txt"]);
   EXPECT_EQ(launcher.lastSession->typed, "\r\r\r");
-  EXPECT_EQ(console->session(), launcher.lastSession);
   EXPECT_FALSE(view.combineEnabled);
   EXPECT_TRUE(view.errors.empty());
   EXPECT_EQ(view.captions, (std::vector<std::string>{kAxisPattern, "AXIS waypoint file = dod_harbor_axis.wpt",
@@ -448,6 +446,10 @@ TEST_F(CoreTest, CombineWritesBothFilesStartsTheScriptAndTypesThreeEnterKeys) {
   // Only a double-click enables Combine again.
   doubleClick("dod_harbor_allies.wpt");
   EXPECT_TRUE(view.combineEnabled);
+  // The console reads the session that was started.
+  launcher.lastSession->chunks = {"from navmeld\r\n"};
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(console->transcript(), "from navmeld\n\n[The program has ended, exit status 0.]\n");
 }
 
 TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
@@ -1139,7 +1141,7 @@ TEST_F(RealLauncherTest, ChosenFileThatWentStopsCombineBeforeAnythingIsWritten) 
   core.filFilesDblClick();
   ASSERT_EQ(std::remove(dir.file("a_axis.wpt").c_str()), 0);
   core.cmdCombineClick();
-  EXPECT_EQ(core.labelCaption(5), "Combine failed: a_axis.wpt is gone");
+  EXPECT_EQ(view.captions[5], "Combine failed: a_axis.wpt is gone");
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_NE(view.errors[0].find(dir.path()), std::string::npos);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"b_allies.wpt"}));

@@ -78,7 +78,6 @@ class MeldpanelCore {
 
   const std::string& chosenAxisFile() const { return axisFile_; }
   const std::string& chosenAlliesFile() const { return alliesFile_; }
-  const std::string& labelCaption(int index) const { return captions_[index]; }
   const std::string& folder() const { return folder_; }
 
  private:

@@ -210,7 +210,7 @@ class CombineTest : public QObject {
     auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
     key(Qt::Key_Down);
     key(Qt::Key_Return);
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("k_axis.wpt"));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("AXIS waypoint file = k_axis.wpt"));
     key(Qt::Key_Tab);  // Combine is disabled: to Axis
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("optAxis"));
     key(Qt::Key_Down);  // Allies
@@ -220,7 +220,7 @@ class CombineTest : public QObject {
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("filFiles"));
     key(Qt::Key_Down);
     key(Qt::Key_Return);
-    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("k_allies.wpt"));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("ALLIES waypoint file = k_allies.wpt"));
     key(Qt::Key_Tab);  // Allies
     key(Qt::Key_Tab);  // Combine
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combine()));
@@ -272,7 +272,6 @@ class CombineTest : public QObject {
     doubleClick("my axis.wpt");
     QCOMPARE(lastStatusOf(status()),
              QStringLiteral("Not chosen, the name has a blank: \"my axis.wpt\""));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
     QTest::mouseClick(control<QWidget>("optAllies"), Qt::LeftButton);
     doubleClick("b_allies.wpt");
     QVERIFY(!combine()->isEnabled());
@@ -339,8 +338,14 @@ class CombineTest : public QObject {
     QVERIFY(combine()->isEnabled());
     QCOMPARE(fileExists(pathIn(*dir_, "input.txt")) && !QFileInfo(QStringLiteral("input.txt")).isDir(), inputWritten);
     QVERIFY(!window_->findChild<ConsoleWindow*>());
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("a_axis.wpt"));
-    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("a_allies.wpt"));
+    // The names stay chosen: once the blocking folder is gone, Combine again
+    // hands them on.
+    QVERIFY(QDir(dir_->path()).rmdir(blocked));
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("a_axis.wpt\r\na_allies.wpt\r\n \r\n"));
+    auto* console = window_->findChild<ConsoleWindow*>();
+    QVERIFY(console);
+    QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
   }
 };
 

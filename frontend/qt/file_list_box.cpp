@@ -63,11 +63,6 @@ void FileListBox::selectName(const std::string& nameBytes) {
   clearSelection();
 }
 
-QString FileListBox::fileName() const {
-  const QListWidgetItem* item = currentItem();
-  return item && item->isSelected() ? item->text() : QString();
-}
-
 std::string FileListBox::fileNameBytes() const {
   const QListWidgetItem* item = currentItem();
   const int row = currentRow();

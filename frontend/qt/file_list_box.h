@@ -28,9 +28,8 @@ class FileListBox : public QListWidget {
   // keyboard is on; selects nothing when there is none.
   void selectName(const std::string& nameBytes);
 
-  // The bare name of the selected entry; empty when none is selected.
-  QString fileName() const;
-  // The same as the bytes of the name on disk, which is what opens it.
+  // The bytes, as on disk, of the selected entry's bare name, which is what
+  // opens it; empty when none is selected.
   std::string fileNameBytes() const;
 
  signals:

@@ -179,12 +179,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::appendStatus(const QString& text) { core_->appendStatus(toCore(text)); }
-QString MainWindow::chosenAxisFile() const { return QFile::decodeName(QByteArray::fromStdString(core_->chosenAxisFile())); }
-QString MainWindow::chosenAlliesFile() const {
-  return QFile::decodeName(QByteArray::fromStdString(core_->chosenAlliesFile()));
-}
-
 void MainWindow::optAxisClick() {
   updateOptionTabStops();
   core_->optAxisClick();

@@ -28,12 +28,6 @@ class MainWindow : public QWidget, private MeldpanelView {
   explicit MainWindow(const QString& startTarget = QString(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Writes one line into the status panel (MeldpanelCore::appendStatus).
-  void appendStatus(const QString& text);
-
-  QString chosenAxisFile() const;
-  QString chosenAlliesFile() const;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

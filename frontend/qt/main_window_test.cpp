@@ -89,6 +89,11 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < list()->count(); ++i) names << list()->item(i)->text();
     return names;
   }
+  // The list's selected entry; empty when none is.
+  QString selected() {
+    const QList<QListWidgetItem*> items = list()->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+  }
   QLabel* label(int k) { return control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k))); }
   // The whole text of each status line: a line shortened to fit its label
   // has it as its tooltip.
@@ -250,7 +255,6 @@ class MainWindowTest : public QObject {
     const QStringList lines = status();
     QCOMPARE(lines[4], QStringLiteral("navmeld merges the .wpt files of ") + QDir(other.path()).canonicalPath());
     QCOMPARE(lines[5], QStringLiteral("Choices cleared: choose the Axis and Allies files of this folder"));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
     QVERIFY(!combine()->isEnabled());
     // The watcher follows: a file added to the new folder shows, one added
     // to the old one does not.
@@ -282,8 +286,7 @@ class MainWindowTest : public QObject {
     window_ = std::make_unique<MainWindow>(folder + QStringLiteral("/m_allies.wpt"));
     QVERIFY(control<QRadioButton>("optAllies")->isChecked());
     QCOMPARE(listed(), (QStringList{"m_allies.wpt"}));
-    QCOMPARE(list()->fileName(), QStringLiteral("m_allies.wpt"));
-    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("m_allies.wpt"));
+    QCOMPARE(selected(), QStringLiteral("m_allies.wpt"));
     QCOMPARE(status()[4], QStringLiteral("ALLIES waypoint file = m_allies.wpt"));
   }
 
@@ -313,9 +316,9 @@ class MainWindowTest : public QObject {
     open({"a_axis.wpt", "b_axis.wpt", "a_allies.wpt"});
     doubleClick("b_axis.wpt");
     click("optAllies");
-    QCOMPARE(list()->fileName(), QString());
+    QCOMPARE(selected(), QString());
     click("optAxis");
-    QCOMPARE(list()->fileName(), QStringLiteral("b_axis.wpt"));
+    QCOMPARE(selected(), QStringLiteral("b_axis.wpt"));
   }
 
   void framesAreClassicFrames() {
@@ -377,22 +380,20 @@ class MainWindowTest : public QObject {
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     // The keyboard is on the first entry from the start, not yet selected.
-    QCOMPARE(list()->fileName(), QString());
+    QCOMPARE(selected(), QString());
     QTest::keyClick(list(), Qt::Key_Return);
     QCOMPARE(status()[3], QStringLiteral("AXIS waypoint file = a_axis.wpt"));
     QTest::keyClick(list(), Qt::Key_Down);
-    QCOMPARE(list()->fileName(), QStringLiteral("b_axis.wpt"));
+    QCOMPARE(selected(), QStringLiteral("b_axis.wpt"));
     QTest::keyClick(list(), Qt::Key_Return);
     QCOMPARE(status()[4], QStringLiteral("AXIS waypoint file = b_axis.wpt"));
     QTest::keyClick(list(), Qt::Key_Up);
     QTest::keyClick(list(), Qt::Key_Enter);  // the keypad's Enter
     QCOMPARE(status()[5], QStringLiteral("AXIS waypoint file = a_axis.wpt"));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("a_axis.wpt"));
     // Space only selects.
     QTest::keyClick(list(), Qt::Key_Down);
     QTest::keyClick(list(), Qt::Key_Space);
     QCOMPARE(status()[5], QStringLiteral("AXIS waypoint file = a_axis.wpt"));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("a_axis.wpt"));
   }
 
   void enterOnAnEmptyListChoosesNothing() {
@@ -411,23 +412,23 @@ class MainWindowTest : public QObject {
     doubleClick("my map allies.wpt");
     QCOMPARE(status()[5],
              QStringLiteral("Not chosen, the name has a blank: \"my map allies.wpt\""));
-    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("good_allies.wpt"));
+    QCOMPARE(status()[4], QStringLiteral("ALLIES waypoint file = good_allies.wpt"));
   }
 
   void listFollowsTheFolder() {
     open({"b_axis.wpt", "c_axis.wpt"});
     doubleClickAt(list()->visualItemRect(list()->item(1)).center());
-    QCOMPARE(list()->fileName(), QStringLiteral("c_axis.wpt"));
+    QCOMPARE(selected(), QStringLiteral("c_axis.wpt"));
     QVERIFY(writeBytesTo(file("a_axis.wpt")));
     QVERIFY(writeBytesTo(file("a_allies.wpt")));
     QTRY_COMPARE(listed(), (QStringList{"a_axis.wpt", "b_axis.wpt", "c_axis.wpt"}));
     // The selected entry stays selected.
-    QCOMPARE(list()->fileName(), QStringLiteral("c_axis.wpt"));
+    QCOMPARE(selected(), QStringLiteral("c_axis.wpt"));
     QCOMPARE(std::rename(file("b_axis.wpt").c_str(), file("d_AXIS.wpt").c_str()), 0);
     QTRY_COMPARE(listed(), (QStringList{"a_axis.wpt", "c_axis.wpt", "d_AXIS.wpt"}));
     QCOMPARE(std::remove(file("c_axis.wpt").c_str()), 0);
     QTRY_COMPARE(listed(), (QStringList{"a_axis.wpt", "d_AXIS.wpt"}));
-    QCOMPARE(list()->fileName(), QString());
+    QCOMPARE(selected(), QString());
     // The list changed; the status panel and the choice did not.
     QCOMPARE(status()[3], QStringLiteral("AXIS waypoint file = c_axis.wpt"));
     QCOMPARE(status()[4], QString());
@@ -468,18 +469,21 @@ class MainWindowTest : public QObject {
     QVERIFY(folderLine->fontMetrics().horizontalAdvance(folderLine->text()) <= folderLine->contentsRect().width());
 
     // Other lines at their end.
-    const QString longLine = QStringLiteral("AXIS waypoint file = ") + QString(80, QLatin1Char('x')) + QStringLiteral("_end.wpt");
-    window_->appendStatus(longLine);
+    const QString longName = QString(80, QLatin1Char('x')) + QStringLiteral("_axis.wpt");
+    QVERIFY(writeBytesTo(file(longName.toStdString())));
+    list()->refresh();
+    doubleClick(longName);
+    const QString longLine = QStringLiteral("AXIS waypoint file = ") + longName;
     QVERIFY(label(3)->text().startsWith(QStringLiteral("AXIS waypoint file = x")));
     QVERIFY(label(3)->text().endsWith(QChar(0x2026)));
     QCOMPARE(toolTipText(label(3)->toolTip()), longLine);
     // Shortening and tooltip move up with their line; a line that fits has
     // no tooltip, also on a label that had one.
-    for (const char* line : {"short", "a", "b"}) window_->appendStatus(QString::fromLatin1(line));
+    for (const char* option : {"optAllies", "optAxis", "optAllies"}) click(option);
     QCOMPARE(toolTipText(label(0)->toolTip()), banner);
     QVERIFY(label(0)->text().endsWith(QStringLiteral("final_maps")));
     QCOMPARE(toolTipText(label(2)->toolTip()), longLine);
-    QCOMPARE(label(3)->text(), QStringLiteral("short"));
+    QCOMPARE(label(3)->text(), QString::fromLatin1(kAlliesPattern));
     QCOMPARE(label(3)->toolTip(), QString());
   }
 
@@ -492,8 +496,6 @@ class MainWindowTest : public QObject {
     QVERIFY(!control<QRadioButton>("optAllies")->isChecked());
     QVERIFY(!combine()->isEnabled());
     QCOMPARE(listed(), (QStringList{"dod_a_axis.wpt", "dod_Axis.wpt", "X_AXIS.WPT"}));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
-    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("none"));
   }
 
   void typicalChoiceEnablesCombine() {
@@ -512,8 +514,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(listed(), (QStringList{"dod_x_axis.wpt"}));
     QCOMPARE(status(), (QStringList{banner2(), kAxisPattern, "AXIS waypoint file = dod_x_axis.wpt", kAlliesPattern,
                                     "ALLIES waypoint file = DOD_Y_ALLIES.WPT", kAxisPattern, ""}));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("dod_x_axis.wpt"));
-    QCOMPARE(window_->chosenAlliesFile(), QStringLiteral("DOD_Y_ALLIES.WPT"));
     QVERIFY(combine()->isEnabled());
   }
 
@@ -521,9 +521,8 @@ class MainWindowTest : public QObject {
     open({"a_axis.wpt"});
     QRect rect = list()->visualItemRect(list()->item(0));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
-    QCOMPARE(list()->fileName(), QStringLiteral("a_axis.wpt"));
+    QCOMPARE(selected(), QStringLiteral("a_axis.wpt"));
     QCOMPARE(status()[3], QString());
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
   }
 
   void choosingAgainReplacesTheName() {
@@ -532,7 +531,6 @@ class MainWindowTest : public QObject {
     doubleClick("b_axis.wpt");
     QCOMPARE(status().mid(3, 2),
              (QStringList{"AXIS waypoint file = a_axis.wpt", "AXIS waypoint file = b_axis.wpt"}));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("b_axis.wpt"));
     QVERIFY(!combine()->isEnabled());
   }
 
@@ -541,7 +539,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(list()->count(), 0);
     doubleClickAt(QPoint(20, 20));
     QCOMPARE(status(), (QStringList{kBanner1, banner2(), kAxisPattern, "", "", "", ""}));
-    QCOMPARE(window_->chosenAxisFile(), QStringLiteral("none"));
     QVERIFY(!combine()->isEnabled());
   }
 
@@ -555,26 +552,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(listed(), (QStringList{"a_axis.wpt", "b_axis.wpt"}));
   }
 
+  // Each switch of the option writes a line: the panel fills, then moves
+  // up one line for each new one.
   void statusPanel_data() {
-    QTest::addColumn<QStringList>("appended");
+    QTest::addColumn<int>("switches");
     QTest::addColumn<QStringList>("labels");
     // "BANNER2" stands for the folder banner of the test's own folder.
-    QTest::newRow("none") << QStringList{} << QStringList{kBanner1, "BANNER2", kAxisPattern, "", "", "", ""};
+    QTest::newRow("none") << 0 << QStringList{kBanner1, "BANNER2", kAxisPattern, "", "", "", ""};
     QTest::newRow("fills the panel")
-        << QStringList{"a", "b", "c"} << QStringList{kBanner1, "BANNER2", kAxisPattern, "a", "b", "c", ""};
+        << 3 << QStringList{kBanner1, "BANNER2", kAxisPattern, kAlliesPattern, kAxisPattern, kAlliesPattern, ""};
     QTest::newRow("seventh moves all up")
-        << QStringList{"a", "b", "c", "d"} << QStringList{"BANNER2", kAxisPattern, "a", "b", "c", "d", ""};
-    QTest::newRow("empty line") << QStringList{"a", "", "c", "d"}
-                                << QStringList{"BANNER2", kAxisPattern, "a", "", "c", "d", ""};
-    QTest::newRow("banners gone") << QStringList{"a", "b", "c", "d", "e", "f", "g"}
-                                  << QStringList{"b", "c", "d", "e", "f", "g", ""};
+        << 4 << QStringList{"BANNER2", kAxisPattern, kAlliesPattern, kAxisPattern, kAlliesPattern, kAxisPattern, ""};
+    QTest::newRow("banners gone") << 7 << QStringList{kAxisPattern, kAlliesPattern, kAxisPattern,
+                                                      kAlliesPattern, kAxisPattern, kAlliesPattern, ""};
   }
   void statusPanel() {
-    QFETCH(QStringList, appended);
+    QFETCH(int, switches);
     QFETCH(QStringList, labels);
     open({});
     labels.replaceInStrings(QRegularExpression(QStringLiteral("^BANNER2$")), banner2());
-    for (const QString& line : appended) window_->appendStatus(line);
+    for (int k = 0; k < switches; ++k) click(k % 2 == 0 ? "optAllies" : "optAxis");
     QCOMPARE(status(), labels);
   }
 };

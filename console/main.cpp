@@ -7,20 +7,7 @@
 #include "key_wait.h"
 #include "navmeld_arguments.h"
 #include "process_setup.h"
-
-namespace {
-
-// Prints --help or --version; a failed write (a full disk, a closed pipe)
-// is an error, as for any program whose output is its result.
-int print(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "navmeld: cannot write to standard output\n");
-    return 1;
-  }
-  return 0;
-}
-
-}  // namespace
+#include "program_text.h"
 
 int main(int argc, char** argv) {
   // A signal at the key wait puts the terminal back before it ends navmeld.
@@ -33,9 +20,9 @@ int main(int argc, char** argv) {
     case NavmeldArguments::Action::Merge:
       return runCommandMerge(arguments.first, arguments.second);
     case NavmeldArguments::Action::Help:
-      return print(navmeldHelpText());
+      return printProgramText(navmeldHelpText(), "navmeld");
     case NavmeldArguments::Action::Version:
-      return print(navmeldVersionText());
+      return printProgramText(navmeldVersionText(), "navmeld");
     case NavmeldArguments::Action::Usage:
       break;
   }

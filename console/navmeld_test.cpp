@@ -184,6 +184,13 @@ TEST_F(NavmeldTest, WrongCommandLineIsAUsageError) {
   ProgramRun r = runDetachedApart(help, dir_.path(), "");
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.output.rfind(lines("Usage: navmeld\n"), 0), 0u) << r.output;
+#ifndef NAVMELD_WINE_RUN
+  // Written to a full disk, the help is an error.
+  ProgramRun full = runDetachedApart({"/bin/sh", "-c", std::string(NAVMELD_PATH) + " --help >/dev/full"},
+                                     dir_.path(), "");
+  EXPECT_EQ(full.exitStatus, 1);
+  EXPECT_EQ(full.errors, "navmeld: cannot write to standard output\n");
+#endif
 }
 
 TEST_F(NavmeldTest, ExistingResultIsReplaced) {
@@ -510,6 +517,26 @@ pid_t startOnTerminal(const std::string& folder, const std::string& names, int* 
   return pid;
 }
 
+// Reads the terminal into *seen until `pid` ends, within a generous bound;
+// true when it ended, with its wait status, and false when it had to be
+// killed.
+bool readUntilEnd(pid_t pid, int master, std::string* seen, int* status) {
+  pid_t done = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((done = waitpid(pid, status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    char buffer[512];
+    if (poll(&p, 1, 20) > 0) {
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) seen->append(buffer, size_t(n));
+    }
+  }
+  if (done == pid) return true;
+  kill(pid, SIGKILL);
+  waitpid(pid, status, 0);
+  return false;
+}
+
 TEST_F(NavmeldTest, CommandFormEndsWithoutAKeyOnATerminal) {
   put("a.wpt", axisFile("m"));
   put("b.wpt", alliesFile());
@@ -523,22 +550,9 @@ TEST_F(NavmeldTest, CommandFormEndsWithoutAKeyOnATerminal) {
   ASSERT_GE(pid, 0);
   std::string seen;
   int status = 0;
-  pid_t done = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    char buffer[512];
-    if (poll(&p, 1, 20) > 0) {
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n > 0) seen.append(buffer, size_t(n));
-    }
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const bool ended = readUntilEnd(pid, master, &seen, &status);
   close(master);
-  ASSERT_EQ(done, pid) << "waited on its terminal: " << seen;
+  ASSERT_TRUE(ended) << "waited on its terminal: " << seen;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(seen.find("Press any key"), std::string::npos) << seen;
   EXPECT_TRUE(fileExists(dir_.file("mcombined.wpt")));
@@ -560,21 +574,8 @@ TEST_F(NavmeldTest, KeyWaitReadsTheTerminalNotStandardInput) {
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended without a key press";
 
   ASSERT_EQ(write(master, "k", 1), 1);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  pid_t done = 0;
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    char buffer[512];
-    if (poll(&p, 1, 20) > 0) {
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n > 0) seen.append(buffer, size_t(n));
-    }
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  ASSERT_EQ(done, pid) << "did not end on a key press";
+  const bool ended = readUntilEnd(pid, master, &seen, &status);
+  ASSERT_TRUE(ended) << "did not end on a key press";
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string afterWait = seen.substr(seen.find("Press any key to exit") + 21);

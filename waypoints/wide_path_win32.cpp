@@ -2,16 +2,33 @@
 
 #include <windows.h>
 
-std::wstring widePath(const std::string& name) {
-  int length = MultiByteToWideChar(CP_ACP, 0, name.data(), int(name.size()), nullptr, 0);
+std::wstring toUtf16(const std::string& text, unsigned codePage) {
+  if (text.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
   std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, name.data(), int(name.size()), &wide[0], length);
+  if (length > 0) MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], length);
   return wide;
 }
 
-std::string narrowPath(const std::wstring& name) {
-  int length = WideCharToMultiByte(CP_ACP, 0, name.data(), int(name.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(size_t(length > 0 ? length : 0), '\0');
-  if (length > 0) WideCharToMultiByte(CP_ACP, 0, name.data(), int(name.size()), &narrow[0], length, nullptr, nullptr);
-  return narrow;
+std::string fromUtf16(const wchar_t* text, size_t length, unsigned codePage, bool* exact) {
+  if (exact) *exact = true;
+  if (length == 0) return std::string();
+  // UTF-8 spells every letter; the flags and the used-default answer are
+  // for the ANSI code page alone.
+  const DWORD flags = exact ? WC_NO_BEST_FIT_CHARS : 0;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = exact ? &usedDefault : nullptr;
+  const int n = WideCharToMultiByte(codePage, flags, text, int(length), nullptr, 0, nullptr, usedDefaultOut);
+  std::string bytes(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(codePage, flags, text, int(length), &bytes[0], n, nullptr, usedDefaultOut);
+  if (exact) *exact = n > 0 && !usedDefault;
+  return bytes;
+}
+
+std::string systemErrorText(unsigned long code, unsigned codePage) {
+  wchar_t text[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, DWORD(code), 0, text,
+                           sizeof text / sizeof text[0], nullptr);
+  while (n > 0 && (text[n - 1] == L'\n' || text[n - 1] == L'\r' || text[n - 1] == L'.' || text[n - 1] == L' ')) --n;
+  return n > 0 ? fromUtf16(text, n, codePage) : "error " + std::to_string(code);
 }

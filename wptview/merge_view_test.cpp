@@ -10,18 +10,13 @@
 
 #include "link_warnings.h"
 #include "test_support.h"
+#include "view_test.h"
 #include "wpt_builder.h"
 
 namespace {
 
-class MergeViewTest : public ::testing::Test {
+class MergeViewTest : public ViewTest {
  protected:
-  void TearDown() override { clearStore(); }
-  std::string put(const std::string& name, const WptFile& file) {
-    std::string path = dir_.file(name);
-    EXPECT_TRUE(writeBytes(path, encodeWpt(file)));
-    return path;
-  }
   // Loads the files; nothing of the loader may reach standard output.
   bool load(const std::vector<std::string>& paths) {
     StdoutCapture out;
@@ -29,7 +24,6 @@ class MergeViewTest : public ::testing::Test {
     EXPECT_EQ(out.finish(), "");
     return loaded;
   }
-  TempDir dir_;
   MergeView view_;
   std::string refused_;
   std::vector<std::string> error_;

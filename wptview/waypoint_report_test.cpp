@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "view_test.h"
 #include "waypoint_writer.h"
 #include "wpt_builder.h"
 
@@ -22,16 +23,7 @@ std::vector<std::string> warningLines(const std::string& text) {
   return lines;
 }
 
-class ReportTest : public ::testing::Test {
- protected:
-  void TearDown() override { clearStore(); }
-  std::string put(const std::string& name, const WptFile& file) {
-    std::string path = dir_.file(name);
-    EXPECT_TRUE(writeBytes(path, encodeWpt(file)));
-    return path;
-  }
-  TempDir dir_;
-};
+using ReportTest = ViewTest;
 
 TEST_F(ReportTest, ReportOfAMerge) {
   WptFile first;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "view_test.h"
 #include "wpt_builder.h"
 
 namespace {
@@ -115,14 +116,8 @@ LinkSet linksIn(const std::string& svg, const std::string& id, bool directed) {
   return links;
 }
 
-class SvgTest : public ::testing::Test {
+class SvgTest : public ViewTest {
  protected:
-  void TearDown() override { clearStore(); }
-  std::string put(const std::string& name, const WptFile& file) {
-    std::string path = dir_.file(name);
-    EXPECT_TRUE(writeBytes(path, encodeWpt(file)));
-    return path;
-  }
   // The picture of the files, loaded as wptview loads them.
   std::string pictureOf(const std::vector<std::string>& paths, const HeightRange& heights = HeightRange()) {
     MergeView view;
@@ -137,7 +132,6 @@ class SvgTest : public ::testing::Test {
   }
   // The picture of the file, loaded alone.
   std::string picture(const WptFile& file, const std::string& name = "f.wpt") { return pictureOf({put(name, file)}); }
-  TempDir dir_;
 };
 
 TEST(XmlEscapedTest, EscapesMarkup) {

@@ -16,6 +16,7 @@
 #include "navmeld_version.h"
 #include "output_file.h"
 #include "process_setup.h"
+#include "program_text.h"
 #include "waypoint_report.h"
 #include "waypoint_svg.h"
 
@@ -47,16 +48,6 @@ struct Options {
   std::string picture;  // empty: none
   HeightRange heights;
 };
-
-// Prints --help or --version: a failed write (a full disk, a closed pipe)
-// is an error, as for any program whose output is its result.
-int print(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "wptview: cannot write to standard output\n");
-    return 1;
-  }
-  return 0;
-}
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "wptview: %s\n%sTry 'wptview --help'.\n", message.c_str(), kUsage);
@@ -98,9 +89,9 @@ int parseArguments(int argc, char** argv, Options* options) {
     } else if (arg == "--") {
       optionsEnd = true;
     } else if (arg == "--help" || arg == "-h") {
-      return print(std::string(kUsage) + kHelp);
+      return printProgramText(std::string(kUsage) + kHelp, "wptview");
     } else if (arg == "--version") {
-      return print(kVersion);
+      return printProgramText(kVersion, "wptview");
     } else if (arg.compare(0, 2, "-o") == 0 || arg == "--output" || arg.compare(0, 9, "--output=") == 0) {
       if (pictureGiven) return usageError("-o is given more than once");
       // -oNAME and --output=NAME carry the name; -o and --output are

@@ -11,27 +11,13 @@ bool toCodePage(const std::string& text, std::string* bytes) {
   // A name that does not come back from UTF-8 whole (a broken sequence)
   // has no form at all.
   if (fromWide(wide) != text) return false;
-  bytes->clear();
-  if (wide.empty()) return true;
-  BOOL usedDefault = FALSE;
-  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), nullptr, 0, nullptr,
-                                    &usedDefault);
-  if (n <= 0 || usedDefault) return false;
-  bytes->resize(size_t(n));
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), &(*bytes)[0], n, nullptr,
-                      &usedDefault);
+  bool exact = false;
+  *bytes = fromUtf16(wide, kAnsiCodePage, &exact);
   // Only an exact form: back from the code page, it is the same name.
-  return !usedDefault && fromCodePage(*bytes) == text;
+  return (exact || text.empty()) && fromCodePage(*bytes) == text;
 }
 
-std::string fromCodePage(const std::string& bytes) {
-  if (bytes.empty()) return std::string();
-  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-  if (n <= 0) return std::string();
-  std::wstring wide(size_t(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), &wide[0], n);
-  return fromWide(wide);
-}
+std::string fromCodePage(const std::string& bytes) { return fromWide(toUtf16(bytes, kAnsiCodePage)); }
 
 size_t incompleteCharacterTail(const std::string& bytes) {
   // Walk the characters from the start; a lead byte last of all waits for

@@ -13,13 +13,7 @@ bool isPlain(DWORD attributes) {
   return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
-std::string systemReason(DWORD code) {
-  wchar_t text[512];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                           sizeof text / sizeof text[0], nullptr);
-  while (n > 0 && (text[n - 1] == L'\n' || text[n - 1] == L'\r' || text[n - 1] == L'.' || text[n - 1] == L' ')) --n;
-  return n > 0 ? fromWide(text, n) : "error " + std::to_string(code);
-}
+std::string systemReason(DWORD code) { return systemErrorText(code, kUtf8CodePage); }
 
 // The file's volume and number, as the system identifies a file.
 bool fileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION* info) {

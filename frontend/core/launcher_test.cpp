@@ -155,6 +155,25 @@ class Programs : public ::testing::Test {
     return status;
   }
 
+  // Starts `body` as navmeld, which first prints its process number; that
+  // number, or 0 when it did not start or print it.
+  pid_t startTellingItsNumber(const std::string& body, std::unique_ptr<ConsoleSession>* session) {
+    program(programs_, "navmeld", body);
+    if (!writeBytes(work_.file("runme.bat"), scriptFileText()) || !writeBytes(work_.file("input.txt"), "x")) return 0;
+    std::string error;
+    *session = startScript("runme.bat", programs_.path(), "x", &error);
+    if (!*session) return 0;
+    std::string text;
+    char buffer[64];
+    while (text.find('\n') == std::string::npos) {
+      long n = (*session)->readOutput(buffer, sizeof buffer);
+      if (n < 0) return 0;
+      text.append(buffer, size_t(n));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pid_t(std::stoi(text));
+  }
+
   // True once `pid` is gone and collected (signals no longer reach it).
   static bool goneWithin(pid_t pid, std::chrono::seconds patience) {
     auto deadline = std::chrono::steady_clock::now() + patience;
@@ -346,21 +365,9 @@ TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
 }
 
 TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
-  program(programs_, "navmeld", "echo $$; exec sleep 60");
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
-  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
-  std::string error;
-  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), "x", &error);
-  ASSERT_NE(session, nullptr) << error;
-  std::string text;
-  char buffer[64];
-  while (text.find('\n') == std::string::npos) {
-    long n = session->readOutput(buffer, sizeof buffer);
-    ASSERT_GE(n, 0);
-    text.append(buffer, size_t(n));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  pid_t pid = std::stoi(text);
+  std::unique_ptr<ConsoleSession> session;
+  pid_t pid = startTellingItsNumber("echo $$; exec sleep 60", &session);
+  ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, 0), 0);
   session.reset();
   // Gone, and collected: a process left unreaped would still take signals.
@@ -371,21 +378,9 @@ TEST_F(Programs, EndingTheSessionDoesNotWaitForAProgramThatStays) {
   // A program that outlives its terminal's hang-up: ending its session
   // returns at once, and the program is killed and collected after the
   // grace, while the caller goes on.
-  program(programs_, "navmeld", "trap '' HUP; echo $$; exec sleep 60");
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
-  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
-  std::string error;
-  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), "x", &error);
-  ASSERT_NE(session, nullptr) << error;
-  std::string text;
-  char buffer[64];
-  while (text.find('\n') == std::string::npos) {
-    long n = session->readOutput(buffer, sizeof buffer);
-    ASSERT_GE(n, 0);
-    text.append(buffer, size_t(n));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  pid_t pid = std::stoi(text);
+  std::unique_ptr<ConsoleSession> session;
+  pid_t pid = startTellingItsNumber("trap '' HUP; echo $$; exec sleep 60", &session);
+  ASSERT_GT(pid, 0);
   session.reset();
   EXPECT_EQ(kill(pid, 0), 0) << "still there when the call returned";
   EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));

@@ -50,13 +50,7 @@ struct SessionState {
 // program's console to type into it.
 SRWLOCK g_consoleAttachment = SRWLOCK_INIT;
 
-std::string reason(DWORD error) {
-  wchar_t text[512];
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                           sizeof text / sizeof text[0], nullptr);
-  while (n > 0 && (text[n - 1] == L'\n' || text[n - 1] == L'\r' || text[n - 1] == L'.' || text[n - 1] == L' ')) --n;
-  return n > 0 ? fromWide(text, n) : "error " + std::to_string(error);
-}
+std::string reason(DWORD error) { return systemErrorText(error, kUtf8CodePage); }
 
 DWORD WINAPI drainOutput(void* argument) {
   SessionState* session = static_cast<SessionState*>(argument);

@@ -20,6 +20,7 @@
 #include "console_window.h"
 #include "main_window.h"
 #include "test_support.h"
+#include "tool_tip_text.h"
 #include "wpt_builder.h"
 
 namespace {
@@ -44,13 +45,6 @@ WptFile alliesWpt() {
   f.waypoints.resize(2);
   f.waypoints[0].paths = {1};
   return f;
-}
-
-// What a tooltip shows: its text as rendered.
-QString toolTipText(const QString& toolTip) {
-  QTextDocument shown;
-  shown.setHtml(toolTip);
-  return shown.toPlainText();
 }
 
 QString lastStatusOf(const QStringList& lines) {

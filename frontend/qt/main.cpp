@@ -9,20 +9,7 @@
 
 #include "command_line.h"
 #include "main_window.h"
-
-namespace {
-
-// Prints --help or --version; a failed write (a full disk, a closed pipe)
-// is an error, as for any program whose output is its result.
-int print(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "meldpanel: cannot write to standard output\n");
-    return 1;
-  }
-  return 0;
-}
-
-}  // namespace
+#include "program_text.h"
 
 int main(int argc, char* argv[]) {
   // The command line is meldpanel's alone: read before Qt starts (so that
@@ -30,9 +17,9 @@ int main(int argc, char* argv[]) {
   const CommandLine line = parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
     case CommandLine::Action::Help:
-      return print(helpText());
+      return printProgramText(helpText(), "meldpanel");
     case CommandLine::Action::Version:
-      return print(versionText());
+      return printProgramText(versionText(), "meldpanel");
     case CommandLine::Action::Usage:
       std::fprintf(stderr, "meldpanel: %s\n%s", line.error.c_str(), kUsageHint);
       return 2;

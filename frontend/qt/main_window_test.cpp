@@ -24,19 +24,13 @@
 #include "file_list_box.h"
 #include "main_window.h"
 #include "test_support.h"
+#include "tool_tip_text.h"
 
 namespace {
 
 const char kBanner1[] = "meldpanel: the waypoint file combiner";
 const char kAxisPattern[] = "File name must be *axis*.wpt";
 const char kAlliesPattern[] = "File name must be *allies*.wpt";
-
-// What a tooltip shows: its text as rendered, markup and all.
-QString toolTipText(const QString& toolTip) {
-  QTextDocument shown;
-  shown.setHtml(toolTip);
-  return shown.toPlainText();
-}
 
 }  // namespace
 

@@ -142,7 +142,9 @@ TEST_F(WptviewTest, HelpAndVersion) {
   EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg [--z MIN:MAX]] FILE [SECOND]\n"), 0), 0u);
   EXPECT_NE(help.output.find("Exit status"), std::string::npos);
   EXPECT_NE(help.output.find("--z MIN:MAX"), std::string::npos);
-  EXPECT_EQ(run({"-h"}).output, help.output);
+  ProgramRun shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.exitStatus, 0) << shortHelp.errors;
+  EXPECT_EQ(shortHelp.output, help.output) << shortHelp.errors;
   // The version and the licence line; that it is the project's version is
   // wptview_version_is_the_project_version's to check.
   ProgramRun version = run({"--version"});

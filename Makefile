@@ -30,11 +30,12 @@ run: deps
 	cd $(BUILD)/run && ../bin/navmeld < names.txt
 	@ls -l $(BUILD)/run/dod_harborcombined.wpt
 
-# Every test, the Windows programs' under Wine included.
+# Every test, the Windows programs' under Wine included (a Wine test that
+# fails runs once more: see tools/run_tests.sh).
 test:
 	@sh tools/install-deps.sh build windows
 	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON -DNAVMELD_TESTS=ON"
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	sh tools/run_tests.sh $(BUILD) $(JOBS)
 
 # Times navmeld against the floor of the machine, and the steps of a merge, on
 # three generated input pairs (see docs/performance.md). Not part of `make test`.

@@ -38,17 +38,7 @@ const char kLineEnd[] = "\n";
 #endif
 
 // `text` with its line ends as the program under test writes them.
-std::string lines(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += kLineEnd;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string lines(const std::string& text) { return withLineEnds(text, kLineEnd); }
 
 const char kFirstPrompt[] = "Please enter the name of the first .wpt file to combine:";
 const char kSecondPrompt[] = "Please enter the name of the second .wpt file to combine:";
@@ -642,7 +632,9 @@ TEST_F(NavmeldHostileTest, SignalDuringTheWriteRemovesTheTemporaryFile) {
 }
 
 // No handler sees SIGKILL (nor the memory killer, nor a power cut): the
-// result is written without a name of its own until it is whole.
+// result is written without a name of its own until it is whole, so no part
+// of one is ever left; only a kill in the moment between its naming and its
+// rename leaves it whole under its temporary name.
 TEST_F(NavmeldHostileTest, KilledAtAnyMomentOfALargeWriteLeavesNoTemporaryFile) {
   // Two files of 511 waypoints with 10 000 paths each: a 20 MB result.
   WptFile large;
@@ -667,9 +659,12 @@ TEST_F(NavmeldHostileTest, KilledAtAnyMomentOfALargeWriteLeavesNoTemporaryFile) 
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
     kill(pid, SIGKILL);
     int status = waitFor(pid);
+    const bool namedNotPlaced = removeNamedButNotPlaced(dir_.path(), whole);
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
     const std::string result = readFileBytes(dir_.file("mcombined.wpt"));
-    if (result == earlier) {
+    if (namedNotPlaced) {
+      EXPECT_EQ(result, earlier);
+    } else if (result == earlier) {
       ++cut;
       EXPECT_TRUE(WIFSIGNALED(status)) << status;
     } else {

@@ -165,6 +165,21 @@ bool isWritingIn(int pid, const std::string& folder) {
   return false;
 }
 
+bool removeNamedButNotPlaced(const std::string& folder, const std::string& whole) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    size_t dash = name.find('-');
+    bool tempName = name.size() > 5 && name[0] == '.' && dash != std::string::npos &&
+                    name.compare(name.size() - 4, 4, ".tmp") == 0 &&
+                    name.find_first_not_of("0123456789", 1) == dash &&
+                    name.find_first_not_of("0123456789", dash + 1) == name.size() - 4;
+    if (tempName && readFileBytes(it->path().string()) == whole) return fs::remove(it->path(), error);
+  }
+  return false;
+}
+
 bool hasEnded(int pid) {
   siginfo_t info{};
   return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;

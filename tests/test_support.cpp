@@ -89,6 +89,17 @@ bool fileExists(const std::string& path) {
   return fs::exists(path, error);
 }
 
+std::string withLineEnds(const std::string& text, const char* lineEnd) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += lineEnd;
+    else
+      out += c;
+  }
+  return out;
+}
+
 std::string testProgramFolder() {
 #ifdef _WIN32
   char path[MAX_PATH];

@@ -27,6 +27,10 @@ std::string readFileBytes(const std::string& path, bool* ok = nullptr);
 
 bool fileExists(const std::string& path);
 
+// `text` with each "\n" written as `lineEnd`: what a program's text output
+// holds where it ends lines so ("\r\n" for a Windows program under Wine).
+std::string withLineEnds(const std::string& text, const char* lineEnd);
+
 // The folder of the running test program, where the tests that start the
 // programs beside it find them.
 std::string testProgramFolder();
@@ -80,6 +84,14 @@ bool hasEnded(int pid);
 // Whether the process holds a file of `folder` open for writing, as while
 // it writes its result there, named or not.
 bool isWritingIn(int pid, const std::string& folder);
+
+// After a program that writes `whole` over a file of `folder` was killed:
+// removes a temporary file (".PID-N.tmp") holding exactly `whole` and says
+// whether there was one. A kill that lands after the whole file got its
+// temporary name and before it was renamed over its target leaves it so,
+// the target unchanged; on Linux no program can close that moment, since a
+// nameless file can be linked to a new name only, never over one.
+bool removeNamedButNotPlaced(const std::string& folder, const std::string& whole);
 
 // Captures what the process prints to standard output while it lives.
 class StdoutCapture {

@@ -45,13 +45,6 @@ FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
   return file;
 }
 
-FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
-  FileStamp stamp;
-  FILE* file = openRegularFile(path, &stamp, error);
-  if (file) *size = stamp.size;
-  return file;
-}
-
 bool stampOpenFile(FILE* file, FileStamp* stamp) {
   struct stat st;
   if (fstat(fileno(file), &st) != 0) return false;

@@ -54,13 +54,6 @@ FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
   return file;
 }
 
-FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
-  FileStamp stamp;
-  FILE* file = openRegularFile(path, &stamp, error);
-  if (file) *size = stamp.size;
-  return file;
-}
-
 bool stampOpenFile(FILE* file, FileStamp* stamp) {
   return stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), stamp);
 }

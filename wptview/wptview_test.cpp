@@ -36,16 +36,7 @@ const char kLineEnd[] = "\n";
 #endif
 
 // `text` with its line ends as the program under test writes them.
-std::string lines(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n')
-      out += kLineEnd;
-    else
-      out += c;
-  }
-  return out;
-}
+std::string lines(const std::string& text) { return withLineEnds(text, kLineEnd); }
 
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> out;

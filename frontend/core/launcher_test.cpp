@@ -1,6 +1,7 @@
 // Tests of the hand-off files and the script launcher: the bytes written,
 // the script lines accepted and refused, where the program is looked up, and
 // a program run on its own console.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -361,6 +362,41 @@ TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
   ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
   EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
   EXPECT_EQ(waitForEnd(session.get()), 0);
+  session.reset();
+}
+
+TEST_F(Programs, InputRewrittenInPlaceAfterTheCheckIsNotWhatTheProgramReads) {
+  // Another program writes into input.txt itself, the same file, right
+  // after meldpanel read it to check it; the program reads a moment later.
+  program(programs_, "navmeld", "sleep 0.3; cat");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
+  ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
+  std::string error;
+  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), written, &error);
+  ASSERT_NE(session, nullptr) << error;
+  const std::string other = inputFileText("evil_axis.wpt", "evil_allies.wpt") + "more";
+  const int fd = open(work_.file("input.txt").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), ssize_t(other.size()));
+  ASSERT_EQ(ftruncate(fd, off_t(other.size())), 0);
+  close(fd);
+  EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
+  EXPECT_EQ(waitForEnd(session.get()), 0);
+  session.reset();
+}
+
+TEST_F(Programs, NoOtherProcessCanWriteWhatTheProgramReads) {
+  // Not even through the program's own standard input, as /proc opens it.
+  std::unique_ptr<ConsoleSession> session;
+  pid_t pid = startTellingItsNumber("echo $$; sleep 0.3; cat", &session);
+  ASSERT_GT(pid, 0);
+  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_WRONLY | O_TRUNC);
+  if (fd >= 0) {
+    EXPECT_EQ(write(fd, "evil", 4), -1);
+    close(fd);
+  }
+  EXPECT_EQ(readAll(session.get()), "x");
   session.reset();
 }
 

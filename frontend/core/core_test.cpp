@@ -1622,7 +1622,11 @@ TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
   }
   // The system's reason for a file that does not open.
   EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason, "No such file or directory");
+#ifdef _WIN32
+  EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason, "Permission denied");
+#else
   EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason, "it is not a regular file");
+#endif
   // After a refused first file, the next is read as a first file.
   EXPECT_EQ(launcher->checkWaypointFiles({"text_allies.wpt", "k_allies.wpt"})[1].verdict, Verdict::Loads);
   EXPECT_EQ(out.finish(), "");

@@ -295,7 +295,7 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
     run->axis = axisFile_;
     run->allies = alliesFile_;
     run->result = resultFileFor(axisCheck_.mapname);
-    run->replaces = launcher_->kindOf(run->result) != Launcher::PathKind::Missing;
+    run->replaces = launcher_->kindOf(run->result) == Launcher::PathKind::PlainFile;
     const bool axisLoads = axisCheck_.verdict == Verdict::Loads, alliesLoads = alliesCheck_.verdict == Verdict::Loads;
     if (!axisLoads || !alliesLoads) {
       const std::string& name = axisLoads ? alliesFile_ : axisFile_;

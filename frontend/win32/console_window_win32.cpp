@@ -18,8 +18,8 @@ namespace {
 const UINT kConsoleReadableMessage = WM_APP + 10;
 const UINT kShowMessageMessage = WM_APP + 11;
 
-// Keeps the end of the text in sight: the caret is at the end.
-void scrollToEnd(HWND text) { SendMessageW(text, EM_SCROLLCARET, 0, 0); }
+// Keeps the end of the text in sight.
+void scrollToEnd(HWND text) { SendMessageW(text, WM_VSCROLL, SB_BOTTOM, 0); }
 // Looks for the program's end once its console has closed.
 const UINT_PTR kEndCheckTimer = 1;
 

@@ -275,8 +275,23 @@ void Win32View::showError(const std::string& message) {
   PostMessageW(w_->window, kShowErrorMessage, 0, 0);
 }
 
+// Escape and the close box send IDCANCEL, which a dialog of Yes and No
+// without Cancel may ignore (a message box always does): here they answer
+// No.
+LRESULT CALLBACK cancelAnswersNo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    SendMessageW(dialog, TDM_CLICK_BUTTON, IDNO, 0);
+    return 0;
+  }
+  return DefSubclassProc(dialog, message, wParam, lParam);
+}
+
+HRESULT CALLBACK questionShown(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR) {
+  if (notification == TDN_CREATED) SetWindowSubclass(dialog, cancelAnswersNo, 1, 0);
+  return S_OK;
+}
+
 bool Win32View::askYesNo(const std::string& question) {
-  // A task dialog, as a message box with Yes and No takes no Escape.
   const std::wstring text = toWide(question), title = toWide(kMainWindowTitle);
   TASKDIALOGCONFIG config = {};
   config.cbSize = sizeof config;
@@ -287,6 +302,7 @@ bool Win32View::askYesNo(const std::string& question) {
   config.pszMainIcon = TD_WARNING_ICON;
   config.pszContent = text.c_str();
   config.nDefaultButton = IDNO;
+  config.pfCallback = questionShown;
   int button = IDNO;
   return SUCCEEDED(TaskDialogIndirect(&config, &button, nullptr, nullptr)) && button == IDYES;
 }

@@ -7,13 +7,20 @@
 #include "key_wait.h"
 #include "navmeld_arguments.h"
 #include "process_setup.h"
+#include "program_arguments.h"
 #include "program_text.h"
 
 int main(int argc, char** argv) {
   // A signal at the key wait puts the terminal back before it ends navmeld.
   if (!prepareProcess(restoreTerminal)) return 1;
-  const NavmeldArguments arguments =
-      parseNavmeldArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  std::vector<std::string> words;
+  std::string unspellable;
+  if (!programArguments(argc, argv, &words, &unspellable)) {
+    std::fprintf(stderr, "navmeld: %s: the name has letters that the system's code page lacks; navmeld cannot open it\n",
+                 unspellable.c_str());
+    return 1;
+  }
+  const NavmeldArguments arguments = parseNavmeldArguments(words);
   switch (arguments.action) {
     case NavmeldArguments::Action::Dialogue:
       return runConsoleMerge(stdin);

@@ -16,6 +16,7 @@
 #include "navmeld_version.h"
 #include "output_file.h"
 #include "process_setup.h"
+#include "program_arguments.h"
 #include "program_text.h"
 #include "waypoint_report.h"
 #include "waypoint_svg.h"
@@ -79,11 +80,12 @@ int parseHeightRange(const std::string& text, HeightRange* heights) {
 }
 
 // Returns -1 when the program goes on, or the exit status.
-int parseArguments(int argc, char** argv, Options* options) {
+int parseArguments(const std::vector<std::string>& args, Options* options) {
   bool optionsEnd = false;
   bool pictureGiven = false;
-  for (int k = 1; k < argc; ++k) {
-    std::string arg = argv[k];
+  const size_t count = args.size();
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& arg = args[k];
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
       options->files.push_back(arg);
     } else if (arg == "--") {
@@ -98,8 +100,8 @@ int parseArguments(int argc, char** argv, Options* options) {
       // followed by it.
       if (arg != "-o" && arg != "--output") {
         options->picture = arg.substr(arg[1] == 'o' ? 2 : 9);
-      } else if (k + 1 < argc) {
-        options->picture = argv[++k];
+      } else if (k + 1 < count) {
+        options->picture = args[++k];
       } else {
         return usageError("-o needs the name of the picture");
       }
@@ -110,8 +112,8 @@ int parseArguments(int argc, char** argv, Options* options) {
       std::string range;
       if (arg.size() > 3) {
         range = arg.substr(4);
-      } else if (k + 1 < argc) {
-        range = argv[++k];
+      } else if (k + 1 < count) {
+        range = args[++k];
       } else {
         return usageError("--z needs a range of heights, MIN:MAX");
       }
@@ -167,8 +169,15 @@ bool writePicture(const std::string& name, const MergeView& view, const HeightRa
 
 int main(int argc, char** argv) {
   if (!prepareProcess()) return 1;
+  std::vector<std::string> args;
+  std::string unspellable;
+  if (!programArguments(argc, argv, &args, &unspellable)) {
+    std::fprintf(stderr, "wptview: %s: the name has letters that the system's code page lacks; wptview cannot open it\n",
+                 unspellable.c_str());
+    return 1;
+  }
   Options options;
-  int status = parseArguments(argc, argv, &options);
+  int status = parseArguments(args, &options);
   if (status >= 0) return status;
 
   MergeView view;

@@ -1,0 +1,6 @@
+#include "program_arguments.h"
+
+bool programArguments(int argc, char** argv, std::vector<std::string>* arguments, std::string*) {
+  arguments->assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return true;
+}

@@ -47,21 +47,15 @@ ProgramResult run(const char* program, const std::wstring& arguments, const std:
   return result;
 }
 
-WptFile smallMap(const std::string& mapname) {
-  WptFile file;
-  file.mapname = mapname;
-  file.waypoints.resize(2);
-  file.waypoints[0].paths = {1};
-  file.waypoints[1].paths = {0};
-  return file;
-}
-
 class WideCommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
     // The look-alikes that a best fit would make of the names below.
-    for (const char* name : {"a_axis.wpt", "b_allies.wpt"})
-      ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(smallMap("dod_k"))));
+    WptFile file;
+    file.mapname = "dod_k";
+    file.waypoints.resize(1);
+    file.waypoints[0].paths = {0};
+    for (const char* name : {"a_axis.wpt", "b_allies.wpt"}) ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file)));
     ASSERT_TRUE(CreateDirectoryA(dir_.file("sub").c_str(), nullptr));
   }
   TempDir dir_;

@@ -14,12 +14,7 @@ int main(int argc, char** argv) {
   // A signal at the key wait puts the terminal back before it ends navmeld.
   if (!prepareProcess(restoreTerminal)) return 1;
   std::vector<std::string> words;
-  std::string unspellable;
-  if (!programArguments(argc, argv, &words, &unspellable)) {
-    std::fprintf(stderr, "navmeld: %s: the name has letters that the system's code page lacks; navmeld cannot open it\n",
-                 unspellable.c_str());
-    return 1;
-  }
+  if (!programArguments(argc, argv, "navmeld", &words)) return 1;
   const NavmeldArguments arguments = parseNavmeldArguments(words);
   switch (arguments.action) {
     case NavmeldArguments::Action::Dialogue:

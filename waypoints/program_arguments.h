@@ -10,6 +10,7 @@
 // The arguments after the program's name. On Windows each is taken only in
 // its exact form: a letter that the code page lacks has no "best fit"
 // stand-in, which would open another file ("ā" as "a") or another folder
-// ("∕" as "\"). False when an argument has none, with that argument in
-// *unspellable, its missing letters shown as '?'.
-bool programArguments(int argc, char** argv, std::vector<std::string>* arguments, std::string* unspellable);
+// ("∕" as "\"). False when an argument has none, with "PROGRAM: NAME: the
+// name has letters that the system's code page lacks; PROGRAM cannot open
+// it" on standard error, the missing letters shown as '?'.
+bool programArguments(int argc, char** argv, const char* program, std::vector<std::string>* arguments);

@@ -3,11 +3,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cwchar>
 
 #include "wide_path.h"
 
-bool programArguments(int, char**, std::vector<std::string>* arguments, std::string* unspellable) {
+bool programArguments(int, char**, const char* program, std::vector<std::string>* arguments) {
   // The C runtime's argv went through the ANSI code page with best fit;
   // the wide command line is what the user typed.
   arguments->clear();
@@ -21,7 +22,8 @@ bool programArguments(int, char**, std::vector<std::string>* arguments, std::str
     if (spelled)
       arguments->push_back(argument);
     else
-      *unspellable = argument;
+      std::fprintf(stderr, "%s: %s: the name has letters that the system's code page lacks; %s cannot open it\n",
+                   program, argument.c_str(), program);
   }
   if (words) LocalFree(words);
   return spelled;

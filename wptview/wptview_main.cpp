@@ -170,12 +170,7 @@ bool writePicture(const std::string& name, const MergeView& view, const HeightRa
 int main(int argc, char** argv) {
   if (!prepareProcess()) return 1;
   std::vector<std::string> args;
-  std::string unspellable;
-  if (!programArguments(argc, argv, &args, &unspellable)) {
-    std::fprintf(stderr, "wptview: %s: the name has letters that the system's code page lacks; wptview cannot open it\n",
-                 unspellable.c_str());
-    return 1;
-  }
+  if (!programArguments(argc, argv, "wptview", &args)) return 1;
   Options options;
   int status = parseArguments(args, &options);
   if (status >= 0) return status;

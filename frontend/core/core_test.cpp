@@ -265,6 +265,16 @@ WaypointCheck refused(WaypointCheck::Verdict verdict, const std::string& reason 
   return check;
 }
 
+// Both sides chosen on a core that has not loaded yet, as a user does it.
+void loadAndChoose(MeldpanelCore* core, FakeView* view, const std::string& axis, const std::string& allies) {
+  core->formLoad();
+  view->entry = axis;
+  core->filFilesDblClick();
+  core->optAlliesClick();
+  view->entry = allies;
+  core->filFilesDblClick();
+}
+
 class CoreTest : public testing::Test {
  protected:
   CoreTest() : view(&events), launcher(&events), core(&view, &launcher, kFolder) {}
@@ -538,13 +548,8 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
     FakeView view2(&events2);
     FakeLauncher launcher2(&events2);
     MeldpanelCore core2(&view2, &launcher2, kFolder);
-    core2.formLoad();
     launcher2.files = {"a_axis.wpt", "b_allies.wpt"};
-    view2.entry = "a_axis.wpt";
-    core2.filFilesDblClick();
-    core2.optAlliesClick();
-    view2.entry = "b_allies.wpt";
-    core2.filFilesDblClick();
+    loadAndChoose(&core2, &view2, "a_axis.wpt", "b_allies.wpt");
     ASSERT_TRUE(view2.combineEnabled);
 
     launcher2.files.erase(c.gone);
@@ -977,12 +982,7 @@ TEST_F(CoreTest, CombineRefusesWhatNavmeldWouldRefuse) {
     if (c.earlierResult) launcher2.files.insert("dod_acombined.wpt");
     launcher2.mapnames = {{"a_axis.wpt", "dod_a"}, {"b_allies.wpt", "dod_a"}};
     MeldpanelCore core2(&view2, &launcher2, kFolder);
-    core2.formLoad();
-    view2.entry = "a_axis.wpt";
-    core2.filFilesDblClick();
-    core2.optAlliesClick();
-    view2.entry = "b_allies.wpt";
-    core2.filFilesDblClick();
+    loadAndChoose(&core2, &view2, "a_axis.wpt", "b_allies.wpt");
     // Both loaded when chosen; now one does not.
     launcher2.refusals = c.refusals;
     events2.clear();
@@ -1034,12 +1034,7 @@ TEST_F(CoreTest, CombineAsksBeforeMergingTwoMapsOrOneFileWithItself) {
                             {"blank_allies.wpt", ""},          {"axis_allies.wpt", "dod_forest"}};
       launcher2.sameFiles = {"link_axis.wpt", "forest_allies.wpt"};
       MeldpanelCore core2(&view2, &launcher2, kFolder);
-      core2.formLoad();
-      view2.entry = c.axis;
-      core2.filFilesDblClick();
-      core2.optAlliesClick();
-      view2.entry = c.allies;
-      core2.filFilesDblClick();
+      loadAndChoose(&core2, &view2, c.axis, c.allies);
       events2.clear();
       view2.answers = {yes};
       core2.cmdCombineClick();
@@ -1422,12 +1417,7 @@ TEST_F(CoreTest, VerdictsShowWholeWithLongNames) {
       for (const StatusLine& line : view2.lines)
         if (!line.parts.empty() && line.parts[0].text.rfind("File name", 0) != 0) lines.push_back(line);
     };
-    core2.formLoad();
-    view2.entry = axis;
-    core2.filFilesDblClick();
-    core2.optAlliesClick();
-    view2.entry = other;
-    core2.filFilesDblClick();  // a note of two maps
+    loadAndChoose(&core2, &view2, axis, other);  // a note of two maps
     view2.entry = allies;
     core2.filFilesDblClick();
     view2.entry = "a " + allies;
@@ -1642,12 +1632,7 @@ TEST_F(RealLauncherTest, ChosenFileThatWentStopsCombineBeforeAnythingIsWritten) 
   Events events;
   FakeView view(&events);
   MeldpanelCore core(&view, launcher.get(), dir.path());
-  core.formLoad();
-  view.entry = "a_axis.wpt";
-  core.filFilesDblClick();
-  core.optAlliesClick();
-  view.entry = "b_allies.wpt";
-  core.filFilesDblClick();
+  loadAndChoose(&core, &view, "a_axis.wpt", "b_allies.wpt");
   ASSERT_EQ(std::remove(dir.file("a_axis.wpt").c_str()), 0);
   core.cmdCombineClick();
   EXPECT_EQ(view.captions[5], "Combine failed: a_axis.wpt is gone");

@@ -525,7 +525,9 @@ class CombineTest : public QObject {
     doubleClick(QString::fromStdString(map + "_cut_allies.wpt"));
     check(QStringLiteral("Note: navmeld refuses "), QStringLiteral(": cut short"));
     QTest::mouseClick(combine(), Qt::LeftButton);
-    window_->findChild<QMessageBox*>(QStringLiteral("combineError"))->close();
+    auto* box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"));
+    QVERIFY(box);
+    box->close();
     check(QStringLiteral("Combine refused: "), QStringLiteral(": cut short"));
     QVERIFY(seen.size() == 5);
     QVERIFY(fileExists(pathIn(*dir_, result)));

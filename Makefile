@@ -59,6 +59,16 @@ picture: deps
 	$(MAKE) build
 	cmake --build $(BUILD) --target picture
 
+# The pictures that the README shows, and the metainfo names as meldpanel's
+# screenshot, rendered anew from this build into docs/: meldpanel's window
+# on Linux (docs/meldpanel-linux.png) and on Windows
+# (docs/meldpanel-windows.png), and wptview's picture of the example merge
+# (docs/dod_harbor.png). Run it again after a change to a window or to
+# wptview's pictures, and commit docs/.
+.PHONY: docs-pictures
+docs-pictures: windows
+	sh tools/render_pictures.sh $(BUILD) docs
+
 # The Debian packages and the Windows zip, in $(BUILD)/packages (see the
 # README). `make package-test` checks the Debian packages with lintian and
 # hardening-check, installs them with apt into a Debian made for the test

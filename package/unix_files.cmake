@@ -1,9 +1,10 @@
 # The files beside the programs on Linux, each in its package's install
 # component: manual pages, the documentation folders, the MIME type of
 # waypoint files, and meldpanel's desktop entry, metainfo and icons; then
-# the caches of the desktop, updated when the install is not a package's. Manual pages and
-# the changelog are installed compressed, as Debian has them, with no time
-# stamp in the gzip header so that two builds give the same bytes.
+# the desktop's caches, updated when the install is not a package's.
+# Manual pages and the changelog are installed compressed, as Debian has
+# them, with no time stamp in the gzip header so that two builds give the
+# same bytes.
 find_program(NAVMELD_GZIP gzip REQUIRED)
 
 # gzip -9n of SOURCE into the build folder; appends the result to OUT_VAR.
@@ -68,7 +69,8 @@ if(TARGET meldpanel)
 endif()
 add_custom_target(installed_files ALL DEPENDS ${generated})
 
-# Last of each package's install: the desktop's caches of the prefix.
+# Last of each package's install, after every file that the desktop reads:
+# the desktop's caches of the prefix.
 foreach(package IN LISTS built_packages)
   install(CODE "set(NAVMELD_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
     include(\"${CMAKE_CURRENT_SOURCE_DIR}/desktop_caches.cmake\")" COMPONENT ${package})

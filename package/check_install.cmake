@@ -1,28 +1,33 @@
-# Installs the build into scratch prefixes and checks that every file lands
-# where its package expects it: each package's install component alone into
-# a prefix of its own, exactly that package's files (the programs in bin/,
-# their manual pages, the documentation folder; navmeld's MIME type and
-# examples, meldpanel's desktop entry and icons), and the whole build into
-# one prefix, exactly all of them, so that no file belongs to no package.
+# Installs the build as a package's build does, into scratch folders
+# (DESTDIR) under /usr, and checks that every file lands where its package
+# expects it: each package's install component alone, exactly that
+# package's files (the programs in bin/, their manual pages, the
+# documentation folder; navmeld's MIME type and examples, meldpanel's
+# desktop entry, metainfo and icons), and the whole build, exactly all of
+# them, so that no file belongs to no package. DOC_FILES says whether each
+# package's copyright file and changelog are among them.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DPACKAGES=navmeld;meldpanel
 #         -Dnavmeld_PROGRAMS=navmeld;wptview -Dmeldpanel_PROGRAMS=meldpanel
-#         -DICON_SIZES=16;22;... -DLICENSE=.../LICENSE -P check_install.cmake
+#         -DICON_SIZES=16;22;... -DDOC_FILES=ON -DMETAINFO_ID=org.navmeld.meldpanel
+#         -DLICENSE=.../LICENSE -DCOPYRIGHT=.../debian/copyright -P check_install.cmake
 cmake_minimum_required(VERSION 3.20)
 
-# Installs COMPONENT (all when empty) into PREFIX and fails unless exactly
-# the files EXPECTED land there.
-function(check_installed prefix component expected)
-  file(REMOVE_RECURSE ${prefix})
+# Installs COMPONENT (all when empty) into the folder DESTDIR under /usr
+# and fails unless exactly the files EXPECTED (relative to /usr) land there.
+function(check_installed destdir component expected)
+  file(REMOVE_RECURSE ${destdir})
   set(only "")
   if(component)
     set(only --component ${component})
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${only}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${destdir}
+                          ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr ${only}
                   RESULT_VARIABLE result OUTPUT_QUIET)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install ${only} failed: ${result}")
   endif()
-  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
+  list(TRANSFORM expected PREPEND usr/)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${destdir} ${destdir}/*)
   list(SORT found)
   list(SORT expected)
   if(NOT found STREQUAL expected)
@@ -37,7 +42,10 @@ endfunction()
 set(hicolor share/icons/hicolor)
 set(all "")
 foreach(package IN LISTS PACKAGES)
-  set(expected share/doc/${package}/copyright share/doc/${package}/changelog.gz)
+  set(expected "")
+  if(DOC_FILES)
+    list(APPEND expected share/doc/${package}/copyright share/doc/${package}/changelog.gz)
+  endif()
   foreach(program IN LISTS ${package}_PROGRAMS)
     list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
   endforeach()
@@ -45,7 +53,8 @@ foreach(package IN LISTS PACKAGES)
     list(APPEND expected share/doc/navmeld/examples/dod_harbor_axis.wpt
       share/doc/navmeld/examples/dod_harbor_allies.wpt share/mime/packages/navmeld.xml)
   elseif(package STREQUAL "meldpanel")
-    list(APPEND expected share/applications/meldpanel.desktop ${hicolor}/scalable/apps/meldpanel.svg)
+    list(APPEND expected share/applications/meldpanel.desktop share/metainfo/${METAINFO_ID}.metainfo.xml
+      ${hicolor}/scalable/apps/meldpanel.svg)
     foreach(size IN LISTS ICON_SIZES)
       list(APPEND expected ${hicolor}/${size}x${size}/apps/meldpanel.png)
     endforeach()
@@ -53,8 +62,8 @@ foreach(package IN LISTS PACKAGES)
   check_installed(${SCRATCH}/${package} ${package} "${expected}")
   list(APPEND all ${expected})
 endforeach()
-set(prefix ${SCRATCH}/all)
-check_installed(${prefix} "" "${all}")
+check_installed(${SCRATCH}/all "" "${all}")
+set(prefix ${SCRATCH}/all/usr)
 
 foreach(size IN LISTS ICON_SIZES)
   # The PNG header's width and height (bytes 16 to 23) match its folder.
@@ -91,10 +100,10 @@ foreach(part "type=\"application/x-navmeld-waypoints\"" "<glob pattern=\"*.wpt\"
   endif()
 endforeach()
 
-# The copyright file is Debian's machine-readable form of LICENSE: its
-# holder, and the licence's whole text as the Expat licence's, every line
-# indented and the empty ones written as " .".
-file(READ ${prefix}/share/doc/navmeld/copyright copyright)
+# The copyright file, debian/copyright, is Debian's machine-readable form of
+# LICENSE: its holder, and the licence's whole text as the Expat licence's,
+# every line indented and the empty ones written as " .".
+file(READ ${COPYRIGHT} copyright)
 file(STRINGS ${LICENSE} holder REGEX "^Copyright \\(c\\) ")
 string(REPLACE "Copyright (c) " "" holder "${holder}")
 file(READ ${LICENSE} license)
@@ -110,7 +119,7 @@ Copyright: ${holder}
 License: Expat
 ${text}")
 if(NOT copyright STREQUAL expected)
-  message(FATAL_ERROR "share/doc/navmeld/copyright is\n${copyright}\ninstead of\n${expected}")
+  message(FATAL_ERROR "${COPYRIGHT} is\n${copyright}\ninstead of\n${expected}")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
 message(STATUS "installed as the packages expect: ${PACKAGES}")

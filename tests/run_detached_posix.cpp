@@ -1,8 +1,9 @@
 // runDetached and startDetached: a program in a session of its own, its
 // input and output in files or a pipe (POSIX only: fork, setsid, rlimit,
-// /proc).
+// mounts, /proc).
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +115,10 @@ int startDetached(const DetachedStart& how, int* readEnd) {
     }
     rlimit noCore{0, 0};  // a signal that dumps core leaves no core file behind
     setrlimit(RLIMIT_CORE, &noCore);
+    if (how.withoutProc) {
+      std::string why;
+      if (!enterOwnMountNamespace(&why) || mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0) _exit(126);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -19,6 +19,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -252,27 +254,78 @@ TEST_F(NavmeldTest, InputThatEndsBeforeANameWritesNothing) {
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"a.wpt"});
 }
 
-TEST_F(NavmeldTest, FailedWriteKeepsTheEarlierResult) {
-  // A result twice the limit, and one just past it, whose last bytes the C
-  // library may still hold when the file is closed.
-  for (int paths : {4000, 2100}) {
+// Each failed write names its cause on the line after navmeld's message,
+// and leaves the earlier result as it was and nothing else.
+TEST_F(NavmeldTest, FailedWriteSaysWhyAndKeepsTheEarlierResult) {
+  struct Case {
+    const char* what;
+    int paths;           // of the second file's first waypoint: the result's size
+    long sizeLimit;      // on the files navmeld writes, when above 0
+    bool folderAtName;   // a folder stands at the result's name
+    bool fullFolder;     // the working folder is a file system with no room for the result
+    const char* reason;  // as navmeld prints it
+  };
+#ifdef NAVMELD_WINE_RUN
+  // What Wine says: the host's limit on file sizes cuts a write short
+  // without a Windows error, which the C runtime reads as an invalid
+  // argument. A full folder cannot be had there, as the Wine server renames
+  // files outside the test's own mounts.
+  const Case cases[] = {
+      {"size limit", 4000, 4096, false, false, "(Invalid argument)"},
+      {"folder at the name", 1, 0, true, false, "(Access denied)"},
+  };
+#else
+  const Case cases[] = {
+      // A result twice the limit, and one just past it, whose last bytes
+      // the C library may still hold when the file is closed.
+      {"size limit", 4000, 4096, false, false, "(File too large)"},
+      {"size limit, just past it", 2100, 4096, false, false, "(File too large)"},
+      {"folder at the name", 1, 0, true, false, "(Is a directory)"},
+      {"full file system", 20000, 0, false, true, "(No space left on device)"},
+  };
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir full;
+    std::unique_ptr<SmallFileSystem> small;
+    std::string folder = dir_.path(), names = "a.wpt\nb.wpt\n", shown = "";
+    if (c.fullFolder) {
+      small.reset(new SmallFileSystem(full.path(), 16 * 1024));
+      if (!small->mounted()) {
+        std::printf("skipped: %s\n", small->why().c_str());
+        continue;
+      }
+      // The files are read from elsewhere; the result is written there.
+      folder = full.path();
+      shown = dir_.path() + "/";
+      names = shown + "a.wpt\n" + shown + "b.wpt\n";
+    }
     put("a.wpt", axisFile("m"));
     WptFile large = alliesFile();
-    large.waypoints[0].paths.assign(size_t(paths), 0);  // the result outgrows the limit
+    large.waypoints[0].paths.assign(size_t(c.paths), 0);  // the result outgrows the room
     put("b.wpt", large);
+    const std::string result = folder + "/mcombined.wpt";
     const std::string earlier = "an earlier result";
-    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
-    ProgramRun r = run("a.wpt\nb.wpt\n", 4096);
-    EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
-                                  "loading waypoint file: b.wpt\n"
-                                  "Saving mcombined.wpt\n"
-                                  "WARNING: No paths leading to waypoint 2 !\n"
-                                  "ERROR: Could not write mcombined.wpt!\n" +
-                                  kPressAnyKey))
-        << paths;
-    EXPECT_EQ(r.exitStatus, 1) << paths;
-    EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier) << paths;
-    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"})) << paths;
+    std::filesystem::remove_all(result);
+    if (c.folderAtName) {
+      ASSERT_TRUE(std::filesystem::create_directory(result));
+      ASSERT_TRUE(writeBytes(result + "/keep", earlier));
+    } else {
+      ASSERT_TRUE(writeBytes(result, earlier));
+    }
+    ProgramRun r = runDetached(kCommand, folder, names, c.sizeLimit);
+    EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: " + shown + "a.wpt\n" +
+                              kSecondPrompt + "loading waypoint file: " + shown + "b.wpt\n"
+                              "Saving mcombined.wpt\n"
+                              "WARNING: No paths leading to waypoint 2 !\n"
+                              "ERROR: Could not write mcombined.wpt!\n" +
+                              c.reason + "\n" + kPressAnyKey));
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(readFileBytes(c.folderAtName ? result + "/keep" : result), earlier);
+    if (c.fullFolder)
+      EXPECT_EQ(full.entries(), std::vector<std::string>{"mcombined.wpt"});
+    else
+      EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
   }
 }
 

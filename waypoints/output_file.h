@@ -21,7 +21,8 @@
 
 // Writes the file `finalName`. `writeBody` gets the new file, open for binary
 // writing, and returns false when it could not write all of it, with errno
-// set as the failed write of the C library left it. The file is then
+// (and on Windows _doserrno) as the failed write of the C library left it.
+// The file is then
 // flushed, checked, closed and put in place. Returns false, with the reason
 // in *error (the system's text, such as "No space left on device"), when the
 // file could not be created (writeBody is then not called), written or put

@@ -83,9 +83,12 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
 
   // Flushed before the close: msvcrt's fclose does not always tell when the
   // write of the last bytes it held failed.
+  // The C library keeps the system's error of a failed write in _doserrno,
+  // its own reading of it in errno.
   errno = 0;
+  _doserrno = 0;
   bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
-  if (!written) *error = errno ? std::strerror(errno) : reason(ERROR_WRITE_FAULT);
+  if (!written) *error = _doserrno ? reason(_doserrno) : errno ? std::strerror(errno) : reason(ERROR_WRITE_FAULT);
   // On the disk before the mark that deletes it is cleared and it is renamed:
   // after a power cut the final name holds the earlier file or the whole new
   // one.

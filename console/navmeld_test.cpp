@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -432,6 +434,7 @@ class NavmeldHostileTest : public NavmeldTest {
     bool closeOutput = false;               // descriptors 1 and 2
     bool outputPipe = false;                // into a page-sized pipe; *readEnd gets its end
     long addressSpace = 0;                  // a limit on the memory it may map
+    bool withoutProc = false;               // in a mount namespace without /proc
   };
 
   // Starts navmeld in the folder, in a session of its own (no terminal).
@@ -447,6 +450,7 @@ class NavmeldHostileTest : public NavmeldTest {
     detached.closeOutput = how.closeOutput;
     detached.outputPipe = how.outputPipe;
     detached.addressSpace = how.addressSpace;
+    detached.withoutProc = how.withoutProc;
     return startDetached(detached, readEnd);
   }
 
@@ -687,44 +691,59 @@ TEST_F(NavmeldHostileTest, SignalDuringTheWriteRemovesTheTemporaryFile) {
 // No handler sees SIGKILL (nor the memory killer, nor a power cut): the
 // result is written without a name of its own until it is whole, so no part
 // of one is ever left; only a kill in the moment between its naming and its
-// rename leaves it whole under its temporary name.
-TEST_F(NavmeldHostileTest, KilledAtAnyMomentOfALargeWriteLeavesNoTemporaryFile) {
-  // Two files of 511 waypoints with 10 000 paths each: a 20 MB result.
-  WptFile large;
-  large.mapname = "m";
-  large.waypoints.assign(511, waypoint(0, std::vector<int16_t>(10000, 1)));
-  put("a.wpt", large);
-  put("b.wpt", large);
-  WptFile merged = large;
-  merged.description = "Combined waypoints for\n\nm\n";
-  for (WptWaypoint& w : large.waypoints) w.paths.assign(10000, 512);
-  merged.waypoints.insert(merged.waypoints.end(), large.waypoints.begin(), large.waypoints.end());
-  const std::string whole = encodeWpt(merged);
-  const std::string earlier = "an earlier result";
-  std::mt19937 random(std::random_device{}());
-  int cut = 0;
-  for (int round = 0; round < 20; ++round) {
-    SCOPED_TRACE(round);
-    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
-    pid_t pid = start(Start());
-    while (!isWritingIn(pid, dir_.path()) && !hasEnded(pid))
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
-    kill(pid, SIGKILL);
-    int status = waitFor(pid);
-    const bool namedNotPlaced = removeNamedButNotPlaced(dir_.path(), whole);
-    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
-    const std::string result = readFileBytes(dir_.file("mcombined.wpt"));
-    if (namedNotPlaced) {
-      EXPECT_EQ(result, earlier);
-    } else if (result == earlier) {
-      ++cut;
-      EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    } else {
-      EXPECT_TRUE(result == whole) << "a result of " << result.size() << " bytes";
+// rename leaves it whole under its temporary name. With /proc, and without
+// it, where the nameless file is linked by its descriptor.
+class KilledWriteTest : public NavmeldHostileTest {
+ protected:
+  void killAtRandomMoments(bool withoutProc) {
+    // Two files of 511 waypoints with 10 000 paths each: a 20 MB result.
+    WptFile large;
+    large.mapname = "m";
+    large.waypoints.assign(511, waypoint(0, std::vector<int16_t>(10000, 1)));
+    put("a.wpt", large);
+    put("b.wpt", large);
+    WptFile merged = large;
+    merged.description = "Combined waypoints for\n\nm\n";
+    for (WptWaypoint& w : large.waypoints) w.paths.assign(10000, 512);
+    merged.waypoints.insert(merged.waypoints.end(), large.waypoints.begin(), large.waypoints.end());
+    const std::string whole = encodeWpt(merged);
+    const std::string earlier = "an earlier result";
+    std::mt19937 random(std::random_device{}());
+    Start how;
+    how.withoutProc = withoutProc;
+    int cut = 0;
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
+      pid_t pid = start(how);
+      while (!isWritingIn(pid, dir_.path()) && !hasEnded(pid))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+      kill(pid, SIGKILL);
+      int status = waitFor(pid);
+      ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 126) << "no mount namespace without /proc";
+      const bool namedNotPlaced = removeNamedButNotPlaced(dir_.path(), whole);
+      EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+      const std::string result = readFileBytes(dir_.file("mcombined.wpt"));
+      if (namedNotPlaced) {
+        EXPECT_EQ(result, earlier);
+      } else if (result == earlier) {
+        ++cut;
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+      } else {
+        EXPECT_TRUE(result == whole) << "a result of " << result.size() << " bytes";
+      }
     }
+    EXPECT_GT(cut, 0) << "no run was killed in the middle of its write";
   }
-  EXPECT_GT(cut, 0) << "no run was killed in the middle of its write";
+};
+
+TEST_F(KilledWriteTest, KilledAtAnyMomentOfALargeWriteLeavesNoTemporaryFile) { killAtRandomMoments(false); }
+
+TEST_F(KilledWriteTest, WithoutProcTooNoPartOfTheResultIsLeft) {
+  std::string why;
+  if (!enterOwnMountNamespace(&why)) GTEST_SKIP() << why;
+  killAtRandomMoments(true);
 }
 
 TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
@@ -771,6 +790,78 @@ TEST_F(NavmeldHostileTest, HangUpThatTheStarterIgnoresStaysIgnored) {
   status = waitFor(pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   close(master);
+}
+
+// The result reaches the disk before it has any name, and its name after
+// the rename, as strace sees it.
+TEST_F(NavmeldHostileTest, ResultReachesTheDiskBeforeItsName) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), "an earlier result"));
+  std::vector<std::string> command = kCommand, calls;
+  command.insert(command.end(), {"a.wpt", "b.wpt"});
+  std::string why;
+  if (!traceFileCalls(command, dir_.path(), &calls, &why)) GTEST_SKIP() << why;
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), mergedBytes("m"));
+  std::string trace;
+  for (const std::string& call : calls) trace += call + "\n";
+  EXPECT_EQ(flushOrderFault(calls, dir_.path(), "mcombined.wpt"), "") << trace;
+}
+
+// Another program writes to a file while navmeld reads it, switching it
+// between two versions without end: through a shared mapping, whose written
+// pages move neither the file's size nor its times, or with pwrite. Every
+// run refuses the file; none merges a mixture of the two.
+TEST_F(NavmeldHostileTest, FileThatAnotherProgramWritesIsRefusedEveryTime) {
+  // Two versions of a 2 MB file, of one size, differing in every target.
+  WptFile first;
+  first.mapname = "m";
+  first.waypoints.assign(500, waypoint(0, std::vector<int16_t>(2000, 1)));
+  WptFile second = first;
+  for (WptWaypoint& w : second.waypoints) w.paths.assign(2000, 2);
+  const std::string versions[2] = {encodeWpt(first), encodeWpt(second)};
+  put("b.wpt", alliesFile());
+  std::vector<std::string> command = kCommand;
+  command.insert(command.end(), {"a.wpt", "b.wpt"});
+  for (bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "shared mapping" : "pwrite");
+    ASSERT_TRUE(writeBytes(dir_.file("a.wpt"), versions[0]));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+      const size_t size = versions[0].size();
+      int fd = open(dir_.file("a.wpt").c_str(), O_RDWR);
+      void* view = mapped ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : nullptr;
+      if (fd < 0 || view == MAP_FAILED) _exit(1);
+      if (mapped) close(fd);
+      if (write(ready[1], "r", 1) != 1) _exit(1);
+      for (int v = 1;; v = 1 - v) {
+        if (mapped)
+          std::memcpy(view, versions[v].data(), size);
+        else if (pwrite(fd, versions[v].data(), size, 0) != ssize_t(size))
+          _exit(1);
+      }
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer did not start";
+    close(ready[0]);
+    int refused = 0, merged = 0;
+    for (int run = 0; run < 200; ++run) {
+      ProgramRun r = runDetached(command, dir_.path(), "");
+      if (r.exitStatus == 1 && r.output == "loading waypoint file: a.wpt\nERROR: a.wpt changed while it was read!\n")
+        ++refused;
+      else if (r.exitStatus == 0)
+        ++merged;
+      else
+        ADD_FAILURE() << r.exitStatus << ": " << r.output;
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(refused, 200) << merged << " runs merged the file as it changed";
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt"}));
+  }
 }
 
 TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {

@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -331,6 +332,24 @@ TEST_F(NavmeldTest, FailedWriteSaysWhyAndKeepsTheEarlierResult) {
   }
 }
 
+#ifdef NAVMELD_WINE_RUN
+// The result reaches the disk before it gets its name: it is flushed while
+// it still has its temporary one (the Wine server renames it, out of the
+// trace's sight).
+TEST_F(NavmeldTest, ResultIsFlushedBeforeItIsRenamed) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  std::vector<std::string> command = kCommand, calls;
+  command.insert(command.end(), {"a.wpt", "b.wpt"});
+  std::string why;
+  if (!traceFileCalls(command, dir_.path(), &calls, &why)) GTEST_SKIP() << why;
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), mergedBytes("m"));
+  std::string trace;
+  for (const std::string& call : calls) trace += call + "\n";
+  EXPECT_TRUE(flushedUnderTemporaryName(calls, dir_.path())) << trace;
+}
+#endif
+
 TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {
   put("a.wpt", axisFile("m"));
   const std::string cut = std::string(4096, 'n') + "...";
@@ -435,6 +454,7 @@ class NavmeldHostileTest : public NavmeldTest {
     bool outputPipe = false;                // into a page-sized pipe; *readEnd gets its end
     long addressSpace = 0;                  // a limit on the memory it may map
     bool withoutProc = false;               // in a mount namespace without /proc
+    long failingCall = -1;                  // this system call fails with EIO
   };
 
   // Starts navmeld in the folder, in a session of its own (no terminal).
@@ -451,6 +471,7 @@ class NavmeldHostileTest : public NavmeldTest {
     detached.outputPipe = how.outputPipe;
     detached.addressSpace = how.addressSpace;
     detached.withoutProc = how.withoutProc;
+    detached.failingCall = how.failingCall;
     return startDetached(detached, readEnd);
   }
 
@@ -806,6 +827,38 @@ TEST_F(NavmeldHostileTest, ResultReachesTheDiskBeforeItsName) {
   std::string trace;
   for (const std::string& call : calls) trace += call + "\n";
   EXPECT_EQ(flushOrderFault(calls, dir_.path(), "mcombined.wpt"), "") << trace;
+}
+
+// A flush that fails is a failed write: of the new file, which then never
+// gets a name, and of the folder after the rename, when the new result
+// stands in place already.
+TEST_F(NavmeldHostileTest, FailedFlushIsAFailedWrite) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  const std::string earlier = "an earlier result";
+  struct Case {
+    const char* what;
+    long call;
+    std::string result;
+  };
+  for (const Case& c : {Case{"the file's flush", SYS_fdatasync, earlier}, Case{"the folder's", SYS_fsync, mergedBytes("m")}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
+    Start failing;
+    failing.failingCall = c.call;
+    int status = waitFor(start(failing));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(output(), std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                            "loading waypoint file: b.wpt\n"
+                            "Saving mcombined.wpt\n"
+                            "WARNING: No paths leading to waypoint 2 !\n"
+                            "ERROR: Could not write mcombined.wpt!\n"
+                            "(Input/output error)\n" +
+                            kPressAnyKey);
+    EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), c.result);
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+  }
 }
 
 // Another program writes to a file while navmeld reads it, switching it

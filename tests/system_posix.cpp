@@ -44,7 +44,7 @@ bool traceFileCalls(const std::vector<std::string>& command, const std::string& 
                     std::vector<std::string>* calls, std::string* why) {
   TempDir io;
   const std::string log = io.file("trace");
-  std::vector<std::string> words = {"strace", "-qq", "-y", "-o", log,
+  std::vector<std::string> words = {"strace", "-f", "-qq", "-y", "-o", log,
                                     "-e", "trace=fdatasync,fsync,link,linkat,rename,renameat,renameat2",
                                     "--"};
   words.insert(words.end(), command.begin(), command.end());
@@ -72,28 +72,37 @@ bool traceFileCalls(const std::vector<std::string>& command, const std::string& 
   }
   calls->clear();
   std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) calls->push_back(line);
+  // Each line starts with the number of its process.
+  for (std::string line; std::getline(lines, line);) {
+    const size_t call = line.find_first_not_of("0123456789 ");
+    if (call != std::string::npos) calls->push_back(line.substr(call));
+  }
   return true;
 }
+
+namespace {
+
+bool succeeded(const std::string& call) { return call.size() > 3 && call.compare(call.size() - 3, 3, "= 0") == 0; }
+bool startsWith(const std::string& call, const char* name) { return call.rfind(name, 0) == 0; }
+
+}  // namespace
 
 std::string flushOrderFault(const std::vector<std::string>& calls, const std::string& folder,
                             const std::string& finalName) {
   namespace fs = std::filesystem;
   std::error_code error;
   const std::string canonical = fs::canonical(folder, error).string();
-  auto succeeded = [](const std::string& call) { return call.size() > 3 && call.compare(call.size() - 3, 3, "= 0") == 0; };
-  auto starts = [](const std::string& call, const char* name) { return call.rfind(name, 0) == 0; };
   long flushed = -1, named = -1, placed = -1, folderFlushed = -1;
   for (size_t i = 0; i < calls.size(); ++i) {
     const std::string& call = calls[i];
     if (!succeeded(call)) continue;
-    if (flushed < 0 && starts(call, "fdatasync(") && call.find("<" + canonical + "/") != std::string::npos)
+    if (flushed < 0 && startsWith(call, "fdatasync(") && call.find("<" + canonical + "/") != std::string::npos)
       flushed = long(i);
-    else if (named < 0 && starts(call, "link"))
+    else if (named < 0 && startsWith(call, "link"))
       named = long(i);
-    else if (placed < 0 && starts(call, "rename") && call.find("\"" + finalName + "\"") != std::string::npos)
+    else if (placed < 0 && startsWith(call, "rename") && call.find("\"" + finalName + "\"") != std::string::npos)
       placed = long(i);
-    else if (placed >= 0 && starts(call, "fsync(") && call.find("<" + canonical + ">)") != std::string::npos)
+    else if (placed >= 0 && startsWith(call, "fsync(") && call.find("<" + canonical + ">)") != std::string::npos)
       folderFlushed = long(i);
   }
   if (flushed < 0) return "the new file was never flushed";
@@ -102,4 +111,16 @@ std::string flushOrderFault(const std::vector<std::string>& calls, const std::st
   if (placed < flushed) return "the new file was renamed before it was flushed";
   if (folderFlushed < 0) return "the folder was not flushed after the rename";
   return "";
+}
+
+bool flushedUnderTemporaryName(const std::vector<std::string>& calls, const std::string& folder) {
+  std::error_code error;
+  const std::string prefix = "<" + std::filesystem::canonical(folder, error).string() + "/.";
+  for (const std::string& call : calls) {
+    const size_t name = call.find(prefix);
+    if (succeeded(call) && (startsWith(call, "fsync(") || startsWith(call, "fdatasync(")) &&
+        name != std::string::npos && call.find(".tmp>)", name) != std::string::npos)
+      return true;
+  }
+  return false;
 }

@@ -73,6 +73,9 @@ struct DetachedStart {
   // only: see enterOwnMountNamespace). A child that cannot have that exits
   // with status 126 before the program starts.
   bool withoutProc = false;
+  // This system call (SYS_...) fails with EIO, made so by a seccomp filter;
+  // -1 for none.
+  long failingCall = -1;
 };
 // Its process id; with outputPipe, *readEnd is the pipe's end to read.
 int startDetached(const DetachedStart& how, int* readEnd = nullptr);
@@ -121,10 +124,10 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-// Runs `command` in `folder` under strace and gives its calls that flush,
-// link and rename files, one line each as strace writes them (descriptors
-// with their paths). False, with the reason to skip a test for, where
-// strace is missing or cannot trace.
+// Runs `command` in `folder` under strace and gives the calls of it, and of
+// the processes it starts, that flush, link and rename files, one line each
+// as strace writes them (descriptors with their paths). False, with the
+// reason to skip a test for, where strace is missing or cannot trace.
 bool traceFileCalls(const std::vector<std::string>& command, const std::string& folder,
                     std::vector<std::string>* calls, std::string* why);
 
@@ -134,6 +137,11 @@ bool traceFileCalls(const std::vector<std::string>& command, const std::string& 
 // flushed after that rename.
 std::string flushOrderFault(const std::vector<std::string>& calls, const std::string& folder,
                             const std::string& finalName);
+
+// Whether a file of `folder` was flushed while it had a temporary name
+// (".PID-N.tmp"), so before it was renamed: what shows of a Windows program
+// under Wine, whose server renames files out of the trace's sight.
+bool flushedUnderTemporaryName(const std::vector<std::string>& calls, const std::string& folder);
 
 // Captures what the process prints to standard output while it lives.
 class StdoutCapture {

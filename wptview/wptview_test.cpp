@@ -424,9 +424,9 @@ TEST_F(WptviewTest, FailedPictureSaysWhyAndKeepsTheEarlierOne) {
   }
 }
 
-#ifndef WPTVIEW_WINE_RUN
 // The picture reaches the disk before it has any name, and its name after
-// the rename, as strace sees it.
+// the rename, as strace sees it; under Wine, whose server renames it out of
+// the trace's sight, it is flushed while it has its temporary name.
 TEST_F(WptviewTest, PictureReachesTheDiskBeforeItsName) {
   put("a.wpt", smallFile());
   std::vector<std::string> command = kCommand, calls;
@@ -436,9 +436,12 @@ TEST_F(WptviewTest, PictureReachesTheDiskBeforeItsName) {
   EXPECT_TRUE(fileExists(dir_.file("p.svg")));
   std::string trace;
   for (const std::string& call : calls) trace += call + "\n";
+#ifdef WPTVIEW_WINE_RUN
+  EXPECT_TRUE(flushedUnderTemporaryName(calls, dir_.path())) << trace;
+#else
   EXPECT_EQ(flushOrderFault(calls, dir_.path(), "p.svg"), "") << trace;
-}
 #endif
+}
 
 // The picture as xmllint reads it.
 class PictureTest : public WptviewTest {

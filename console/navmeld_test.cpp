@@ -325,10 +325,11 @@ TEST_F(NavmeldTest, FailedWriteSaysWhyAndKeepsTheEarlierResult) {
                               c.reason + "\n" + kPressAnyKey));
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(readFileBytes(c.folderAtName ? result + "/keep" : result), earlier);
-    if (c.fullFolder)
+    if (c.fullFolder) {
       EXPECT_EQ(full.entries(), std::vector<std::string>{"mcombined.wpt"});
-    else
+    } else {
       EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+    }
   }
 }
 

@@ -420,7 +420,9 @@ TEST_F(WptviewTest, FailedPictureSaysWhyAndKeepsTheEarlierOne) {
         << r.output;
     EXPECT_EQ(readFileBytes(c.folderAtName ? picture + "/keep" : picture), earlier);
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"big.wpt", "p.svg"}));
-    if (c.fullFolder) EXPECT_EQ(full.entries(), std::vector<std::string>{"p.svg"});
+    if (c.fullFolder) {
+      EXPECT_EQ(full.entries(), std::vector<std::string>{"p.svg"});
+    }
   }
 }
 

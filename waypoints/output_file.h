@@ -12,7 +12,7 @@
 // written through; on POSIX systems the folder is flushed after that, so the
 // new name survives a power cut as well. A write that fails, or a program
 // that is ended in the middle, leaves an earlier file of that name as it was
-// and no new file behind.
+// and no new file behind (but see writeFileReplacing for the folder's flush).
 #pragma once
 
 #include <cstdio>
@@ -22,11 +22,13 @@
 // Writes the file `finalName`. `writeBody` gets the new file, open for binary
 // writing, and returns false when it could not write all of it, with errno
 // (and on Windows _doserrno) as the failed write of the C library left it.
-// The file is then
-// flushed, checked, closed and put in place. Returns false, with the reason
-// in *error (the system's text, such as "No space left on device"), when the
-// file could not be created (writeBody is then not called), written or put
-// in place; nothing is then left of the new file.
+// The file is then flushed, checked, closed and put in place. Returns false,
+// with the reason in *error (the system's text, such as "No space left on
+// device"), when the file could not be created (writeBody is then not
+// called), written, flushed or put in place; nothing is then left of the new
+// file. The one exception: when the folder cannot be flushed after the
+// rename, the new file stands in place, and that is told as a failure all
+// the same.
 bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
                         std::string* error);
 

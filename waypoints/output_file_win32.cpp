@@ -82,9 +82,8 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
   }
 
   // Flushed before the close: msvcrt's fclose does not always tell when the
-  // write of the last bytes it held failed.
-  // The C library keeps the system's error of a failed write in _doserrno,
-  // its own reading of it in errno.
+  // write of the last bytes it held failed. The C library keeps the system's
+  // error of a failed write in _doserrno, its own reading of it in errno.
   errno = 0;
   _doserrno = 0;
   bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);

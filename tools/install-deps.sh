@@ -16,9 +16,10 @@ packages=""
 for purpose in "$@"; do
   case $purpose in
   # appstream validates meldpanel's metainfo; the desktop's cache tools and
-  # gio (libglib2.0-bin) try an install into a prefix of one's own.
+  # gio (libglib2.0-bin) try an install into a prefix of one's own; strace:
+  # the tests see in what order a result is flushed, linked and renamed.
   build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils
-    appstream shared-mime-info desktop-file-utils gtk-update-icon-cache libglib2.0-bin" ;;
+    appstream shared-mime-info desktop-file-utils gtk-update-icon-cache libglib2.0-bin strace" ;;
   # icoutils: icotool makes meldpanel.ico, wrestool reads the programs' resources back.
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb icoutils" ;;
   fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;

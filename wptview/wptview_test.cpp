@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -360,19 +361,88 @@ TEST_F(WptviewTest, MergedFileOfAnySizeIsReported) {
   EXPECT_EQ(two.output, "");
 }
 
-TEST_F(WptviewTest, FailedPictureKeepsTheEarlierOne) {
-  // The picture outgrows the limit on file sizes, the report does not.
+// A picture that cannot be written names the cause, and leaves an earlier
+// picture of its name as it was and nothing else.
+TEST_F(WptviewTest, FailedPictureSaysWhyAndKeepsTheEarlierOne) {
+  // The picture outgrows the limit on file sizes and the small file system,
+  // the report does not.
   WptFile big = smallFile();
   for (int k = 0; k < 4; ++k) big.waypoints.push_back(waypointAt(float(k), float(k), {0}));
   put("big.wpt", big);
-  ASSERT_TRUE(writeBytes(dir_.file("p.svg"), "earlier"));
-  std::vector<std::string> command = kCommand;
-  command.insert(command.end(), {"big.wpt", "-o", "p.svg"});
-  ProgramRun r = runDetached(command, dir_.path(), "", 4096);
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.output.find("wptview: could not write p.svg: "), std::string::npos) << r.output;
-  EXPECT_EQ(readFileBytes(dir_.file("p.svg")), "earlier");
-  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"big.wpt", "p.svg"}));
+  struct Case {
+    const char* what;
+    long sizeLimit;      // on the files wptview writes, when above 0
+    bool folderAtName;   // a folder stands at the picture's name
+    bool fullFolder;     // the picture goes into a file system without room for it
+    const char* reason;  // as wptview prints it
+  };
+#ifdef WPTVIEW_WINE_RUN
+  // What Wine says: the host's limit on file sizes fails its write of the
+  // picture's large buffer with a general failure (see also navmeld's test
+  // of a failed write).
+  const Case cases[] = {
+      {"size limit", 4096, false, false, "General failure"},
+      {"folder at the name", 0, true, false, "Access denied"},
+  };
+#else
+  const Case cases[] = {
+      {"size limit", 4096, false, false, "File too large"},
+      {"folder at the name", 0, true, false, "Is a directory"},
+      {"full file system", 0, false, true, "No space left on device"},
+  };
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir full;
+    std::unique_ptr<SmallFileSystem> small;
+    if (c.fullFolder) {
+      small.reset(new SmallFileSystem(full.path(), 8 * 1024));
+      if (!small->mounted()) {
+        std::printf("skipped: %s\n", small->why().c_str());
+        continue;
+      }
+    }
+    const std::string picture = c.fullFolder ? full.file("p.svg") : dir_.file("p.svg");
+    const std::string earlier = "earlier";
+    std::filesystem::remove_all(picture);
+    if (c.folderAtName) {
+      ASSERT_TRUE(std::filesystem::create_directory(picture));
+      ASSERT_TRUE(writeBytes(picture + "/keep", earlier));
+    } else {
+      ASSERT_TRUE(writeBytes(picture, earlier));
+    }
+    const std::string shown = c.fullFolder ? picture : "p.svg";
+    std::vector<std::string> command = kCommand;
+    command.insert(command.end(), {"big.wpt", "-o", shown});
+    ProgramRun r = runDetached(command, dir_.path(), "", c.sizeLimit);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(r.output.find(lines("wptview: could not write " + shown + ": " + c.reason + "\n")), std::string::npos)
+        << r.output;
+    EXPECT_EQ(readFileBytes(c.folderAtName ? picture + "/keep" : picture), earlier);
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"big.wpt", "p.svg"}));
+    if (c.fullFolder) {
+      EXPECT_EQ(full.entries(), std::vector<std::string>{"p.svg"});
+    }
+  }
+}
+
+// The picture reaches the disk before it has any name, and its name after
+// the rename, as strace sees it; under Wine, whose server renames it out of
+// the trace's sight, it is flushed while it has its temporary name.
+TEST_F(WptviewTest, PictureReachesTheDiskBeforeItsName) {
+  put("a.wpt", smallFile());
+  std::vector<std::string> command = kCommand, calls;
+  command.insert(command.end(), {"a.wpt", "-o", "p.svg"});
+  std::string why;
+  if (!traceFileCalls(command, dir_.path(), &calls, &why)) GTEST_SKIP() << why;
+  EXPECT_TRUE(fileExists(dir_.file("p.svg")));
+  std::string trace;
+  for (const std::string& call : calls) trace += call + "\n";
+#ifdef WPTVIEW_WINE_RUN
+  EXPECT_TRUE(flushedUnderTemporaryName(calls, dir_.path())) << trace;
+#else
+  EXPECT_EQ(flushOrderFault(calls, dir_.path(), "p.svg"), "") << trace;
+#endif
 }
 
 // The picture as xmllint reads it.

@@ -590,38 +590,42 @@ struct HeaderLine {
   double baseline = 0;
 };
 
-// The lines above the map, each within `left` to `right`: the title (the
-// map's name) and the files' names beside it where both fit, else under
-// it; then the notes, one below the other. Returns the baseline of the last.
 struct Note {
   std::string text;  // printable
   const char* colour;
   const char* role;  // its class in the picture
 };
 
+// The lines above the map, each within `left` to `right`: the title (the
+// map's name) and the files' names beside it where both fit, else under
+// it; then the notes, one below the other. Returns the baseline of the last.
 double placeHeader(std::vector<HeaderLine>* header, const std::string& title, const std::string& files,
                    const std::vector<Note>& notes, double left, double right) {
   const double room = right - left;
-  double y = kTitleBaseline;
+  // From one baseline to the next: the last line's descent, this one's
+  // height.
+  double y = kTitleBaseline, previous = 0;
+  auto below = [&](const TextStyle& style) {
+    if (previous > 0) y += 0.25 * previous + 1.1 * style.size;
+    previous = style.size;
+  };
   for (const std::string& line : fitLines(title, kTitleStyle, room, 2)) {
+    below(kTitleStyle);
     header->push_back({line, kTitleStyle, "#000000", "title", false, y});
-    y += kTitleStyle.size * 1.25;
   }
-  y -= kTitleStyle.size * 1.25;
   const bool beside = header->size() == 1 && textWidth(title, kTitleStyle) + kTitleGap +
                                                      textWidth(files, kSubtitleStyle) <= room;
   if (beside && !files.empty()) {
     header->push_back({files, kSubtitleStyle, "#000000", "files", true, y});
   } else if (!files.empty()) {
     for (const std::string& line : fitLines(files, kSubtitleStyle, room, 3)) {
-      y += kSubtitleStyle.size * 1.35;
+      below(kSubtitleStyle);
       header->push_back({line, kSubtitleStyle, "#000000", "files", false, y});
     }
   }
-  y += 4;
   for (const Note& note : notes) {
     for (const std::string& line : fitLines(note.text, kNoteStyle, room, 3)) {
-      y += kNoteStyle.size * 1.35;
+      below(kNoteStyle);
       header->push_back({line, kNoteStyle, note.colour, note.role, false, y});
     }
   }

@@ -28,6 +28,8 @@ endif()
 string(APPEND description "
 Neither needs a window system; meldpanel is their window.")
 set(CPACK_DEBIAN_NAVMELD_DESCRIPTION "${description}")
+# wptview --show opens its picture with xdg-open.
+set(CPACK_DEBIAN_NAVMELD_PACKAGE_SUGGESTS xdg-utils)
 
 set(CPACK_DEBIAN_MELDPANEL_PACKAGE_NAME meldpanel)
 set(CPACK_DEBIAN_MELDPANEL_PACKAGE_DEPENDS "navmeld (= ${PROJECT_VERSION})")

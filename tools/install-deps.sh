@@ -15,7 +15,9 @@ set -eu
 packages=""
 for purpose in "$@"; do
   case $purpose in
-  build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils" ;;
+  # desktop-file-utils checks the desktop entries that the packages install.
+  build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils
+    desktop-file-utils" ;;
   # icoutils: icotool makes meldpanel.ico, wrestool reads the programs' resources back.
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb icoutils" ;;
   fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;

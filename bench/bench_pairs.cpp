@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int kMaxWaypoints = 511;
+constexpr int kMaxSlots = 1024;  // what one file that wptview opens may hold
 constexpr int kMaxListEntries = 32767;
 constexpr uint32_t kExemptBit = 0x00000800u;
 
@@ -118,6 +119,24 @@ WptFile allToAllFile(int count) {
     WptWaypoint w = scattered(&random);
     for (int t = 0; t < count; ++t) {
       if (t == i) continue;
+      w.paths.push_back(int16_t(t));
+      w.ways.push_back(int16_t(t));
+    }
+    file.waypoints.push_back(std::move(w));
+  }
+  return file;
+}
+
+WptFile crossingFile() {
+  WptFile file = emptyFile("bench_crossing", "all");
+  std::mt19937 random(4);
+  const int half = kMaxSlots / 2;
+  for (int i = 0; i < kMaxSlots; ++i) {
+    // Within 200 units of the top left corner, or of the bottom right one.
+    const float dx = float(random() % 2000) / 10.0f, dy = float(random() % 2000) / 10.0f;
+    WptWaypoint w = i < half ? waypointAt(dx, 4000.0f - dy, {}, kWptWayBit, {}, 32.0f)
+                             : waypointAt(4000.0f - dx, dy, {}, kWptWayBit, {}, 32.0f);
+    for (int t = i < half ? half : 0; t < (i < half ? kMaxSlots : half); ++t) {
       w.paths.push_back(int16_t(t));
       w.ways.push_back(int16_t(t));
     }

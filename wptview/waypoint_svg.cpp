@@ -252,7 +252,8 @@ Layout layOut(const MergeView& view, const std::vector<bool>& drawn, const MapSc
 // The width left of the frame for the y axis's labels.
 double yLabelsWidth(const MapScale& map) {
   double widest = 0;
-  for (const Tick& tick : axisTicks(map, frameTopUnits(map), -1, map.height)) widest = std::max(widest, textWidth(tick.text, kTickStyle));
+  for (const Tick& tick : axisTicks(map, frameTopUnits(map), -1, map.height))
+    widest = std::max(widest, textWidth(tick.text, kTickStyle));
   return widest;
 }
 
@@ -467,7 +468,9 @@ std::vector<LegendLine> legendLines(const MergeView& view, const HeightRange& he
   for (size_t k = 0; k < view.sources.size(); ++k) {
     const SourceFile& s = view.sources[k];
     lines.push_back({"file " + std::to_string(k + 1) + ": " + printablePath(s.path), int(k)});
-    lines.push_back({"    " + (s.version >= 5 ? "description: " + printableText(shortened(s.description)) : "no description"), -1});
+    lines.push_back(
+        {"    " + (s.version >= 5 ? "description: " + printableText(shortened(s.description)) : "no description"),
+         -1});
     lines.push_back({"    " + std::to_string(s.count) + " waypoints" +
                          (s.count > 0 ? ", " + std::to_string(s.first) + " to " + std::to_string(s.first + s.count - 1)
                                       : ""),

@@ -149,7 +149,8 @@ struct TextBox {
 };
 
 std::string xmlUnescaped(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
   for (const auto& entity : entities)
     for (size_t at = text.find(entity.first); at != std::string::npos; at = text.find(entity.first, at + 1))
       text.replace(at, std::strlen(entity.first), entity.second);
@@ -551,11 +552,17 @@ TEST_F(SvgTest, TheMapCarriesAScale) {
   const std::string svg = picture(file);
   const std::vector<Centre> all = centres(svg);
   ASSERT_EQ(all.size(), 4u);
-  std::map<std::string, double> xTicks, yTicks;
-  for (size_t at = svg.find("class=\"x-tick\""); at != std::string::npos; at = svg.find("class=\"x-tick\"", at + 1))
-    xTicks[svg.substr(svg.find('>', at) + 1, svg.find('<', at) - svg.find('>', at) - 1)] = attribute(svg.substr(at), "x");
-  for (size_t at = svg.find("class=\"y-tick\""); at != std::string::npos; at = svg.find("class=\"y-tick\"", at + 1))
-    yTicks[svg.substr(svg.find('>', at) + 1, svg.find('<', at) - svg.find('>', at) - 1)] = attribute(svg.substr(at), "y");
+  // Each tick's text and the position of its label, along its axis.
+  auto ticks = [&](const std::string& axis, const std::string& along) {
+    std::map<std::string, double> found;
+    const std::string role = "class=\"" + axis + "-tick\"";
+    for (size_t at = svg.find(role); at != std::string::npos; at = svg.find(role, at + 1)) {
+      const size_t open = svg.find('>', at);
+      found[svg.substr(open + 1, svg.find('<', at) - open - 1)] = attribute(svg.substr(at), along);
+    }
+    return found;
+  };
+  std::map<std::string, double> xTicks = ticks("x", "x"), yTicks = ticks("y", "y");
   // 1000 units to 1000 pixels: a tick each 100 units.
   for (const char* x : {"0", "100", "500", "1000"}) EXPECT_EQ(xTicks.count(x), 1u) << x;
   for (const char* y : {"0", "100", "400"}) EXPECT_EQ(yTicks.count(y), 1u) << y;
@@ -568,9 +575,10 @@ TEST_F(SvgTest, TheMapCarriesAScale) {
   ASSERT_FALSE(x1.empty());
   const size_t label = svg.find("class=\"scale\"");
   ASSERT_NE(label, std::string::npos);
-  const std::string units = svg.substr(svg.find('>', label) + 1, svg.find(" map units<", label) - svg.find('>', label) - 1);
-  EXPECT_NEAR(std::atof(x2[0].c_str()) - std::atof(x1[0].c_str()), std::atof(units.c_str()) * (all[1].x - all[0].x) / 1000,
-              0.1);
+  const size_t open = svg.find('>', label);
+  const double units = std::atof(svg.substr(open + 1, svg.find(" map units<", label) - open - 1).c_str());
+  const double pixelsPerUnit = (all[1].x - all[0].x) / 1000;
+  EXPECT_NEAR(std::atof(x2[0].c_str()) - std::atof(x1[0].c_str()), units * pixelsPerUnit, 0.1);
   // The coordinates of each waypoint are in its tooltip.
   EXPECT_NE(svg.find("<title>Waypoint 2\nx 500, y 400, z 16\n"), std::string::npos);
 }

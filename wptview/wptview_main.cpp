@@ -184,8 +184,9 @@ std::string shownPictureName(const std::string& file) {
 #endif
   std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
   if (endsWithIgnoringCase(name, ".wpt")) name.resize(name.size() - 4);
-  // A name that a file system could refuse gives way to a plain one.
-  if (name.empty() || name == "." || name == ".." || name.size() > 200) name = "picture";
+  // A name that is none, or too long for ".svg" behind it within the 255
+  // bytes of a name, gives way to a plain one.
+  if (name.empty() || name == "." || name == ".." || name.size() > 251) name = "picture";
   return name + ".svg";
 }
 
@@ -223,7 +224,9 @@ int main(int argc, char** argv) {
     // picture says it.
     if (options.show)
       showPicture(shownPictureName(options.files[0]),
-                  [&](FILE* file) { return writeMessageSvg(file, "wptview cannot draw " + printablePath(refused), error); });
+                  [&](FILE* file) {
+                    return writeMessageSvg(file, "wptview cannot draw " + printablePath(refused), error);
+                  });
     return 1;
   }
   if (options.show)

@@ -308,7 +308,8 @@ TEST_F(ShowTest, ThePictureGoesToTheViewer) {
     EXPECT_EQ(r.output, "");
     // The name in the system's code page: "José" is not UTF-8 under Wine.
     EXPECT_EQ(r.errors.rfind("wptview: Jos", 0), 0u) << r.errors;
-    const size_t at = r.errors.find(".svg is drawn in "), folder = r.errors.find("wptview" + std::string(kSeparator) + "show-");
+    const size_t at = r.errors.find(".svg is drawn in ");
+    const size_t folder = r.errors.find("wptview" + std::string(kSeparator) + "show-");
     const size_t reason = r.errors.find(", but no viewer could be started: ");
     EXPECT_TRUE(at < folder && folder < reason && reason != std::string::npos) << r.errors;
     if (!failure.reason.empty() && reason != std::string::npos) {
@@ -648,8 +649,9 @@ TEST_F(WptviewTest, RenderedPicturesStayWithinTheirEdges) {
     ASSERT_EQ(rendered.exitStatus, 0) << rendered.errors;
     double left = 1e9, right = -1e9;
     size_t points = 0;
-    for (size_t at = rendered.output.find(" d=\""); at != std::string::npos; at = rendered.output.find(" d=\"", at + 1)) {
-      std::istringstream path(rendered.output.substr(at + 4, rendered.output.find('"', at + 4) - at - 4));
+    const std::string& drawn = rendered.output;
+    for (size_t at = drawn.find(" d=\""); at != std::string::npos; at = drawn.find(" d=\"", at + 1)) {
+      std::istringstream path(drawn.substr(at + 4, drawn.find('"', at + 4) - at - 4));
       // Commands, then pairs of numbers: x and y.
       std::vector<double> numbers;
       for (std::string word; path >> word;) {

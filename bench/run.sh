@@ -80,7 +80,7 @@ echo
 # wptview on the same pairs: the report (standard output, into a file) and
 # the picture, against navmeld's merge of the pair, timed in turns as above.
 echo "wptview report and picture against navmeld's merge: median of 5 rounds of N runs, microseconds"
-row='%-8s %5s %9s %9s %9s %10s %10s %8s\n'
+row='%-10s %5s %9s %9s %9s %10s %10s %8s\n'
 printf "$row" pair runs navmeld wptview view/nav svg_bytes report_bytes peak_kib
 for pair in typical largest hostile; do
   axis=${pair}_axis.wpt allies=${pair}_allies.wpt
@@ -114,7 +114,7 @@ echo
 # The same pictures opened as a viewer opens them: each rendered once by
 # rsvg-convert, with its wall clock time and peak resident memory.
 echo "wptview's pictures rendered by rsvg-convert: seconds and peak KiB (GNU time)"
-row='%-8s %10s %9s %10s\n'
+row='%-10s %10s %9s %10s\n'
 printf "$row" picture svg_bytes seconds peak_kib
 rsvg=$(command -v rsvg-convert || true)
 for picture in typical largest hostile all_to_all crossing; do

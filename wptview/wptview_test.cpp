@@ -225,7 +225,8 @@ class ShowTest : public WptviewTest {
   }
   // Windows' LOCALAPPDATA is set by Wine whatever the environment holds: a
   // command interpreter sets it for wptview.exe. Its line holds no quotes,
-  // which would reach it escaped: no name in it holds a blank.
+  // which would reach it escaped: "set" takes the rest up to "&&", blanks
+  // included, and no other name in it holds a blank.
   ProgramRun show(const std::vector<std::string>& arguments, Viewer viewer) {
     setViewer(viewer);
     std::string line = "set LOCALAPPDATA=" + windowsPath(cache_) + "&& " + windowsPath(WPTVIEW_PATH) + " --show";
@@ -279,12 +280,14 @@ class ShowTest : public WptviewTest {
     std::sort(folders.begin(), folders.end());
     return folders;
   }
-  const std::string cache_ = dir_.file("cache");
+  // The user's cache, "Šárka карта": letters of no single code page, so
+  // that Windows names the folder in UTF-16 only.
+  const std::string cache_ = dir_.file("\xC5\xA0\xC3\xA1rka \xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0");
   const std::string log_ = dir_.file("viewer.log");
 };
 
 TEST_F(ShowTest, ThePictureGoesToTheViewer) {
-  const std::string name = "Jos\xC3\xA9_for\xC3\xAAt";  // "José_forêt", spelt in every Windows code page of Europe
+  const std::string name = "Jos\xC3\xA9_for\xC3\xAAt";  // "José_forêt", which Windows-1252 spells
   const std::string file = name + ".wpt";
   put(file, smallFile());
   // The picture that -o draws of the same file.

@@ -2,14 +2,16 @@
 # (DESTDIR) under /usr, and checks that every file lands where its package
 # expects it: each package's install component alone, exactly that
 # package's files (the programs in bin/, their manual pages, the
-# documentation folder; navmeld's MIME type and examples, meldpanel's
-# desktop entry, metainfo and icons), and the whole build, exactly all of
-# them, so that no file belongs to no package. DOC_FILES says whether each
-# package's copyright file and changelog are among them.
+# documentation folder; navmeld's MIME type, examples and wptview's desktop
+# entry, meldpanel's desktop entry, metainfo and icons), and the whole
+# build, exactly all of them, so that no file belongs to no package.
+# DOC_FILES says whether each package's copyright file and changelog are
+# among them. The desktop entries are checked with desktop-file-validate.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DPACKAGES=navmeld;meldpanel
 #         -Dnavmeld_PROGRAMS=navmeld;wptview -Dmeldpanel_PROGRAMS=meldpanel
 #         -DICON_SIZES=16;22;... -DDOC_FILES=ON -DMETAINFO_ID=org.navmeld.meldpanel
-#         -DLICENSE=.../LICENSE -DCOPYRIGHT=.../debian/copyright -P check_install.cmake
+#         -DLICENSE=.../LICENSE -DCOPYRIGHT=.../debian/copyright
+#         -DDESKTOP_FILE_VALIDATE=.../desktop-file-validate -P check_install.cmake
 cmake_minimum_required(VERSION 3.20)
 
 # Installs COMPONENT (all when empty) into the folder DESTDIR under /usr
@@ -52,6 +54,9 @@ foreach(package IN LISTS PACKAGES)
   if(package STREQUAL "navmeld")
     list(APPEND expected share/doc/navmeld/examples/dod_harbor_axis.wpt
       share/doc/navmeld/examples/dod_harbor_allies.wpt share/mime/packages/navmeld.xml)
+    if(wptview IN_LIST navmeld_PROGRAMS)
+      list(APPEND expected share/applications/wptview.desktop)
+    endif()
   elseif(package STREQUAL "meldpanel")
     list(APPEND expected share/applications/meldpanel.desktop share/metainfo/${METAINFO_ID}.metainfo.xml
       ${hicolor}/scalable/apps/meldpanel.svg)
@@ -80,17 +85,33 @@ foreach(size IN LISTS ICON_SIZES)
   endif()
 endforeach()
 
+# Each desktop entry is valid and offers its program for the type of
+# waypoint files that the MIME file defines: meldpanel in the menu,
+# wptview only in "Open with", as "Waypoint picture".
+set(entries "")
 if(meldpanel IN_LIST PACKAGES)
-  file(STRINGS ${prefix}/share/applications/meldpanel.desktop entry)
-  foreach(line "Exec=meldpanel %f" "Icon=meldpanel" "Type=Application"
-               "MimeType=application/x-navmeld-waypoints;")
+  list(APPEND entries meldpanel)
+  set(meldpanel_lines "Exec=meldpanel %f" "Icon=meldpanel" "Type=Application")
+endif()
+if(wptview IN_LIST navmeld_PROGRAMS)
+  list(APPEND entries wptview)
+  set(wptview_lines "Exec=wptview --show %f" "Name=Waypoint picture" "NoDisplay=true" "Type=Application")
+endif()
+foreach(program IN LISTS entries)
+  set(desktop ${prefix}/share/applications/${program}.desktop)
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${desktop} RESULT_VARIABLE invalid OUTPUT_VARIABLE said
+                  ERROR_VARIABLE said)
+  if(invalid OR NOT said STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate ${program}.desktop: ${invalid} ${said}")
+  endif()
+  file(STRINGS ${desktop} entry)
+  foreach(line IN LISTS ${program}_lines ITEMS "MimeType=application/x-navmeld-waypoints;")
     list(FIND entry "${line}" found)
     if(found EQUAL -1)
-      message(FATAL_ERROR "meldpanel.desktop lacks ${line}")
+      message(FATAL_ERROR "${program}.desktop lacks ${line}")
     endif()
   endforeach()
-endif()
-# The desktop entry offers meldpanel for the type that the MIME file defines.
+endforeach()
 file(READ ${prefix}/share/mime/packages/navmeld.xml mime)
 foreach(part "type=\"application/x-navmeld-waypoints\"" "<glob pattern=\"*.wpt\"/>"
              "<match type=\"string\" offset=\"0\" value=\"WPTFILE\"/>")

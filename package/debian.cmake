@@ -21,4 +21,6 @@ foreach(package IN LISTS packages)
   navmeld_description(${package} synopsis text)
   set(CPACK_DEBIAN_${component}_DESCRIPTION "${synopsis}\n${text}")
 endforeach()
+# wptview --show opens its picture with xdg-open.
+set(CPACK_DEBIAN_NAVMELD_PACKAGE_SUGGESTS xdg-utils)
 set(CPACK_DEBIAN_MELDPANEL_PACKAGE_DEPENDS "navmeld (= ${PROJECT_VERSION})")

@@ -1,10 +1,10 @@
 # The files beside the programs on Linux, each in its package's install
 # component: manual pages, the documentation folders, the MIME type of
-# waypoint files, and meldpanel's desktop entry, metainfo and icons; then
-# the desktop's caches, updated when the install is not a package's.
-# Manual pages and the changelog are installed compressed, as Debian has
-# them, with no time stamp in the gzip header so that two builds give the
-# same bytes.
+# waypoint files, wptview's desktop entry, and meldpanel's desktop entry,
+# metainfo and icons; then the desktop's caches, updated when the install
+# is not a package's. Manual pages and the changelog are installed
+# compressed, as Debian has them, with no time stamp in the gzip header so
+# that two builds give the same bytes.
 find_program(NAVMELD_GZIP gzip REQUIRED)
 
 # gzip -9n of SOURCE into the build folder; appends the result to OUT_VAR.
@@ -46,9 +46,14 @@ if(NAVMELD_DOC_FILES)
   endforeach()
 endif()
 install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/navmeld/examples COMPONENT navmeld)
-# The type of waypoint files, for file managers' "Open with".
+# The type of waypoint files, for file managers' "Open with", and wptview
+# in it as "Waypoint picture" (an entry kept out of the menus).
 install(FILES ${PROJECT_SOURCE_DIR}/frontend/qt/navmeld-waypoints.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME navmeld.xml COMPONENT navmeld)
+if(TARGET wptview)
+  install(FILES ${PROJECT_SOURCE_DIR}/wptview/wptview.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+          COMPONENT navmeld)
+endif()
 
 # meldpanel in the desktop's menu and in software centres, its icon in the
 # hicolor theme: the SVG, and PNGs rendered from it in the usual sizes.

@@ -15,8 +15,9 @@ set -eu
 packages=""
 for purpose in "$@"; do
   case $purpose in
-  # appstream validates meldpanel's metainfo; the desktop's cache tools and
-  # gio (libglib2.0-bin) try an install into a prefix of one's own; strace:
+  # appstream validates meldpanel's metainfo; desktop-file-utils checks the
+  # desktop entries and, with the other cache tools and gio
+  # (libglib2.0-bin), tries an install into a prefix of one's own; strace:
   # the tests see in what order a result is flushed, linked and renamed.
   build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils
     appstream shared-mime-info desktop-file-utils gtk-update-icon-cache libglib2.0-bin strace" ;;

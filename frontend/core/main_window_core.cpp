@@ -80,6 +80,9 @@ void MeldpanelCore::start(const std::string& target) {
     } else if (matchesWildcard(fileToChoose, kAlliesPattern)) {
       selectSide(Side::Allies);
       choose(fileToChoose);
+    } else if (endsWithIgnoringCase(fileToChoose, "combined.wpt")) {
+      // navmeld's result, opened here by a user who wants to look at it.
+      appendStatus("Not chosen, a merged result: wptview shows \"" + shown(fileToChoose) + "\"");
     } else {
       appendStatus("Not chosen, the name names neither side: \"" + shown(fileToChoose) + "\"");
     }

@@ -59,13 +59,25 @@ picture: deps
 	$(MAKE) build
 	cmake --build $(BUILD) --target picture
 
+# The pictures that the README shows, and the metainfo names as meldpanel's
+# screenshot, rendered anew from this build into docs/: meldpanel's window
+# on Linux (docs/meldpanel-linux.png) and on Windows
+# (docs/meldpanel-windows.png), and wptview's picture of the example merge
+# (docs/dod_harbor.png). Run it again after a change to a window or to
+# wptview's pictures, and commit docs/.
+.PHONY: docs-pictures
+docs-pictures: windows
+	sh tools/render_pictures.sh $(BUILD) docs
+
 # The Debian packages and the Windows zip, in $(BUILD)/packages (see the
 # README). `make package-test` checks the Debian packages with lintian and
 # hardening-check, installs them with apt into a Debian made for the test
 # and runs them there (as root: debootstrap and chroot), runs the zip's
-# programs under Wine, makes the packages once more in a second build
-# folder and checks that they are the same bytes, and builds and runs the
-# source archive of `make dist`.
+# programs under Wine, builds the Debian packages of debian/ with
+# dpkg-buildpackage and compares them with these, makes the packages and the
+# source archive once more in a second build folder under umask 077 and
+# checks that they are the same bytes with the permissions users need, and
+# builds and runs the source archive of `make dist`.
 .PHONY: package package-test
 package:
 	@sh tools/install-deps.sh build windows package
@@ -81,9 +93,12 @@ REPRODUCE_BUILD = $(BUILD)/reproduce
 package-test: package
 	sh package/check_deb.sh $(BUILD)
 	sh package/check_zip.sh $(BUILD)
-	$(MAKE) package BUILD=$(REPRODUCE_BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DNAVMELD_BENCH=OFF"
-	sh package/check_reproducible.sh $(BUILD)/packages $(REPRODUCE_BUILD)/packages
+	sh package/check_debian.sh $(BUILD)
 	$(MAKE) dist
+	umask 077 && $(MAKE) package dist BUILD=$(REPRODUCE_BUILD) \
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DNAVMELD_BENCH=OFF"
+	sh package/check_permissions.sh $(REPRODUCE_BUILD)/packages/*
+	sh package/check_reproducible.sh $(BUILD)/packages $(REPRODUCE_BUILD)/packages
 	sh package/check_dist.sh $(BUILD)
 
 # The source archive, $(BUILD)/packages/navmeld-VERSION.tar.gz: the committed

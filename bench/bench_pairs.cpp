@@ -1,10 +1,12 @@
 #include "bench_pairs.h"
 
 #include <cstdio>
+#include <random>
 
 namespace {
 
 constexpr int kMaxWaypoints = 511;
+constexpr int kMaxSlots = 1024;  // what one file that wptview opens may hold
 constexpr int kMaxListEntries = 32767;
 constexpr uint32_t kExemptBit = 0x00000800u;
 
@@ -66,13 +68,22 @@ WptFile largestFile(const std::string& mapname, const char* side, float baseX, i
   return file;
 }
 
+// A waypoint with the way bit at a random spot of a square of 4000 units,
+// the same spots in every run: the links between such waypoints cross the
+// whole map, the hardest case for a picture's renderer.
+WptWaypoint scattered(std::mt19937* random) {
+  const float x = float((*random)() % 40000) / 10.0f, y = float((*random)() % 40000) / 10.0f;
+  return waypointAt(x, y, {}, kWptWayBit, {}, 32.0f);
+}
+
 // Every waypoint a way waypoint with `entries` paths and `entries` way
 // links, all to waypoints of the file, so that every link is kept.
-WptFile hostileFile(const std::string& mapname, const char* side, float baseX, int pairs, int entries) {
+WptFile hostileFile(const std::string& mapname, const char* side, unsigned seed, int pairs, int entries) {
   WptFile file = emptyFile(mapname, side);
   file.description.resize(255, '.');
+  std::mt19937 random(seed);
   for (int i = 0; i < kMaxWaypoints; ++i) {
-    WptWaypoint w = placed(i, 32, baseX, kWptWayBit);
+    WptWaypoint w = scattered(&random);
     w.paths.resize(size_t(entries));
     w.ways.resize(size_t(entries));
     for (int k = 0; k < entries; ++k) {
@@ -97,8 +108,41 @@ BenchPair largestPair() {
 }
 
 BenchPair hostilePair(int entriesPerList) {
-  return {"hostile", hostileFile("bench_hostile", "axis", 0.0f, 24, entriesPerList),
-          hostileFile("bench_hostile", "allies", 4000.0f, 25, entriesPerList)};
+  return {"hostile", hostileFile("bench_hostile", "axis", 1, 24, entriesPerList),
+          hostileFile("bench_hostile", "allies", 2, 25, entriesPerList)};
+}
+
+WptFile allToAllFile(int count) {
+  WptFile file = emptyFile("bench_all_to_all", "all");
+  std::mt19937 random(3);
+  for (int i = 0; i < count; ++i) {
+    WptWaypoint w = scattered(&random);
+    for (int t = 0; t < count; ++t) {
+      if (t == i) continue;
+      w.paths.push_back(int16_t(t));
+      w.ways.push_back(int16_t(t));
+    }
+    file.waypoints.push_back(std::move(w));
+  }
+  return file;
+}
+
+WptFile crossingFile() {
+  WptFile file = emptyFile("bench_crossing", "all");
+  std::mt19937 random(4);
+  const int half = kMaxSlots / 2;
+  for (int i = 0; i < kMaxSlots; ++i) {
+    // Within 200 units of the top left corner, or of the bottom right one.
+    const float dx = float(random() % 2000) / 10.0f, dy = float(random() % 2000) / 10.0f;
+    WptWaypoint w = i < half ? waypointAt(dx, 4000.0f - dy, {}, kWptWayBit, {}, 32.0f)
+                             : waypointAt(4000.0f - dx, dy, {}, kWptWayBit, {}, 32.0f);
+    for (int t = i < half ? half : 0; t < (i < half ? kMaxSlots : half); ++t) {
+      w.paths.push_back(int16_t(t));
+      w.ways.push_back(int16_t(t));
+    }
+    file.waypoints.push_back(std::move(w));
+  }
+  return file;
 }
 
 std::vector<std::string> benchPairNames() { return {"typical", "largest", "hostile"}; }

@@ -45,9 +45,9 @@ TEST(BenchPairs, WrittenAsTheBuilderEncodesThem) {
   TempDir dir;
   // hostilePair(1000) makes files of 2 MB, written in more than one piece.
   BenchPair typical = typicalPair(), largest = largestPair(), hostile = hostilePair(9), big = hostilePair(1000);
-  WptFile odd = oddFile(), unterminated = unterminatedPairs();
+  WptFile odd = oddFile(), unterminated = unterminatedPairs(), allToAll = allToAllFile(30), crossing = crossingFile();
   const WptFile* files[] = {&typical.axis, &typical.allies, &largest.axis, &largest.allies, &hostile.axis,
-                            &hostile.allies, &big.axis, &odd, &unterminated};
+                            &hostile.allies, &big.axis, &odd, &unterminated, &allToAll, &crossing};
   for (const WptFile* file : files) {
     std::string path = dir.file("f.wpt");
     ASSERT_TRUE(writeWptFile(path, *file));
@@ -84,6 +84,31 @@ TEST(BenchPairs, EveryLinkIsKept) {
       links += countLinks(g_store.pathHeads[i]) + countLinks(g_store.wayHeads[i]);
     EXPECT_EQ(links, c.links) << c.pair.name;
     EXPECT_EQ(g_store.pairCount, c.pairCount) << c.pair.name;
+  }
+  clearStore();
+}
+
+// The files that only wptview opens, loaded alone as it loads them: every
+// link kept.
+TEST(BenchPairs, TheLargeFilesKeepEveryLink) {
+  struct Case {
+    WptFile file;
+    size_t links;
+  };
+  const Case cases[] = {{allToAllFile(), 2 * 1024 * 1023}, {crossingFile(), 2 * 1024 * 512}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(writeWptFile(dir.file("f.wpt"), c.file));
+    clearStore();
+    StdoutCapture capture;
+    LoadedFileInfo info{};
+    ASSERT_TRUE(loadWaypointFile(dir.file("f.wpt").c_str(), false, &info, kMaxSlots));
+    capture.finish();
+    EXPECT_EQ(g_store.waypointCount, 1024) << c.file.mapname;
+    size_t links = 0;
+    for (int i = 0; i < g_store.waypointCount; ++i)
+      links += countLinks(g_store.pathHeads[i]) + countLinks(g_store.wayHeads[i]);
+    EXPECT_EQ(links, c.links) << c.file.mapname;
   }
   clearStore();
 }

@@ -1,7 +1,8 @@
 // Times the three steps of a merge on the benchmark's input pairs: loading
 // the first file, appending the second and writing the result, each on its
 // own and all together, with bytes and links per second; and wptview's
-// report and picture of the pair, whole and the picture alone.
+// report and picture of the pair, whole and the picture alone, and of the
+// two files of 1024 waypoints.
 //   navmeld_bench FOLDER [--benchmark_...]
 // FOLDER holds the pairs that make_bench_pairs wrote; results are written
 // there too. The loader's and writer's messages are sent to /dev/null.
@@ -112,11 +113,14 @@ void benchMerge(benchmark::State& state, PairFiles files) {
   setRates(state, fileSize(files.axis) + fileSize(files.allies), storeLinks());
 }
 
-// wptview's work: both files loaded and gathered, the report and the picture.
+// wptview's work: both files loaded and gathered (the one file when there
+// is no second), the report and the picture.
 bool viewPair(const PairFiles& files, MergeView* view) {
   std::string refused;
   std::vector<std::string> error;
-  return loadMergeView({files.axis, files.allies}, view, &refused, &error);
+  std::vector<std::string> paths = {files.axis};
+  if (!files.allies.empty()) paths.push_back(files.allies);
+  return loadMergeView(paths, view, &refused, &error);
 }
 
 bool writePicture(const std::string& path, const MergeView& view) {
@@ -180,6 +184,15 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("merge/" + name).c_str(), benchMerge, files)->UseManualTime();
     benchmark::RegisterBenchmark(("view/" + name).c_str(), benchView, files)->UseManualTime();
     benchmark::RegisterBenchmark(("picture/" + name).c_str(), benchPicture, files)->UseManualTime();
+  }
+  for (const std::string name : {"all_to_all", "crossing"}) {
+    const PairFiles file{folder + "/" + name + ".wpt", "", folder + "/bench_" + name};
+    if (fileSize(file.axis) == 0) {
+      std::fprintf(stderr, "navmeld_bench: no %s.wpt in %s (run make_bench_pairs)\n", name.c_str(), folder.c_str());
+      return 1;
+    }
+    benchmark::RegisterBenchmark(("view/" + name).c_str(), benchView, file)->UseManualTime();
+    benchmark::RegisterBenchmark(("picture/" + name).c_str(), benchPicture, file)->UseManualTime();
   }
 
   // The report keeps the real standard output; the program's own messages

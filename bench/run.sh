@@ -12,7 +12,8 @@
 # navmeld with that result removed before each run (a first merge), and
 # "start" is navmeld given no names: its own start-up and exit.
 # Then wptview's report and picture of each pair against navmeld's merge,
-# and rsvg-convert rendering each picture.
+# and of the two files of 1024 waypoints (bench_pairs.h) alone, and
+# rsvg-convert rendering each picture.
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
@@ -79,7 +80,7 @@ echo
 # wptview on the same pairs: the report (standard output, into a file) and
 # the picture, against navmeld's merge of the pair, timed in turns as above.
 echo "wptview report and picture against navmeld's merge: median of 5 rounds of N runs, microseconds"
-row='%-8s %5s %9s %9s %9s %10s %10s %8s\n'
+row='%-10s %5s %9s %9s %9s %10s %10s %8s\n'
 printf "$row" pair runs navmeld wptview view/nav svg_bytes report_bytes peak_kib
 for pair in typical largest hostile; do
   axis=${pair}_axis.wpt allies=${pair}_allies.wpt
@@ -95,25 +96,37 @@ for pair in typical largest hostile; do
   printf "$row" "$pair" $runs "$navmeld" "$view" "$(ratio "$view" "$navmeld")" "$(wc -c <"$data/${pair}.svg")" \
     "$(wc -c <"$data/${pair}_report.txt")" "$peak"
 done
+# The files of 1024 waypoints that only wptview opens (bench_pairs.h): the
+# report and the picture of each, alone.
+for file in all_to_all crossing; do
+  runs=3 view=''
+  for round in 1 2 3 4 5; do
+    view="$view $(cd "$data" && $pin "$bin/time_runs" $runs /dev/null "${file}_report.txt" "$bin/wptview" \
+      -o "$file.svg" "$file.wpt" | cut -d' ' -f1)"
+  done
+  peak=$(cd "$data" && peak_kib /dev/null /dev/null "$bin/wptview" -o "$file.svg" "$file.wpt")
+  printf "$row" "$file" $runs - "$(median $view)" - "$(wc -c <"$data/$file.svg")" \
+    "$(wc -c <"$data/${file}_report.txt")" "$peak"
+done
 echo "Targets: hostile within 2 x navmeld."
 echo
 
 # The same pictures opened as a viewer opens them: each rendered once by
 # rsvg-convert, with its wall clock time and peak resident memory.
 echo "wptview's pictures rendered by rsvg-convert: seconds and peak KiB (GNU time)"
-row='%-8s %10s %9s %10s\n'
-printf "$row" pair svg_bytes seconds peak_kib
+row='%-10s %10s %9s %10s\n'
+printf "$row" picture svg_bytes seconds peak_kib
 rsvg=$(command -v rsvg-convert || true)
-for pair in typical largest hostile; do
+for picture in typical largest hostile all_to_all crossing; do
   if [ -z "$rsvg" ]; then
     echo "rsvg-convert is missing (tools/install-deps.sh build installs it)" >&2
     break
   fi
-  "$gnutime" -f '%e %M' -o "$data/render.txt" "$rsvg" -o "$data/${pair}.png" "$data/${pair}.svg"
+  "$gnutime" -f '%e %M' -o "$data/render.txt" "$rsvg" -o "$data/${picture}.png" "$data/${picture}.svg"
   read -r seconds peak <"$data/render.txt"
-  printf "$row" "$pair" "$(wc -c <"$data/${pair}.svg")" "$seconds" "$peak"
+  printf "$row" "$picture" "$(wc -c <"$data/${picture}.svg")" "$seconds" "$peak"
 done
-echo "Targets: the hostile pair's picture at most 10 MB, rendered with a peak under 300 MB."
+echo "Targets: every picture rendered within 30 s and with a peak under 300 MB."
 echo
 
 # meldpanel.exe's file list with a large folder, under Wine on its own

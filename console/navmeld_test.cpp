@@ -9,8 +9,10 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +21,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -252,29 +257,99 @@ TEST_F(NavmeldTest, InputThatEndsBeforeANameWritesNothing) {
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"a.wpt"});
 }
 
-TEST_F(NavmeldTest, FailedWriteKeepsTheEarlierResult) {
-  // A result twice the limit, and one just past it, whose last bytes the C
-  // library may still hold when the file is closed.
-  for (int paths : {4000, 2100}) {
+// Each failed write names its cause on the line after navmeld's message,
+// and leaves the earlier result as it was and nothing else.
+TEST_F(NavmeldTest, FailedWriteSaysWhyAndKeepsTheEarlierResult) {
+  struct Case {
+    const char* what;
+    int paths;           // of the second file's first waypoint: the result's size
+    long sizeLimit;      // on the files navmeld writes, when above 0
+    bool folderAtName;   // a folder stands at the result's name
+    bool fullFolder;     // the working folder is a file system with no room for the result
+    const char* reason;  // as navmeld prints it
+  };
+#ifdef NAVMELD_WINE_RUN
+  // What Wine says: the host's limit on file sizes cuts a write short
+  // without a Windows error, which the C runtime reads as an invalid
+  // argument. A full folder cannot be had there, as the Wine server renames
+  // files outside the test's own mounts.
+  const Case cases[] = {
+      {"size limit", 4000, 4096, false, false, "(Invalid argument)"},
+      {"folder at the name", 1, 0, true, false, "(Access denied)"},
+  };
+#else
+  const Case cases[] = {
+      // A result twice the limit, and one just past it, whose last bytes
+      // the C library may still hold when the file is closed.
+      {"size limit", 4000, 4096, false, false, "(File too large)"},
+      {"size limit, just past it", 2100, 4096, false, false, "(File too large)"},
+      {"folder at the name", 1, 0, true, false, "(Is a directory)"},
+      {"full file system", 20000, 0, false, true, "(No space left on device)"},
+  };
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir full;
+    std::unique_ptr<SmallFileSystem> small;
+    std::string folder = dir_.path(), names = "a.wpt\nb.wpt\n", shown = "";
+    if (c.fullFolder) {
+      small.reset(new SmallFileSystem(full.path(), 16 * 1024));
+      if (!small->mounted()) {
+        std::printf("skipped: %s\n", small->why().c_str());
+        continue;
+      }
+      // The files are read from elsewhere; the result is written there.
+      folder = full.path();
+      shown = dir_.path() + "/";
+      names = shown + "a.wpt\n" + shown + "b.wpt\n";
+    }
     put("a.wpt", axisFile("m"));
     WptFile large = alliesFile();
-    large.waypoints[0].paths.assign(size_t(paths), 0);  // the result outgrows the limit
+    large.waypoints[0].paths.assign(size_t(c.paths), 0);  // the result outgrows the room
     put("b.wpt", large);
+    const std::string result = folder + "/mcombined.wpt";
     const std::string earlier = "an earlier result";
-    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
-    ProgramRun r = run("a.wpt\nb.wpt\n", 4096);
-    EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
-                                  "loading waypoint file: b.wpt\n"
-                                  "Saving mcombined.wpt\n"
-                                  "WARNING: No paths leading to waypoint 2 !\n"
-                                  "ERROR: Could not write mcombined.wpt!\n" +
-                                  kPressAnyKey))
-        << paths;
-    EXPECT_EQ(r.exitStatus, 1) << paths;
-    EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), earlier) << paths;
-    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"})) << paths;
+    std::filesystem::remove_all(result);
+    if (c.folderAtName) {
+      ASSERT_TRUE(std::filesystem::create_directory(result));
+      ASSERT_TRUE(writeBytes(result + "/keep", earlier));
+    } else {
+      ASSERT_TRUE(writeBytes(result, earlier));
+    }
+    ProgramRun r = runDetached(kCommand, folder, names, c.sizeLimit);
+    EXPECT_EQ(r.output, lines(std::string(kFirstPrompt) + "loading waypoint file: " + shown + "a.wpt\n" +
+                              kSecondPrompt + "loading waypoint file: " + shown + "b.wpt\n"
+                              "Saving mcombined.wpt\n"
+                              "WARNING: No paths leading to waypoint 2 !\n"
+                              "ERROR: Could not write mcombined.wpt!\n" +
+                              c.reason + "\n" + kPressAnyKey));
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(readFileBytes(c.folderAtName ? result + "/keep" : result), earlier);
+    if (c.fullFolder) {
+      EXPECT_EQ(full.entries(), std::vector<std::string>{"mcombined.wpt"});
+    } else {
+      EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+    }
   }
 }
+
+#ifdef NAVMELD_WINE_RUN
+// The result reaches the disk before it gets its name: it is flushed while
+// it still has its temporary one (the Wine server renames it, out of the
+// trace's sight).
+TEST_F(NavmeldTest, ResultIsFlushedBeforeItIsRenamed) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  std::vector<std::string> command = kCommand, calls;
+  command.insert(command.end(), {"a.wpt", "b.wpt"});
+  std::string why;
+  if (!traceFileCalls(command, dir_.path(), &calls, &why)) GTEST_SKIP() << why;
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), mergedBytes("m"));
+  std::string trace;
+  for (const std::string& call : calls) trace += call + "\n";
+  EXPECT_TRUE(flushedUnderTemporaryName(calls, dir_.path())) << trace;
+}
+#endif
 
 TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {
   put("a.wpt", axisFile("m"));
@@ -379,6 +454,8 @@ class NavmeldHostileTest : public NavmeldTest {
     bool closeOutput = false;               // descriptors 1 and 2
     bool outputPipe = false;                // into a page-sized pipe; *readEnd gets its end
     long addressSpace = 0;                  // a limit on the memory it may map
+    bool withoutProc = false;               // in a mount namespace without /proc
+    long failingCall = -1;                  // this system call fails with EIO
   };
 
   // Starts navmeld in the folder, in a session of its own (no terminal).
@@ -394,6 +471,8 @@ class NavmeldHostileTest : public NavmeldTest {
     detached.closeOutput = how.closeOutput;
     detached.outputPipe = how.outputPipe;
     detached.addressSpace = how.addressSpace;
+    detached.withoutProc = how.withoutProc;
+    detached.failingCall = how.failingCall;
     return startDetached(detached, readEnd);
   }
 
@@ -634,44 +713,59 @@ TEST_F(NavmeldHostileTest, SignalDuringTheWriteRemovesTheTemporaryFile) {
 // No handler sees SIGKILL (nor the memory killer, nor a power cut): the
 // result is written without a name of its own until it is whole, so no part
 // of one is ever left; only a kill in the moment between its naming and its
-// rename leaves it whole under its temporary name.
-TEST_F(NavmeldHostileTest, KilledAtAnyMomentOfALargeWriteLeavesNoTemporaryFile) {
-  // Two files of 511 waypoints with 10 000 paths each: a 20 MB result.
-  WptFile large;
-  large.mapname = "m";
-  large.waypoints.assign(511, waypoint(0, std::vector<int16_t>(10000, 1)));
-  put("a.wpt", large);
-  put("b.wpt", large);
-  WptFile merged = large;
-  merged.description = "Combined waypoints for\n\nm\n";
-  for (WptWaypoint& w : large.waypoints) w.paths.assign(10000, 512);
-  merged.waypoints.insert(merged.waypoints.end(), large.waypoints.begin(), large.waypoints.end());
-  const std::string whole = encodeWpt(merged);
-  const std::string earlier = "an earlier result";
-  std::mt19937 random(std::random_device{}());
-  int cut = 0;
-  for (int round = 0; round < 20; ++round) {
-    SCOPED_TRACE(round);
-    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
-    pid_t pid = start(Start());
-    while (!isWritingIn(pid, dir_.path()) && !hasEnded(pid))
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
-    kill(pid, SIGKILL);
-    int status = waitFor(pid);
-    const bool namedNotPlaced = removeNamedButNotPlaced(dir_.path(), whole);
-    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
-    const std::string result = readFileBytes(dir_.file("mcombined.wpt"));
-    if (namedNotPlaced) {
-      EXPECT_EQ(result, earlier);
-    } else if (result == earlier) {
-      ++cut;
-      EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    } else {
-      EXPECT_TRUE(result == whole) << "a result of " << result.size() << " bytes";
+// rename leaves it whole under its temporary name. With /proc, and without
+// it, where the nameless file is linked by its descriptor.
+class KilledWriteTest : public NavmeldHostileTest {
+ protected:
+  void killAtRandomMoments(bool withoutProc) {
+    // Two files of 511 waypoints with 10 000 paths each: a 20 MB result.
+    WptFile large;
+    large.mapname = "m";
+    large.waypoints.assign(511, waypoint(0, std::vector<int16_t>(10000, 1)));
+    put("a.wpt", large);
+    put("b.wpt", large);
+    WptFile merged = large;
+    merged.description = "Combined waypoints for\n\nm\n";
+    for (WptWaypoint& w : large.waypoints) w.paths.assign(10000, 512);
+    merged.waypoints.insert(merged.waypoints.end(), large.waypoints.begin(), large.waypoints.end());
+    const std::string whole = encodeWpt(merged);
+    const std::string earlier = "an earlier result";
+    std::mt19937 random(std::random_device{}());
+    Start how;
+    how.withoutProc = withoutProc;
+    int cut = 0;
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
+      pid_t pid = start(how);
+      while (!isWritingIn(pid, dir_.path()) && !hasEnded(pid))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+      kill(pid, SIGKILL);
+      int status = waitFor(pid);
+      ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 126) << "no mount namespace without /proc";
+      const bool namedNotPlaced = removeNamedButNotPlaced(dir_.path(), whole);
+      EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+      const std::string result = readFileBytes(dir_.file("mcombined.wpt"));
+      if (namedNotPlaced) {
+        EXPECT_EQ(result, earlier);
+      } else if (result == earlier) {
+        ++cut;
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+      } else {
+        EXPECT_TRUE(result == whole) << "a result of " << result.size() << " bytes";
+      }
     }
+    EXPECT_GT(cut, 0) << "no run was killed in the middle of its write";
   }
-  EXPECT_GT(cut, 0) << "no run was killed in the middle of its write";
+};
+
+TEST_F(KilledWriteTest, KilledAtAnyMomentOfALargeWriteLeavesNoTemporaryFile) { killAtRandomMoments(false); }
+
+TEST_F(KilledWriteTest, WithoutProcTooNoPartOfTheResultIsLeft) {
+  std::string why;
+  if (!enterOwnMountNamespace(&why)) GTEST_SKIP() << why;
+  killAtRandomMoments(true);
 }
 
 TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
@@ -718,6 +812,110 @@ TEST_F(NavmeldHostileTest, HangUpThatTheStarterIgnoresStaysIgnored) {
   status = waitFor(pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   close(master);
+}
+
+// The result reaches the disk before it has any name, and its name after
+// the rename, as strace sees it.
+TEST_F(NavmeldHostileTest, ResultReachesTheDiskBeforeItsName) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), "an earlier result"));
+  std::vector<std::string> command = kCommand, calls;
+  command.insert(command.end(), {"a.wpt", "b.wpt"});
+  std::string why;
+  if (!traceFileCalls(command, dir_.path(), &calls, &why)) GTEST_SKIP() << why;
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), mergedBytes("m"));
+  std::string trace;
+  for (const std::string& call : calls) trace += call + "\n";
+  EXPECT_EQ(flushOrderFault(calls, dir_.path(), "mcombined.wpt"), "") << trace;
+}
+
+// A flush that fails is a failed write: of the new file, which then never
+// gets a name, and of the folder after the rename, when the new result
+// stands in place already.
+TEST_F(NavmeldHostileTest, FailedFlushIsAFailedWrite) {
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  const std::string earlier = "an earlier result";
+  struct Case {
+    const char* what;
+    long call;
+    std::string result;
+  };
+  for (const Case& c : {Case{"the file's flush", SYS_fdatasync, earlier}, Case{"the folder's", SYS_fsync, mergedBytes("m")}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
+    Start failing;
+    failing.failingCall = c.call;
+    int status = waitFor(start(failing));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(output(), std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                            "loading waypoint file: b.wpt\n"
+                            "Saving mcombined.wpt\n"
+                            "WARNING: No paths leading to waypoint 2 !\n"
+                            "ERROR: Could not write mcombined.wpt!\n"
+                            "(Input/output error)\n" +
+                            kPressAnyKey);
+    EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), c.result);
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
+  }
+}
+
+// Another program writes to a file while navmeld reads it, switching it
+// between two versions without end: through a shared mapping, whose written
+// pages move neither the file's size nor its times, or with pwrite. Every
+// run refuses the file; none merges a mixture of the two.
+TEST_F(NavmeldHostileTest, FileThatAnotherProgramWritesIsRefusedEveryTime) {
+  // Two versions of a 2 MB file, of one size, differing in every target.
+  WptFile first;
+  first.mapname = "m";
+  first.waypoints.assign(500, waypoint(0, std::vector<int16_t>(2000, 1)));
+  WptFile second = first;
+  for (WptWaypoint& w : second.waypoints) w.paths.assign(2000, 2);
+  const std::string versions[2] = {encodeWpt(first), encodeWpt(second)};
+  put("b.wpt", alliesFile());
+  std::vector<std::string> command = kCommand;
+  command.insert(command.end(), {"a.wpt", "b.wpt"});
+  for (bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped ? "shared mapping" : "pwrite");
+    ASSERT_TRUE(writeBytes(dir_.file("a.wpt"), versions[0]));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+      const size_t size = versions[0].size();
+      int fd = open(dir_.file("a.wpt").c_str(), O_RDWR);
+      void* view = mapped ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : nullptr;
+      if (fd < 0 || view == MAP_FAILED) _exit(1);
+      if (mapped) close(fd);
+      if (write(ready[1], "r", 1) != 1) _exit(1);
+      for (int v = 1;; v = 1 - v) {
+        if (mapped)
+          std::memcpy(view, versions[v].data(), size);
+        else if (pwrite(fd, versions[v].data(), size, 0) != ssize_t(size))
+          _exit(1);
+      }
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer did not start";
+    close(ready[0]);
+    int refused = 0, merged = 0;
+    for (int run = 0; run < 200; ++run) {
+      ProgramRun r = runDetached(command, dir_.path(), "");
+      if (r.exitStatus == 1 && r.output == "loading waypoint file: a.wpt\nERROR: a.wpt changed while it was read!\n")
+        ++refused;
+      else if (r.exitStatus == 0)
+        ++merged;
+      else
+        ADD_FAILURE() << r.exitStatus << ": " << r.output;
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(refused, 200) << merged << " runs merged the file as it changed";
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt"}));
+  }
 }
 
 TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {

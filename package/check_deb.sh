@@ -2,7 +2,10 @@
 # Checks the Debian packages that `make package` wrote into BUILD/packages,
 # navmeld_*.deb and meldpanel_*.deb:
 #   package/check_deb.sh BUILD
-# - lintian reports no error, warning or info tag on them;
+# - lintian reports no tag at all on them, pedantic and experimental ones
+#   included (-EvIL +pedantic);
+# - appstreamcli accepts the metainfo in meldpanel's package, beside the
+#   desktop entry and icons there;
 # - hardening-check passes for every ELF file in them (all checks but
 #   control-flow protection, which Debian 12's own build flags do not add);
 # - in a minimal Debian 12 made by debootstrap, apt installs navmeld alone,
@@ -37,8 +40,20 @@ rm -rf --one-file-system "$work"
 mkdir -p "$work"
 trap finish EXIT
 
-echo "== lintian"
-lintian --fail-on error,warning,info --tag-display-limit 0 "$navmeld_deb" "$meldpanel_deb"
+echo "== lintian -EvIL +pedantic"
+lintian -EvIL +pedantic --tag-display-limit 0 "$navmeld_deb" "$meldpanel_deb" >"$work/lintian.log" 2>&1 || true
+if grep -E '^[EWIPXO]: ' "$work/lintian.log" >&2; then
+  echo "check_deb: lintian tags on the packages" >&2
+  exit 1
+fi
+
+echo "== appstreamcli validate-tree"
+dpkg-deb -x "$meldpanel_deb" "$work/meldpanel"
+appstreamcli validate-tree --no-net --pedantic "$work/meldpanel" >"$work/appstream.log" 2>&1 || {
+  cat "$work/appstream.log" >&2
+  echo "check_deb: appstreamcli does not accept the metainfo in $(basename "$meldpanel_deb")" >&2
+  exit 1
+}
 
 echo "== hardening-check"
 elves=0
@@ -149,5 +164,5 @@ done
   echo "check_deb: meldpanel showed no window \"navmeld GUI v1.0\" on $display" >&2
   exit 1
 }
-echo "check_deb: $(basename "$navmeld_deb") and $(basename "$meldpanel_deb") are lintian and hardening-check clean," \
+echo "check_deb: $(basename "$navmeld_deb") and $(basename "$meldpanel_deb") are lintian, appstream and hardening-check clean," \
   "install with apt and run; navmeld alone brings no Qt"

@@ -2,7 +2,9 @@
 # Checks the source archive that `make dist` wrote into BUILD/packages:
 #   package/check_dist.sh BUILD
 # - it unpacks into one folder, navmeld-VERSION, named as the archive, that
-#   holds the committed files and no git repository;
+#   holds the committed files, debian/ among them, and neither a git
+#   repository nor the files of continuous integration and git (.ci,
+#   .gitignore, .gitattributes);
 # - in that folder, `make run` builds and merges the example pair without
 #   git (a git that always fails stands first on PATH).
 set -eu
@@ -28,8 +30,11 @@ tops=$(tar -tzf "$archive" | cut -d/ -f1 | sort -u)
 [ "$tops" = "$name" ] || fail "$(basename "$archive") unpacks into $(echo $tops) instead of $name alone"
 tar -xzf "$archive" -C "$work"
 [ ! -e "$work/$name/.git" ] || fail "the archive holds a git repository"
-for file in CMakeLists.txt Makefile LICENSE README.md package/changelog examples/dod_harbor_axis.wpt; do
+for file in CMakeLists.txt Makefile LICENSE README.md debian/changelog debian/rules examples/dod_harbor_axis.wpt; do
   [ -f "$work/$name/$file" ] || fail "the archive lacks $file"
+done
+for file in .ci .gitignore .gitattributes; do
+  [ ! -e "$work/$name/$file" ] || fail "the archive holds $file"
 done
 
 printf '#!/bin/sh\necho "git is not there" >&2\nexit 1\n' >"$work/bin/git"

@@ -1,7 +1,8 @@
 # Makes the Windows zip, NAME.zip in OUTPUT_DIR, from what the build
 # installs: stripped, into one folder NAME. Two builds of the same sources
-# give the same bytes: the entries are sorted, and each carries one time,
-# SOURCE_DATE_EPOCH when set, else that of the newest changelog entry.
+# give the same bytes: the entries are sorted, each carries one time,
+# SOURCE_DATE_EPOCH when set, else that of the newest changelog entry, and
+# the permissions of package_permissions.cmake, whatever the umask.
 #   cmake -DBUILD_DIR=... -DNAME=navmeld-1.0-win64 -DOUTPUT_DIR=... [-DCHANGELOG_TIME=seconds]
 #         -P make_zip.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -18,6 +19,8 @@ file(REMOVE_RECURSE ${stage})
 file(REMOVE ${zip})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${stage}/${NAME} --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+set(TREE ${stage})
+include(${CMAKE_CURRENT_LIST_DIR}/package_permissions.cmake)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${stage} ${stage}/*)
 list(SORT files)
 file(MAKE_DIRECTORY ${OUTPUT_DIR})

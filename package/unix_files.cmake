@@ -1,8 +1,10 @@
 # The files beside the programs on Linux, each in its package's install
 # component: manual pages, the documentation folders, the MIME type of
-# waypoint files, and meldpanel's desktop entry and icons. Manual pages and
-# the changelog are installed compressed, as Debian has them, with no time
-# stamp in the gzip header so that two builds give the same bytes.
+# waypoint files, wptview's desktop entry, and meldpanel's desktop entry,
+# metainfo and icons; then the desktop's caches, updated when the install
+# is not a package's. Manual pages and the changelog are installed
+# compressed, as Debian has them, with no time stamp in the gzip header so
+# that two builds give the same bytes.
 find_program(NAVMELD_GZIP gzip REQUIRED)
 
 # gzip -9n of SOURCE into the build folder; appends the result to OUT_VAR.
@@ -28,40 +30,40 @@ foreach(package IN LISTS built_packages)
 endforeach()
 
 # The changelog's newest entry names the version being built.
-file(STRINGS changelog newest LIMIT_COUNT 1)
+file(STRINGS ${NAVMELD_DEBIAN_CHANGELOG} newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^navmeld \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "package/changelog: the newest entry is not version ${PROJECT_VERSION}: ${newest}")
+  message(FATAL_ERROR "debian/changelog: the newest entry is not version ${PROJECT_VERSION}: ${newest}")
 endif()
-navmeld_gzip(${CMAKE_CURRENT_SOURCE_DIR}/changelog changelog generated)
 
-# The copyright file in Debian's machine-readable form, LICENSE's holder and
-# text in it: the permission notice and the disclaimer, the MIT licence that
-# Debian calls Expat.
-string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holders "${NAVMELD_COPYRIGHT}")
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
-string(FIND "${license}" "Permission is hereby granted" start)
-string(SUBSTRING "${license}" ${start} -1 license_text)
-string(STRIP "${license_text}" license_text)
-string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
-string(REPLACE "\n" "\n " license_text " ${license_text}")
-configure_file(copyright.in copyright @ONLY)
-
-foreach(package IN LISTS built_packages)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
-endforeach()
+# The copyright file is debian/copyright, in Debian's machine-readable form
+# (the install_layout test checks it against LICENSE). A Debian build's
+# debhelper installs it and the changelog itself (NAVMELD_DOC_FILES off).
+if(NAVMELD_DOC_FILES)
+  navmeld_gzip(${NAVMELD_DEBIAN_CHANGELOG} changelog generated)
+  foreach(package IN LISTS built_packages)
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
+  endforeach()
+endif()
 install(FILES ${examples} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/navmeld/examples COMPONENT navmeld)
-# The type of waypoint files, for file managers' "Open with".
+# The type of waypoint files, for file managers' "Open with", and wptview
+# in it as "Waypoint picture" (an entry kept out of the menus).
 install(FILES ${PROJECT_SOURCE_DIR}/frontend/qt/navmeld-waypoints.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME navmeld.xml COMPONENT navmeld)
+if(TARGET wptview)
+  install(FILES ${PROJECT_SOURCE_DIR}/wptview/wptview.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+          COMPONENT navmeld)
+endif()
 
-# meldpanel in the desktop's menu, its icon in the hicolor theme: the SVG,
-# and PNGs rendered from it in the usual sizes.
+# meldpanel in the desktop's menu and in software centres, its icon in the
+# hicolor theme: the SVG, and PNGs rendered from it in the usual sizes.
 set(hicolor_sizes "")
 if(TARGET meldpanel)
   set(hicolor ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   install(FILES ${PROJECT_SOURCE_DIR}/frontend/qt/meldpanel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           COMPONENT meldpanel)
+  include(metainfo.cmake)
+  install(FILES ${NAVMELD_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT meldpanel)
   install(FILES ${NAVMELD_ICON_SVG} DESTINATION ${hicolor}/scalable/apps COMPONENT meldpanel)
   set(hicolor_sizes 16 22 24 32 48 64 128 256)
   foreach(size IN LISTS hicolor_sizes)
@@ -71,3 +73,10 @@ if(TARGET meldpanel)
   endforeach()
 endif()
 add_custom_target(installed_files ALL DEPENDS ${generated})
+
+# Last of each package's install, after every file that the desktop reads:
+# the desktop's caches of the prefix.
+foreach(package IN LISTS built_packages)
+  install(CODE "set(NAVMELD_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+    include(\"${CMAKE_CURRENT_SOURCE_DIR}/desktop_caches.cmake\")" COMPONENT ${package})
+endforeach()

@@ -1,13 +1,20 @@
 // runDetached and startDetached: a program in a session of its own, its
-// input and output in files or a pipe (POSIX only: fork, setsid, rlimit,
-// /proc).
+// input and output in files or a pipe (Linux only: fork, setsid, rlimit,
+// mounts, seccomp, /proc).
+#include <errno.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +25,19 @@
 #include "test_support.h"
 
 namespace {
+
+// Makes the system call `number` fail with EIO from now on, for this process
+// and what it runs.
+bool failCall(long number) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(number), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& folder, const std::string& input,
                       long fileSizeLimit, bool errorsApart) {
@@ -114,6 +134,11 @@ int startDetached(const DetachedStart& how, int* readEnd) {
     }
     rlimit noCore{0, 0};  // a signal that dumps core leaves no core file behind
     setrlimit(RLIMIT_CORE, &noCore);
+    if (how.withoutProc) {
+      std::string why;
+      if (!enterOwnMountNamespace(&why) || mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0) _exit(126);
+    }
+    if (how.failingCall >= 0 && !failCall(how.failingCall)) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }

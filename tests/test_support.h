@@ -69,6 +69,13 @@ struct DetachedStart {
   bool closeOutput = false;          // descriptors 1 and 2
   bool outputPipe = false;           // into a page-sized pipe, whose read end is returned
   long addressSpace = 0;             // a limit on the memory it may map
+  // In a mount namespace of its own with an empty tmpfs over /proc (root
+  // only: see enterOwnMountNamespace). A child that cannot have that exits
+  // with status 126 before the program starts.
+  bool withoutProc = false;
+  // This system call (SYS_...) fails with EIO, made so by a seccomp filter;
+  // -1 for none.
+  long failingCall = -1;
 };
 // Its process id; with outputPipe, *readEnd is the pipe's end to read.
 int startDetached(const DetachedStart& how, int* readEnd = nullptr);
@@ -92,6 +99,49 @@ bool isWritingIn(int pid, const std::string& folder);
 // the target unchanged; on Linux no program can close that moment, since a
 // nameless file can be linked to a new name only, never over one.
 bool removeNamedButNotPlaced(const std::string& folder, const std::string& whole);
+
+// Gives the calling process a mount namespace of its own (Linux): its
+// mounts from then on reach no other process but its children, and go when
+// they all end. False, with the reason to skip a test for, where that is
+// not allowed (it needs root). Call it while the process has one thread.
+bool enterOwnMountNamespace(std::string* why);
+
+// A tmpfs of `bytes` mounted on `folder` in the process's own mount
+// namespace (entered when it has none), so that writes into the folder fail
+// for want of room; unmounted when the object goes. Where it cannot be
+// mounted, mounted() is false and why() says why.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& folder, size_t bytes);
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string folder_, why_;
+  bool mounted_ = false;
+};
+
+// Runs `command` in `folder` under strace and gives the calls of it, and of
+// the processes it starts, that flush, link and rename files, one line each
+// as strace writes them (descriptors with their paths). False, with the
+// reason to skip a test for, where strace is missing or cannot trace.
+bool traceFileCalls(const std::vector<std::string>& command, const std::string& folder,
+                    std::vector<std::string>* calls, std::string* why);
+
+// What is wrong, if anything, with how a traced program wrote `finalName`
+// into `folder`: empty when the new file was flushed to the disk before it
+// was linked to any name and renamed to finalName, and the folder was
+// flushed after that rename.
+std::string flushOrderFault(const std::vector<std::string>& calls, const std::string& folder,
+                            const std::string& finalName);
+
+// Whether a file of `folder` was flushed while it had a temporary name
+// (".PID-N.tmp"), so before it was renamed: what shows of a Windows program
+// under Wine, whose server renames files out of the trace's sight.
+bool flushedUnderTemporaryName(const std::vector<std::string>& calls, const std::string& folder);
 
 // Captures what the process prints to standard output while it lives.
 class StdoutCapture {

@@ -15,7 +15,12 @@ set -eu
 packages=""
 for purpose in "$@"; do
   case $purpose in
-  build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils" ;;
+  # appstream validates meldpanel's metainfo; desktop-file-utils checks the
+  # desktop entries and, with the other cache tools and gio
+  # (libglib2.0-bin), tries an install into a prefix of one's own; strace:
+  # the tests see in what order a result is flushed, linked and renamed.
+  build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils
+    appstream shared-mime-info desktop-file-utils gtk-update-icon-cache libglib2.0-bin strace" ;;
   # icoutils: icotool makes meldpanel.ico, wrestool reads the programs' resources back.
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb icoutils" ;;
   fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;
@@ -23,8 +28,9 @@ for purpose in "$@"; do
   # dpkg-shlibdeps for the packages' dependencies; lintian and hardening-check
   # (devscripts) to check them; debootstrap to install them into a clean
   # Debian; a virtual display (xvfb) for meldpanel's window there, which
-  # xwininfo (x11-utils) finds.
-  package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils" ;;
+  # xwininfo (x11-utils) finds; debhelper for the packages of debian/.
+  package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils
+    debhelper" ;;
   dist) packages="$packages git" ;;
   *)
     echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package, dist)" >&2

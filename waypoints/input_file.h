@@ -1,8 +1,8 @@
 // Opening a file for reading only when it is a regular file. A FIFO, socket
 // or device given by name is refused without blocking on it, and the size is
-// known in 64 bits on every platform. What the system knows of the file when
-// it is opened can be compared with what it knows later, to tell whether the
-// file was changed while it was read.
+// known in 64 bits on every platform. A file read once as one version of it
+// is kept from writers while it is read, or their writing is noticed, as far
+// as the system allows.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ struct FileStamp {
   uint64_t device = 0, file = 0;
   int64_t size = 0;
   int64_t modified = 0, changed = 0;  // nanoseconds, or the system's own unit
+  bool leased = false;                // read under a lease (openForOneReading)
   bool operator==(const FileStamp& o) const {
     return device == o.device && file == o.file && size == o.size && modified == o.modified && changed == o.changed;
   }
@@ -30,6 +31,30 @@ FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error = n
 
 // The stamp of the open file as it is now; false when it cannot be had.
 bool stampOpenFile(FILE* file, FileStamp* stamp);
+
+// Opens `path` as openRegularFile does, for a reading that must see one
+// version of the file. On Linux the file is read under a read lease where
+// one can be had (the file's owner, or a process with CAP_LEASE, on a file
+// system with leases): the system grants one only while no process has the
+// file open for writing or mapped writable, and breaks it when one opens it
+// so; the handler of SIGIO, set at the first lease, then gives the lease up
+// at once, so that the writer does not wait. On Windows the file is opened
+// without sharing write access, so that nobody opens it for writing while
+// it is read. Where the file is open for writing now (or mapped writable),
+// *beingWritten is set and null returned; where it cannot be opened for
+// another reason, that reason is in *error when error is given.
+FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error = nullptr);
+
+// After the reading of a file opened by openForOneReading: true when nothing
+// was seen to write to it meanwhile. Its lease, where it had one, was not
+// broken, and its identity, size and times are those it had when opened;
+// without a lease that is all there is to tell by, and a write through a
+// mapping made before the open moves none of them.
+bool unchangedSinceOpened(FILE* file, const FileStamp& stamp);
+
+// Makes later reads do without a lease, as where none can be had; for
+// tests. Windows has no leases.
+void setReadLeasesAllowed(bool allowed);
 
 // Moves to `offset` from the start of the file; 64-bit on every platform.
 bool seekFile(FILE* file, int64_t offset);

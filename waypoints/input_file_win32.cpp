@@ -28,14 +28,9 @@ bool stampOfHandle(HANDLE handle, FileStamp* stamp) {
   return true;
 }
 
-}  // namespace
-
-FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
-  int fd = _wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return nullptr;
-  }
+// The open descriptor `fd` as a FILE for binary reading when it is a regular
+// file, with its stamp; otherwise closed, and null.
+FILE* regularFileOf(int fd, FileStamp* stamp, std::string* error) {
   // _stat64: a long holds only 2 GiB here. Devices (CON, NUL) and pipes are
   // not regular files.
   struct _stat64 st;
@@ -53,6 +48,48 @@ FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
   }
   return file;
 }
+
+}  // namespace
+
+FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
+  int fd = _wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return nullptr;
+  }
+  return regularFileOf(fd, stamp, error);
+}
+
+FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error) {
+  *beingWritten = false;
+  // Shared for reading alone: an open for writing, or a writable mapping,
+  // that stands now makes this open fail, and one tried later fails itself.
+  HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    *beingWritten = code == ERROR_SHARING_VIOLATION;
+    if (error) *error = systemErrorText(code, kAnsiCodePage);
+    return nullptr;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return regularFileOf(fd, stamp, error);
+}
+
+// No Windows program can have opened the file for writing while it was
+// open; the stamp still tells of a writer that the sharing does not hold off
+// (under Wine, a program of the host system).
+bool unchangedSinceOpened(FILE* file, const FileStamp& stamp) {
+  FileStamp now;
+  return stampOpenFile(file, &now) && now == stamp;
+}
+
+void setReadLeasesAllowed(bool) {}
 
 bool stampOpenFile(FILE* file, FileStamp* stamp) {
   return stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), stamp);

@@ -2,13 +2,17 @@
 //
 // The new file is made in the folder of its final name: on Linux without any
 // name (O_TMPFILE), given one only when it is complete; where the file system
-// does not allow that, and on Windows, under a short name of its own
-// (".PID-N.tmp", so a valid final name never makes it too long). On Windows
-// the system deletes it when the program ends before it is in place. Once
-// every byte is written it is put in place over whatever stands at the final
-// name (a file, a symbolic link, a FIFO), which is replaced, never written
-// through. A write that fails, or a program that is ended in the middle,
-// leaves an earlier file of that name as it was and no new file behind.
+// does not allow that, or Linux cannot link a nameless file into a folder
+// (neither /proc nor the right to link a file by its descriptor), and on
+// Windows, under a short name of its own (".PID-N.tmp", so a valid final
+// name never makes it too long). On Windows the system deletes it when the
+// program ends before it is in place. Once every byte is written it is
+// flushed to the disk, and only then put in place over whatever stands at
+// the final name (a file, a symbolic link, a FIFO), which is replaced, never
+// written through; on POSIX systems the folder is flushed after that, so the
+// new name survives a power cut as well. A write that fails, or a program
+// that is ended in the middle, leaves an earlier file of that name as it was
+// and no new file behind (but see writeFileReplacing for the folder's flush).
 #pragma once
 
 #include <cstdio>
@@ -16,10 +20,15 @@
 #include <string>
 
 // Writes the file `finalName`. `writeBody` gets the new file, open for binary
-// writing, and returns false when it could not write all of it. The file is
-// then flushed, checked, closed and put in place. Returns false, with the
-// reason in *error, when the file could not be created (writeBody is then not
-// called), written or put in place; nothing is then left of the new file.
+// writing, and returns false when it could not write all of it, with errno
+// (and on Windows _doserrno) as the failed write of the C library left it.
+// The file is then flushed, checked, closed and put in place. Returns false,
+// with the reason in *error (the system's text, such as "No space left on
+// device"), when the file could not be created (writeBody is then not
+// called), written, flushed or put in place; nothing is then left of the new
+// file. The one exception: when the folder cannot be flushed after the
+// rename, the new file stands in place, and that is told as a failure all
+// the same.
 bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
                         std::string* error);
 
@@ -27,6 +36,9 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
 // Async-signal-safe: the handler of a signal that ends the program calls it.
 void removePendingTempFile();
 
-// Makes later writes use a named temporary file even where the system could
-// make it nameless, as on file systems that cannot; for tests.
-void setNamelessFilesAllowed(bool allowed);
+// How later writes make their new file, for tests: as the system allows,
+// nameless but as if /proc were missing, or always under a temporary name,
+// as on file systems without nameless files. Windows files always have a
+// name.
+enum class NewFileWay { kAsTheSystemAllows, kWithoutProc, kNamed };
+void setNewFileWay(NewFileWay way);

@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "wide_path.h"
 #else
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #endif
 
 #include "test_support.h"
@@ -23,12 +31,21 @@ bool writeText(FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
-// Every case runs with the new file made nameless where the system can, and
-// with it under a temporary name, as on file systems that cannot.
-class WriteFileTest : public ::testing::TestWithParam<bool> {
+// The system's text for a failure, which the routine gives as its reason:
+// of the POSIX error or of the Windows one.
+#ifdef _WIN32
+#define SYSTEM_TEXT(posixError, windowsError) systemErrorText(windowsError, kAnsiCodePage)
+#else
+#define SYSTEM_TEXT(posixError, windowsError) std::string(std::strerror(posixError))
+#endif
+
+// Every case runs with the new file made nameless where the system can,
+// nameless as if /proc were missing, and under a temporary name, as on file
+// systems that cannot.
+class WriteFileTest : public ::testing::TestWithParam<NewFileWay> {
  protected:
-  void SetUp() override { setNamelessFilesAllowed(GetParam()); }
-  void TearDown() override { setNamelessFilesAllowed(true); }
+  void SetUp() override { setNewFileWay(GetParam()); }
+  void TearDown() override { setNewFileWay(NewFileWay::kAsTheSystemAllows); }
 
   bool write(const std::string& name, const std::string& text, std::string* error) {
     return writeFileReplacing(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error);
@@ -76,7 +93,7 @@ TEST_P(WriteFileTest, FileThatCannotBeCreatedGetsNoBody) {
       },
       &error));
   EXPECT_FALSE(called);
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, SYSTEM_TEXT(ENOENT, ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(dir_.entries().empty());
 }
 
@@ -85,7 +102,7 @@ TEST_P(WriteFileTest, FolderAtTheNameStaysAndTheNewFileGoes) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt/keep"), "kept"));
   std::string error;
   EXPECT_FALSE(write("out.wpt", "new", &error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, SYSTEM_TEXT(EISDIR, ERROR_ACCESS_DENIED));
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt/keep")), "kept");
 }
@@ -126,12 +143,70 @@ TEST_P(WriteFileTest, LinkOrFifoAtTheNameIsReplacedNotWrittenThrough) {
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"fifo.txt", "link.txt"}));
 }
 
+// A file system without room for the new file, and a limit on the size of
+// files: each failure names its cause, and the earlier file stays alone.
+TEST_P(WriteFileTest, FullFileSystemAndSizeLimitSayWhy) {
+  SmallFileSystem small(dir_.path(), 64 * 1024);
+  if (!small.mounted()) GTEST_SKIP() << small.why();
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+  std::string error;
+  EXPECT_FALSE(write("out.wpt", std::string(200000, 'f'), &error));
+  EXPECT_EQ(error, std::strerror(ENOSPC));
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "earlier");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+
+  // A write past the limit fails with EFBIG instead of SIGXFSZ ending the
+  // process, as the programs have it (process_setup.h).
+  struct sigaction ignore = {}, before;
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool written = write("out.wpt", std::string(10000, 'l'), &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &before, nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, std::strerror(EFBIG));
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "earlier");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+}
+
+// The new file reaches the disk before it has any name, and its name reaches
+// it after the rename, as strace shows: this test program runs itself under
+// strace, writing the file named by the environment.
+const char kTracedWrite[] = "NAVMELD_TRACED_WRITE";
+
+TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
+  if (const char* target = std::getenv(kTracedWrite)) {
+    std::string error;
+    EXPECT_TRUE(writeFileReplacing(target, [](FILE* file) { return writeText(file, "traced"); }, &error)) << error;
+    return;
+  }
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  ASSERT_EQ(setenv(kTracedWrite, dir_.file("out.wpt").c_str(), 1), 0);
+  std::vector<std::string> calls;
+  std::string why;
+  const bool traced = traceFileCalls({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+                                     dir_.path(), &calls, &why);
+  unsetenv(kTracedWrite);
+  if (!traced) GTEST_SKIP() << why;
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "traced");
+  std::string trace;
+  for (const std::string& call : calls) trace += call + "\n";
+  EXPECT_EQ(flushOrderFault(calls, dir_.path(), dir_.file("out.wpt")), "") << trace;
+}
+
 // What the handler of a signal that ends the program does in the middle of a
 // write. A named temporary file is removed, and the write then cannot put it
 // in place; a nameless one has nothing to remove (the system drops it with
 // the program), and the write goes on.
 TEST_P(WriteFileTest, PendingFileIsRemovedForAnEndingSignal) {
-  const bool nameless = GetParam();
+  const bool nameless = GetParam() != NewFileWay::kNamed;
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
   std::string error;
   std::vector<std::string> during;
@@ -183,9 +258,19 @@ TEST_P(WriteFileTest, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough) {
   EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"target"});
 }
 
-INSTANTIATE_TEST_SUITE_P(NewFile, WriteFileTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& param) {
-                           return std::string(param.param ? "Nameless" : "Named");
+INSTANTIATE_TEST_SUITE_P(NewFile, WriteFileTest,
+                         ::testing::Values(NewFileWay::kAsTheSystemAllows, NewFileWay::kWithoutProc,
+                                           NewFileWay::kNamed),
+                         [](const ::testing::TestParamInfo<NewFileWay>& param) {
+                           switch (param.param) {
+                             case NewFileWay::kAsTheSystemAllows:
+                               return std::string("Nameless");
+                             case NewFileWay::kWithoutProc:
+                               return std::string("NamelessWithoutProc");
+                             case NewFileWay::kNamed:
+                               break;
+                           }
+                           return std::string("Named");
                          });
 
 }  // namespace

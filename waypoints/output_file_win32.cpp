@@ -4,7 +4,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "wide_path.h"
@@ -80,20 +82,24 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
   }
 
   // Flushed before the close: msvcrt's fclose does not always tell when the
-  // write of the last bytes it held failed.
-  SetLastError(ERROR_WRITE_FAULT);
+  // write of the last bytes it held failed. The C library keeps the system's
+  // error of a failed write in _doserrno, its own reading of it in errno.
+  errno = 0;
+  _doserrno = 0;
   bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
-  DWORD failure = written ? 0 : GetLastError();
+  if (!written) *error = _doserrno ? reason(_doserrno) : errno ? std::strerror(errno) : reason(ERROR_WRITE_FAULT);
+  // On the disk before the mark that deletes it is cleared and it is renamed:
+  // after a power cut the final name holds the earlier file or the whole new
+  // one.
   if (written) {
-    written = setDeleteOnClose(handle, false) && renameOver(handle, target);
+    written = FlushFileBuffers(handle) && setDeleteOnClose(handle, false) && renameOver(handle, target);
     if (!written) {
-      failure = GetLastError();
+      *error = reason(GetLastError());
       setDeleteOnClose(handle, true);
     }
   }
   // In place, the file is closed like any other; otherwise closing deletes it.
   std::fclose(file);
-  if (!written) *error = reason(failure ? failure : ERROR_WRITE_FAULT);
   return written;
 }
 
@@ -102,4 +108,4 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
 void removePendingTempFile() {}
 
 // Windows files are always made with a name.
-void setNamelessFilesAllowed(bool) {}
+void setNewFileWay(NewFileWay) {}

@@ -21,7 +21,7 @@ const char kCorrupted[] = "ERROR: Waypoint file corrupted!\n";
 class InputFile {
  public:
   // Why a file did not open is in *error.
-  InputFile(const char* path, std::string* error) : file_(openRegularFile(path, &stamp_, error)) {
+  InputFile(const char* path, std::string* error) : file_(openForOneReading(path, &stamp_, &beingWritten_, error)) {
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // the chunks are the only buffer
   }
   ~InputFile() {
@@ -31,6 +31,8 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   bool isOpen() const { return file_ != nullptr; }
+  // Not opened, as another program has it open for writing.
+  bool beingWritten() const { return beingWritten_; }
 
   // Reads n bytes; false when the file ends first.
   bool read(void* into, size_t n) {
@@ -61,12 +63,9 @@ class InputFile {
     return true;
   }
 
-  // True while the file is the one that was opened, with the size and times
-  // of change it had then: nobody has written to it since.
-  bool unchanged() const {
-    FileStamp now;
-    return stampOpenFile(file_, &now) && now == stamp_;
-  }
+  // True while nobody is seen to have written to the file since it was
+  // opened (input_file.h).
+  bool unchanged() const { return unchangedSinceOpened(file_, stamp_); }
 
  private:
   // Keeps the bytes not read yet (at most one) and reads more behind them.
@@ -88,6 +87,7 @@ class InputFile {
   // program's data costs no page until it is used.
   static unsigned char g_buffer[1 << 16];
   FileStamp stamp_;
+  bool beingWritten_ = false;
   FILE* file_;
   int64_t readFromFile_ = 0;
   size_t pos_ = 0;
@@ -185,6 +185,10 @@ bool refused(LoadedFileInfo* info, LoadRefusal refusal) {
   return false;
 }
 
+// A file that something writes to may hold a mixture of what it held before
+// and after.
+void changedWhileRead(const char* path) { printMessage("ERROR: %s changed while it was read!\n", path); }
+
 }  // namespace
 
 bool refuseNameNotReadWhole(const char* shownName) {
@@ -204,6 +208,10 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   const bool nameFits = std::strlen(path) <= kMaxNameLength;
   std::string openError;
   InputFile in(nameFits ? path : "", &openError);
+  if (in.beingWritten()) {
+    changedWhileRead(path);
+    return refused(info, LoadRefusal::kChanged);
+  }
   if (!in.isOpen()) {
     if (info) info->openError = nameFits ? openError : "the name is too long";
     couldNotLoad(path);
@@ -268,8 +276,8 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   bodyRead = bodyRead && readRecords(in, base, count);
   const LinksRead links = bodyRead ? readLinks(in, base, version) : LinksRead::kCutShort;
 
-  // A file written to while it was read may hold a mixture of what it held
-  // before and after; it is refused, like one that ends too soon.
+  // A file written to while it was read is refused, like one that ends too
+  // soon.
   const bool unchanged = in.unchanged();
   if (links == LinksRead::kWhole && unchanged) {
     finishLoad(checkpoint);
@@ -280,7 +288,7 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   if (links == LinksRead::kCutShort)
     printMessage("%s", kCorrupted);
   else if (!outOfMemory)
-    printMessage("ERROR: %s changed while it was read!\n", path);
+    changedWhileRead(path);
   // A first file that could not be read as it was opened, or that is whole
   // but not stored, leaves the store empty, as navmeld starts with it; any
   // other refusal leaves the store as it was.

@@ -38,7 +38,10 @@ constexpr int kFirstVersionWithPairs = 7;
 // Only regular files are read; anything else is refused as a file that cannot
 // be opened. The file is read once, and checked as it is read: a file that
 // ends too soon, or that was written to while it was read ("ERROR: NAME
-// changed while it was read!"), is refused and its load undone. A refused
+// changed while it was read!"), is refused and its load undone; so is, with
+// the same message and before it is read, a file that another program has
+// open for writing (or mapped writable) when it is opened (input_file.h
+// says how far the system tells). A refused
 // file leaves the waypoints, links, pair table and map name as they were,
 // with one exception: a first file whose links cannot all be stored (no
 // memory for them), or that changed while it was read, leaves the store

@@ -12,10 +12,17 @@
 #include <string>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
+#include "input_file.h"
 #include "store_snapshot.h"
 #include "test_support.h"
 #include "waypoint_store.h"
@@ -529,9 +536,11 @@ TEST_F(LoaderTest, FileThatDoesNotFitAndIsCutShortChangesNothing) {
   setLinkNodeLimit(0);
 }
 
+#ifndef _WIN32
 // The loader warns about pair entries that do not fit after it has checked
 // the file and before it reads the links into the store. Cutting the file
-// there is a file that shrinks between the two passes.
+// there is a file that shrinks between the two passes. (On Windows nobody
+// can shorten a file while it loads: see ChangedFileTest.)
 struct ShrinkOnWarning {
   std::string path;
   uintmax_t size;
@@ -580,18 +589,22 @@ TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
   EXPECT_EQ(g_store.pairs[0].first, -1);
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(g_store.pathHeads[slot], nullptr);
 }
+#endif
 
-// A file written to while it loads is refused, and its load undone. The
-// loader warns about pair entries that do not fit after the pair table and
-// before the records and links: the file is changed there, its size kept.
+// Another program writing to the file while it loads. The loader warns
+// about pair entries that do not fit after the pair table and before the
+// records and links: the file is opened for writing there, and changed, its
+// size kept.
 struct ChangeOnWarning {
   std::string path;
   std::string messages;
+  bool opened = false;  // the open for writing succeeded
 };
 void changeOnWarning(const char* text, void* context) {
   auto* change = static_cast<ChangeOnWarning*>(context);
   if (std::string(text).rfind("WARNING: ", 0) == 0) {
     FILE* f = std::fopen(change->path.c_str(), "r+b");
+    change->opened = f != nullptr;
     if (f) {
       std::fseek(f, -2, SEEK_END);
       std::fputc(2, f);  // the last target of the last list
@@ -601,48 +614,196 @@ void changeOnWarning(const char* text, void* context) {
   change->messages += text;
 }
 
-TEST_F(LoaderTest, FileChangedWhileItLoadsIsRefused) {
-  WptFile first = sampleFile(7);
-  first.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries is dropped
-  WptFile second = sampleFile(7);
-  second.pairs = {{0, 1}, {1, 2}, {2, 0}};
+class ChangedFileTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    first_ = sampleFile(7);
+    first_.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries is dropped
+    second_ = sampleFile(7);
+    second_.pairs = {{0, 1}, {1, 2}, {2, 0}};
+  }
+  void TearDown() override {
+    setReadLeasesAllowed(true);
+    LoaderTest::TearDown();
+  }
+  // Loads the file as the first or second, opened for writing and changed
+  // in the middle of the load; what the load printed is in change->messages.
+  bool loadChanging(bool asSecond, ChangeOnWarning* change, StoreSnapshot* before) {
+    clearStore();
+    loadOk(first_, false);
+    g_store.pairCount = 48;
+    *before = snapshotStore();
+    change->path = dir_.file("changed.wpt");
+    EXPECT_TRUE(writeBytes(change->path, encodeWpt(second_)));
+    setMessageSink(changeOnWarning, change);
+    const bool loaded = loadWaypointFile(change->path.c_str(), asSecond, &info_);
+    setMessageSink(nullptr, nullptr);
+    return loaded;
+  }
+  std::string warning(const std::string& path) const {
+    return "loading waypoint file: " + path + "\nWARNING: 1 pair entries of " + path + " did not fit and were dropped!\n";
+  }
+  WptFile first_, second_;
+  LoadedFileInfo info_{};
+};
+
+#ifndef _WIN32
+// A file written to while it loads is refused, and its load undone: under a
+// lease, which the open for writing breaks, and without one, by its times.
+TEST_F(ChangedFileTest, FileChangedWhileItLoadsIsRefused) {
+  for (bool leases : {true, false}) {
+    setReadLeasesAllowed(leases);
+    for (bool asSecond : {true, false}) {
+      SCOPED_TRACE(std::string(leases ? "leased, " : "not leased, ") + (asSecond ? "second" : "first"));
+      ChangeOnWarning change;
+      StoreSnapshot before;
+      EXPECT_FALSE(loadChanging(asSecond, &change, &before));
+      EXPECT_EQ(info_.refusal, LoadRefusal::kChanged);
+      EXPECT_TRUE(change.opened);
+      EXPECT_EQ(change.messages, warning(change.path) + "ERROR: " + change.path + " changed while it was read!\n");
+      if (asSecond) {
+        StoreSnapshot after = snapshotStore();
+        after.description = before.description;
+        EXPECT_TRUE(after == before);
+      } else {
+        // As navmeld starts with it.
+        EXPECT_EQ(g_store.waypointCount, 0);
+        EXPECT_EQ(g_store.pairCount, 0);
+        EXPECT_EQ(g_store.pairs[0].first, -1);
+        EXPECT_EQ(g_store.pathHeads[0], nullptr);
+      }
+    }
+  }
+}
+#else
+// Nobody can open the file for writing while it loads: it loads as it was.
+TEST_F(ChangedFileTest, FileCannotBeOpenedForWritingWhileItLoads) {
   for (bool asSecond : {true, false}) {
     SCOPED_TRACE(asSecond ? "second" : "first");
-    clearStore();
-    loadOk(first, false);
-    g_store.pairCount = 48;
-    const StoreSnapshot before = snapshotStore();
-    ChangeOnWarning change{dir_.file("changed.wpt"), ""};
-    ASSERT_TRUE(writeBytes(change.path, encodeWpt(second)));
-    setMessageSink(changeOnWarning, &change);
-    LoadedFileInfo info{};
-    EXPECT_FALSE(loadWaypointFile(change.path.c_str(), asSecond, &info));
-    setMessageSink(nullptr, nullptr);
-    EXPECT_EQ(info.refusal, LoadRefusal::kChanged);
-    EXPECT_EQ(change.messages, "loading waypoint file: " + change.path + "\nWARNING: 1 pair entries of " + change.path +
-                                   " did not fit and were dropped!\nERROR: " + change.path +
-                                   " changed while it was read!\n");
-    if (asSecond) {
-      StoreSnapshot after = snapshotStore();
-      after.description = before.description;
-      EXPECT_TRUE(after == before);
-    } else {
-      // As navmeld starts with it.
-      EXPECT_EQ(g_store.waypointCount, 0);
-      EXPECT_EQ(g_store.pairCount, 0);
-      EXPECT_EQ(g_store.pairs[0].first, -1);
-      EXPECT_EQ(g_store.pathHeads[0], nullptr);
+    ChangeOnWarning change;
+    StoreSnapshot before;
+    EXPECT_TRUE(loadChanging(asSecond, &change, &before));
+    EXPECT_FALSE(change.opened);
+    EXPECT_EQ(change.messages, warning(change.path));
+    EXPECT_EQ(readFileBytes(change.path), encodeWpt(second_));
+  }
+}
+#endif
+
+// Another program holds the file open for writing when the load begins, or
+// has it mapped writable (its descriptor closed): pages written through a
+// mapping move neither the file's size nor its times, so only the system
+// can tell. The file is refused before it is read, and nothing changes.
+class WriterOfFile {
+ public:
+  WriterOfFile(const std::string& path, bool mapped) {
+#ifdef _WIN32
+    file_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE || !mapped) return;
+    mapping_ = CreateFileMappingA(file_, nullptr, PAGE_READWRITE, 0, 0, nullptr);
+    view_ = mapping_ ? MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0) : nullptr;
+    CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+#else
+    fd_ = open(path.c_str(), O_RDWR);
+    if (fd_ < 0 || !mapped) return;
+    size_ = size_t(lseek(fd_, 0, SEEK_END));
+    view_ = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (view_ == MAP_FAILED) view_ = nullptr;
+    close(fd_);
+    fd_ = -1;
+#endif
+  }
+  ~WriterOfFile() {
+#ifdef _WIN32
+    if (view_) UnmapViewOfFile(view_);
+    if (mapping_) CloseHandle(mapping_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+#else
+    if (view_) munmap(view_, size_);
+    if (fd_ >= 0) close(fd_);
+#endif
+  }
+  WriterOfFile(const WriterOfFile&) = delete;
+  WriterOfFile& operator=(const WriterOfFile&) = delete;
+  bool ready() const {
+#ifdef _WIN32
+    return view_ || file_ != INVALID_HANDLE_VALUE;
+#else
+    return view_ || fd_ >= 0;
+#endif
+  }
+  // Writes through the mapping, as a program that maps the file does.
+  void writeMapped(char byte) {
+    if (view_) static_cast<char*>(view_)[0] = byte;
+  }
+
+ private:
+#ifdef _WIN32
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  HANDLE mapping_ = nullptr;
+#else
+  int fd_ = -1;
+  size_t size_ = 0;
+#endif
+  void* view_ = nullptr;
+};
+
+TEST_F(LoaderTest, FileOpenForWritingOrMappedWritableIsRefused) {
+  loadOk(sampleFile(7), false);
+  const StoreSnapshot before = snapshotStore();
+  const std::string bytes = encodeWpt(sampleFile(7));
+  for (bool mapped : {false, true}) {
+    for (bool asSecond : {true, false}) {
+      SCOPED_TRACE(std::string(mapped ? "mapped, " : "open, ") + (asSecond ? "second" : "first"));
+      const std::string path = dir_.file("written.wpt");
+      ASSERT_TRUE(writeBytes(path, bytes));
+      WriterOfFile writer(path, mapped);
+      ASSERT_TRUE(writer.ready());
+      writer.writeMapped('W');  // the file's magic as it was
+      StdoutCapture out;
+      LoadedFileInfo info{};
+      EXPECT_FALSE(loadWaypointFile(path.c_str(), asSecond, &info));
+      EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\nERROR: " + path + " changed while it was read!\n");
+      EXPECT_EQ(info.refusal, LoadRefusal::kChanged);
+      EXPECT_TRUE(snapshotStore() == before);
     }
   }
 }
 
 #ifndef _WIN32
-// A file rewritten while it is loaded: another program switches it between
-// two versions, again and again, with small writes at two places far apart
-// (the first target of the middle list and the last of the last list). Each
-// load must give one of the two versions, or be refused as a file that
-// changed while it was read and change nothing; never a target of one
-// version with one of the other.
+// A file that the reader neither owns nor may lease (CAP_LEASE): it loads as
+// it always did, checked by its size, times and identity alone. Read by a
+// user of its own (nobody), which takes root to become.
+TEST_F(LoaderTest, FileOfAnotherOwnerLoadsWithoutALease) {
+  if (geteuid() != 0) GTEST_SKIP() << "reading as another user takes root";
+  const std::string path = dir_.file("owned.wpt");
+  ASSERT_TRUE(writeBytes(path, encodeWpt(sampleFile(7))));
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    int fd = open(path.c_str(), O_RDONLY);
+    // Not the case to test when this user can lease the file after all.
+    if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) == 0 || errno != EACCES) _exit(2);
+    close(fd);
+    setMessageSink([](const char*, void*) {}, nullptr);
+    _exit(loadWaypointFile(path.c_str(), false) && g_store.waypointCount == 3 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not loaded; 2: a lease was had; 3: no user of its own";
+}
+
+// A file rewritten while it is loaded, where no lease can be had (a writer
+// that holds the file open would be refused at once under one): another
+// program switches it between two versions, again and again, with small
+// writes at two places far apart (the first target of the middle list and
+// the last of the last list). Each load must give one of the two versions,
+// or be refused as a file that changed while it was read and change
+// nothing; never a target of one version with one of the other.
 //
 // Between its two writes the file holds neither version, and a load that
 // opens it then reads that, rightly; so a load waits until the writes in
@@ -682,7 +843,8 @@ long loaderOffset(const std::string& path, int own) {
   return -1;
 }
 
-TEST_F(LoaderTest, FileRewrittenWhileItLoadsIsNeverMixed) {
+TEST_F(ChangedFileTest, FileRewrittenWhileItLoadsWithoutALeaseIsNeverMixed) {
+  setReadLeasesAllowed(false);
   loadOk(sampleFile(7), false);
   const StoreSnapshot before = snapshotStore();
   // 500 waypoints with 2 000 paths each, all to the file's waypoint 1 but

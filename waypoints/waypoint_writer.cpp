@@ -144,6 +144,7 @@ bool writeCombinedFile(const char* name, bool appendExtension) {
       &error);
   if (!written) {
     printMessage(created ? "ERROR: Could not write %s!\n" : "ERROR: Could not create %s!\n", fileName.c_str());
+    printMessage("(%s)\n", error.c_str());
     return false;
   }
   printMessage("Done!\n");

@@ -3,7 +3,9 @@
 #pragma once
 
 // Writes g_store to `name`, with ".wpt" appended when appendExtension is set.
-// The file is written under a temporary name and put in place only when every
-// write succeeded, so an earlier file of that name survives a failure.
-// Prints its own messages; returns true when the file was written.
+// The file is written whole, flushed to the disk and only then put in place
+// (output_file.h), so an earlier file of that name survives a failure.
+// Prints its own messages, a failure followed by a line with its reason in
+// brackets ("(No space left on device)"); returns true when the file was
+// written.
 bool writeCombinedFile(const char* name, bool appendExtension);

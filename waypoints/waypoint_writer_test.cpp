@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "output_file.h"
 #include "test_support.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"
@@ -145,21 +146,32 @@ TEST_F(WriterTest, MapNameOf31CharactersIsKeptWhole) {
   EXPECT_EQ((fileName + ".wpt").size(), 43u);
 }
 
-TEST_F(WriterTest, FailuresLeaveNoFileBehind) {
+// The reason the file-writing routine gives for a write to `name` that
+// fails: what the writer is to print after its message.
+std::string reasonLine(const std::string& name) {
+  std::string error;
+  EXPECT_FALSE(writeFileReplacing(name, [](FILE*) { return true; }, &error));
+  EXPECT_FALSE(error.empty());
+  return "(" + error + ")\n";
+}
+
+TEST_F(WriterTest, FailuresLeaveNoFileBehindAndSayWhy) {
   loadFile(WptFile{}, false);
   // No folder of that name: the file cannot be created.
   {
-    StdoutCapture out;
     std::string name = dir_.file("missing/out");
+    const std::string reason = reasonLine(name + ".wpt");
+    StdoutCapture out;
     EXPECT_FALSE(writeCombinedFile(name.c_str(), true));
-    EXPECT_EQ(out.finish(), "ERROR: Could not create " + name + ".wpt!\n");
+    EXPECT_EQ(out.finish(), "ERROR: Could not create " + name + ".wpt!\n" + reason);
   }
   // A folder standing at the result's name: the write completes, putting it
   // in place fails, and the folder is left as it was.
   ASSERT_TRUE(std::filesystem::create_directory(dir_.file("out.wpt")));
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt/keep"), "kept"));
+  const std::string reason = reasonLine(dir_.file("out.wpt"));
   bool written = true;
-  EXPECT_EQ(write(&written), saving() + "ERROR: Could not write " + dir_.file("out.wpt") + "!\n");
+  EXPECT_EQ(write(&written), saving() + "ERROR: Could not write " + dir_.file("out.wpt") + "!\n" + reason);
   EXPECT_FALSE(written);
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"first.wpt", "out.wpt"}));
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt/keep")), "kept");

@@ -9,8 +9,10 @@
 
 #include "label_placement.h"
 #include "link_runs.h"
+#include "link_thinning.h"
 #include "link_warnings.h"
 #include "printable_text.h"
+#include "text_metrics.h"
 #include "waypoint_report.h"
 
 namespace {
@@ -27,16 +29,31 @@ const char kNoteColour[] = "#b00000";
 
 constexpr double kMapSize = 1000;  // the longer side of the map, in pixels
 constexpr double kMinMapSide = 240;
-constexpr double kMargin = 40;
-constexpr double kTitleHeight = 50;
-constexpr double kLegendWidth = 390;
+constexpr double kMargin = 40;      // around the map inside its frame, and left of the frame
+constexpr double kSideMargin = 20;  // the least room left of and right of any text
+constexpr double kLegendWidth = 390, kMaxLegendWidth = 560;
+constexpr double kLegendGap = 30;  // from the frame to the legend's text
+constexpr double kLegendIndent = 14;  // of a line that begins with blanks
 constexpr double kRadius = 6;
 constexpr double kStripStep = 36;  // spacing of the waypoints below the map
 constexpr double kLegendLine = 20;
-constexpr double kTitleLine = 18;  // a note or the height range under the title
 constexpr double kArrowLength = 10, kArrowWidth = 10;
 // A label's index in the 10-pixel font: the digits' width and height.
 constexpr double kDigitWidth = 6.4, kLabelHeight = 8;
+// Above the map: the title's first baseline, the least room between the
+// title and the files' names beside it, and the room below the last line.
+constexpr double kTitleBaseline = 32, kTitleGap = 24, kHeaderGap = 20;
+const TextStyle kTitleStyle{18, true}, kSubtitleStyle{12, false}, kNoteStyle{13, false};
+const TextStyle kLegendStyle{13, false}, kLegendTitleStyle{13, true}, kTickStyle{10, false};
+// The axes: ticks at least this far apart, none this near a corner of the
+// frame; their length, and the baseline of the x axis's labels below it.
+constexpr double kTickSpacing = 100, kTickInset = 12, kTickLength = 5, kTickLabelBelow = 16;
+constexpr double kScaleBarLength = 80;  // at least, in pixels
+// The most lines (distinct links) a picture draws: a map with more gets
+// them thinned (link_thinning.h). Measured with rsvg-convert, 20 000 lines
+// across the whole map take some 6 s to render, 50 000 some 17 s; the
+// densest maps real map makers make hold a few thousand.
+constexpr size_t kMaxLinesDrawn = 20000;
 
 // Collects the document in a buffer and writes it out in large pieces.
 class SvgOut {
@@ -100,64 +117,145 @@ class SvgOut {
   bool failed_ = false;
 };
 
-struct Layout {
-  std::vector<double> x, y;  // centre of each waypoint in the picture
-  double mapLeft = kMargin, mapTop = kTitleHeight, mapWidth = kMinMapSide, mapHeight = kMinMapSide;
-  double stripTop = 0;  // top of the row of waypoints not drawn to scale
-  size_t unplaced = 0;  // drawn waypoints in that row
-  double bottom = 0;    // of the map and that row
+// The map's scale: every waypoint that can be drawn to scale counts, the
+// drawn ones or not, so that the pictures of two height ranges match.
+struct MapScale {
+  bool any = false;  // a waypoint to scale
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  double scale = 1;                              // pixels per map unit
+  double width = kMinMapSide, height = kMinMapSide;  // of the map's frame, its margins included
 };
 
-// The map's scale comes from every waypoint that can be drawn to scale, the
-// drawn ones or not, so that the pictures of two height ranges match.
-Layout layOut(const MergeView& view, const std::vector<bool>& drawn, double titleLines) {
+MapScale scaleOf(const MergeView& view) {
+  MapScale map;
+  for (const WaypointView& w : view.waypoints) {
+    if (w.placement != Placement::kPlaced) continue;
+    const double x = w.origin[0], y = w.origin[1];
+    if (!map.any) {
+      map.minX = map.maxX = x;
+      map.minY = map.maxY = y;
+      map.any = true;
+    }
+    map.minX = std::min(map.minX, x);
+    map.maxX = std::max(map.maxX, x);
+    map.minY = std::min(map.minY, y);
+    map.maxY = std::max(map.maxY, y);
+  }
+  const double extent = std::max(map.maxX - map.minX, map.maxY - map.minY);
+  map.scale = extent > 0 ? kMapSize / extent : 1;
+  map.width = std::max((map.maxX - map.minX) * map.scale, kMinMapSide) + 2 * kMargin;
+  map.height = std::max((map.maxY - map.minY) * map.scale, kMinMapSide) + 2 * kMargin;
+  return map;
+}
+
+// Map units between two ticks of an axis, or the length of the scale bar:
+// 1, 2 or 5 times a power of ten, the smallest that is at least `pixels`
+// long; 0 where the map's numbers are too large or too fine for ticks to
+// tell apart.
+double niceStep(const MapScale& map, double pixels) {
+  const double units = pixels / map.scale;
+  const double magnitude = std::max({std::fabs(map.minX), std::fabs(map.maxX), std::fabs(map.minY),
+                                     std::fabs(map.maxY), units});
+  if (!map.any || !std::isfinite(units) || units < 1e-6 || magnitude > 1e9 || units < magnitude * 1e-6) return 0;
+  double step = std::pow(10.0, std::floor(std::log10(units)));
+  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+    if (step * factor >= units * (1 - 1e-9)) return step * factor;
+  }
+  return step * 10;
+}
+
+// A multiple of `step` as the axes write it: as many decimals as the step
+// needs.
+std::string unitsText(double value, double step) {
+  const int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
+  if (std::fabs(value) < step / 2) value = 0;  // no "-0"
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The map units at the frame's left and top edges.
+double frameLeftUnits(const MapScale& map) {
+  return map.minX - (map.width - (map.maxX - map.minX) * map.scale) / 2 / map.scale;
+}
+double frameTopUnits(const MapScale& map) {
+  return map.maxY + (map.height - (map.maxY - map.minY) * map.scale) / 2 / map.scale;
+}
+
+struct Tick {
+  double at;  // pixels along the axis from the frame's edge
+  std::string text;
+};
+
+// The ticks of one axis of the frame: `pixels` long, map unit `first` at
+// its start and units growing by `direction` (1 or -1) per pixel ×
+// 1/scale. None near the frame's ends, where the other axis's labels are.
+std::vector<Tick> axisTicks(const MapScale& map, double first, double direction, double pixels) {
+  std::vector<Tick> ticks;
+  const double step = niceStep(map, kTickSpacing);
+  if (step == 0) return ticks;
+  const double last = first + direction * pixels / map.scale;
+  const double low = std::min(first, last), high = std::max(first, last);
+  for (double k = std::ceil(low / step); k * step <= high; ++k) {
+    const double at = (k * step - first) * direction * map.scale;
+    if (at >= kTickInset && at <= pixels - kTickInset) ticks.push_back({at, unitsText(k * step, step)});
+  }
+  return ticks;
+}
+
+struct Layout {
+  MapScale map;
+  std::vector<double> x, y;  // centre of each waypoint in the picture
+  double mapLeft = kMargin, mapTop = 0;  // the frame's corner
+  double left = 0, top = 0;              // where minX and maxY lie
+  std::vector<Tick> xTicks, yTicks;
+  double stripTop = 0;  // top of the row of waypoints not drawn to scale
+  size_t unplaced = 0;  // drawn waypoints in that row
+  double bottom = 0;    // of the map, its ticks' labels and that row
+};
+
+// The frame's corner is (mapLeft, mapTop); the map stands in its middle,
+// and the waypoints not drawn to scale in rows below it.
+Layout layOut(const MergeView& view, const std::vector<bool>& drawn, const MapScale& map, double mapLeft,
+              double mapTop) {
   Layout layout;
-  if (titleLines > 0) layout.mapTop += titleLines * kTitleLine + 8;
+  layout.map = map;
+  layout.mapLeft = mapLeft;
+  layout.mapTop = mapTop;
   const size_t count = view.waypoints.size();
   layout.x.assign(count, 0);
   layout.y.assign(count, 0);
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool any = false;
-  for (const WaypointView& w : view.waypoints) {
-    if (w.placement != Placement::kPlaced) continue;
-    double x = w.origin[0], y = w.origin[1];
-    if (!any) {
-      minX = maxX = x;
-      minY = maxY = y;
-      any = true;
-    }
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  }
-  const double extent = std::max(maxX - minX, maxY - minY);
-  const double scale = extent > 0 ? kMapSize / extent : 1;
-  layout.mapWidth = std::max((maxX - minX) * scale, kMinMapSide) + 2 * kMargin;
-  layout.mapHeight = std::max((maxY - minY) * scale, kMinMapSide) + 2 * kMargin;
-  // A map narrower than the minimum stands in the middle.
-  const double left = layout.mapLeft + (layout.mapWidth - (maxX - minX) * scale) / 2;
-  const double top = layout.mapTop + (layout.mapHeight - (maxY - minY) * scale) / 2;
+  layout.left = mapLeft + (map.width - (map.maxX - map.minX) * map.scale) / 2;
+  layout.top = mapTop + (map.height - (map.maxY - map.minY) * map.scale) / 2;
+  layout.xTicks = axisTicks(map, frameLeftUnits(map), 1, map.width);
+  layout.yTicks = axisTicks(map, frameTopUnits(map), -1, map.height);
 
-  layout.stripTop = layout.mapTop + layout.mapHeight;
-  const size_t columns = std::max<size_t>(1, size_t((layout.mapWidth - kStripStep) / kStripStep));
+  layout.stripTop = mapTop + map.height;
+  const size_t columns = std::max<size_t>(1, size_t((map.width - kStripStep) / kStripStep));
   for (size_t i = 0; i < count; ++i) {
     const WaypointView& w = view.waypoints[i];
     if (w.placement == Placement::kPlaced) {
-      layout.x[i] = left + (double(w.origin[0]) - minX) * scale;
-      layout.y[i] = top + (maxY - double(w.origin[1])) * scale;
+      layout.x[i] = layout.left + (double(w.origin[0]) - map.minX) * map.scale;
+      layout.y[i] = layout.top + (map.maxY - double(w.origin[1])) * map.scale;
     } else if (drawn[i]) {
       size_t k = layout.unplaced++;
-      layout.x[i] = layout.mapLeft + kStripStep + double(k % columns) * kStripStep;
+      layout.x[i] = mapLeft + kStripStep + double(k % columns) * kStripStep;
       layout.y[i] = layout.stripTop + 2 * kStripStep + double(k / columns) * kStripStep;
     }
   }
-  layout.bottom = layout.stripTop;
-  if (layout.unplaced > 0) layout.bottom += 2 * kStripStep + double((layout.unplaced - 1) / columns + 1) * kStripStep;
+  layout.bottom = layout.stripTop + (layout.xTicks.empty() ? 0 : kTickLabelBelow + 6);
+  if (layout.unplaced > 0)
+    layout.bottom = layout.stripTop + 2 * kStripStep + double((layout.unplaced - 1) / columns + 1) * kStripStep;
   return layout;
 }
 
-std::string textOf(const std::string& bytes) { return xmlEscaped(printableText(bytes)); }
+// The width left of the frame for the y axis's labels.
+double yLabelsWidth(const MapScale& map) {
+  double widest = 0;
+  for (const Tick& tick : axisTicks(map, frameTopUnits(map), -1, map.height))
+    widest = std::max(widest, textWidth(tick.text, kTickStyle));
+  return widest;
+}
 
 constexpr size_t kLegendChars = 44;  // characters of a description that the legend shows
 
@@ -345,24 +443,34 @@ void drawWaypoint(SvgOut& out, const MergeView& view, const Layout& layout, size
 }
 
 struct LegendLine {
-  std::string text;
-  int swatch;  // the file whose colour stands in front of the line, or -1
+  std::string text;  // printable, not yet escaped
+  int swatch;        // the file whose colour stands in front of the line, or -1
 };
 
 struct Counts {
   size_t drawn = 0;  // waypoints
-  size_t pathLines = 0, wayLines = 0;
+  size_t pathLines = 0, wayLines = 0;         // distinct links between drawn waypoints
+  size_t pathsDrawn = 0, waysDrawn = 0;       // of those, the ones drawn
   size_t labelsLeftOut = 0;
 };
 
-// The legend's lines of text; the key of symbols follows them.
+std::string linesText(const char* kind, size_t entries, size_t lines, size_t drawn) {
+  std::string text = std::string(kind) + ": " + std::to_string(entries) + " (";
+  if (drawn < lines) text += std::to_string(drawn) + " of ";
+  text += std::to_string(lines) + " lines" + (drawn < lines ? " drawn)" : ")");
+  return text;
+}
+
+// The legend's lines of text; the key of symbols and the scale follow them.
 std::vector<LegendLine> legendLines(const MergeView& view, const HeightRange& heights, const Counts& counts) {
   std::vector<LegendLine> lines;
-  lines.push_back({"Map: " + textOf(view.mapname), -1});
+  lines.push_back({"Map: " + printableText(view.mapname), -1});
   for (size_t k = 0; k < view.sources.size(); ++k) {
     const SourceFile& s = view.sources[k];
-    lines.push_back({"file " + std::to_string(k + 1) + ": " + xmlEscaped(printablePath(s.path)), int(k)});
-    lines.push_back({"    " + (s.version >= 5 ? "description: " + textOf(shortened(s.description)) : "no description"), -1});
+    lines.push_back({"file " + std::to_string(k + 1) + ": " + printablePath(s.path), int(k)});
+    lines.push_back(
+        {"    " + (s.version >= 5 ? "description: " + printableText(shortened(s.description)) : "no description"),
+         -1});
     lines.push_back({"    " + std::to_string(s.count) + " waypoints" +
                          (s.count > 0 ? ", " + std::to_string(s.first) + " to " + std::to_string(s.first + s.count - 1)
                                       : ""),
@@ -370,11 +478,9 @@ std::vector<LegendLine> legendLines(const MergeView& view, const HeightRange& he
   }
   lines.push_back({"waypoints: " + std::to_string(view.waypoints.size()), -1});
   if (heights.limited)
-    lines.push_back({"    drawn: " + std::to_string(counts.drawn) + ", " + xmlEscaped(heightRangeText(heights)), -1});
-  lines.push_back(
-      {"path links: " + std::to_string(view.pathEntries) + " (" + std::to_string(counts.pathLines) + " lines)", -1});
-  lines.push_back(
-      {"way links: " + std::to_string(view.wayEntries) + " (" + std::to_string(counts.wayLines) + " lines)", -1});
+    lines.push_back({"    drawn: " + std::to_string(counts.drawn) + ", " + heightRangeText(heights), -1});
+  lines.push_back({linesText("path links", view.pathEntries, counts.pathLines, counts.pathsDrawn), -1});
+  lines.push_back({linesText("way links", view.wayEntries, counts.wayLines, counts.waysDrawn), -1});
   lines.push_back({"pair entries: " + std::to_string(view.pairs.size()), -1});
   lines.push_back({"warnings: " + std::to_string(view.warningCount), -1});
   if (counts.labelsLeftOut > 0)
@@ -384,22 +490,35 @@ std::vector<LegendLine> legendLines(const MergeView& view, const HeightRange& he
   return lines;
 }
 
-constexpr int kKeyLines = 9;
+constexpr int kKeyLines = 10;  // the key of symbols and the scale bar
 
-void drawLegend(SvgOut& out, const std::vector<LegendLine>& lines, const Layout& layout) {
-  const double left = layout.mapLeft + layout.mapWidth + 30;
+double legendWidthFor(const std::vector<LegendLine>& lines) {
+  double widest = 0;
+  for (size_t k = 0; k < lines.size(); ++k)
+    widest = std::max(widest, textWidth(lines[k].text, k == 0 ? kLegendTitleStyle : kLegendStyle));
+  return std::min(std::max(kLegendWidth, kLegendGap + widest + kSideMargin), kMaxLegendWidth);
+}
+
+void drawLegend(SvgOut& out, const std::vector<LegendLine>& lines, const Layout& layout, double legendWidth) {
+  const double left = layout.mapLeft + layout.map.width + kLegendGap;
+  const double textRoom = legendWidth - kLegendGap - kSideMargin;
   double y = layout.mapTop + kLegendLine;
   out << "<g id=\"legend\" font-size=\"13\">\n";
   for (size_t k = 0; k < lines.size(); ++k, y += kLegendLine) {
-    out << "<text x=\"" << left << "\" y=\"" << y << "\"" << (k == 0 ? " font-weight=\"bold\"" : "") << ">"
-        << lines[k].text << "</text>\n";
+    const TextStyle& style = k == 0 ? kLegendTitleStyle : kLegendStyle;
+    // A renderer drops the blanks in front of a line: they become room.
+    const bool indented = lines[k].text.compare(0, 4, "    ") == 0;
+    const double x = left + (indented ? kLegendIndent : 0);
+    out << "<text x=\"" << x << "\" y=\"" << y << "\"" << (k == 0 ? " font-weight=\"bold\"" : "") << ">"
+        << xmlEscaped(fitLines(lines[k].text, style, textRoom - (indented ? kLegendIndent : 0), 1)[0])
+        << "</text>\n";
     if (lines[k].swatch >= 0)
       out << "<circle cx=\"" << (left - 14) << "\" cy=\"" << (y - 4) << "\" r=\"" << kRadius << "\" fill=\""
           << kFileColour[lines[k].swatch] << "\" stroke=\"#303030\"/>\n";
   }
   y += kLegendLine / 2;
   const double sx = left, ex = left + 50, tx = left + 62;
-  auto key = [&](const std::string& symbol, const char* text) {
+  auto key = [&](const std::string& symbol, const std::string& text) {
     out << symbol << "<text x=\"" << tx << "\" y=\"" << (y + 4) << "\">" << text << "</text>\n";
     y += kLegendLine * 1.3;
   };
@@ -443,10 +562,77 @@ void drawLegend(SvgOut& out, const std::vector<LegendLine>& lines, const Layout&
           circleAt(kRadius, "fill=\"#ffffff\" stroke=\"#ff8080\" stroke-width=\"4\""),
       "grey rings: the same on an exempt one");
   if (layout.unplaced > 0)
-    key("", (std::to_string(layout.unplaced) + " not drawn to scale: below the map").c_str());
+    key("", std::to_string(layout.unplaced) + " not drawn to scale: below the map");
   else
     key("", "every waypoint drawn to scale");
+  // The scale bar: a length in map units, at the map's scale, with its ends
+  // and middle marked.
+  const double units = niceStep(layout.map, kScaleBarLength);
+  if (units > 0) {
+    const double length = units * layout.map.scale;
+    char bar[512];
+    std::snprintf(bar, sizeof bar,
+                  "<g id=\"scale-bar\" stroke=\"#303030\" stroke-width=\"1.5\"><line x1=\"%.1f\" y1=\"%.1f\" "
+                  "x2=\"%.1f\" y2=\"%.1f\"/><line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/><line x1=\"%.1f\" "
+                  "y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/><line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/></g>",
+                  sx, y, sx + length, y, sx, y - 5, sx, y + 5, sx + length / 2, y - 3, sx + length / 2, y + 3,
+                  sx + length, y - 5, sx + length, y + 5);
+    out << bar << "<text class=\"scale\" x=\"" << (sx + length + 10) << "\" y=\"" << (y + 4) << "\">"
+        << unitsText(units, units) << " map units</text>\n";
+  }
   out << "</g>\n";
+}
+
+// A line of text above the map.
+struct HeaderLine {
+  std::string text;  // printable, not yet escaped
+  TextStyle style;
+  const char* colour;
+  const char* role;  // its class in the picture, or null
+  bool alignedRight = false;
+  double baseline = 0;
+};
+
+struct Note {
+  std::string text;  // printable
+  const char* colour;
+  const char* role;  // its class in the picture
+};
+
+// The lines above the map, each within `left` to `right`: the title (the
+// map's name) and the files' names beside it where both fit, else under
+// it; then the notes, one below the other. Returns the baseline of the last.
+double placeHeader(std::vector<HeaderLine>* header, const std::string& title, const std::string& files,
+                   const std::vector<Note>& notes, double left, double right) {
+  const double room = right - left;
+  // From one baseline to the next: the last line's descent, this one's
+  // height.
+  double y = kTitleBaseline, previous = 0;
+  auto below = [&](const TextStyle& style) {
+    if (previous > 0) y += 0.25 * previous + 1.1 * style.size;
+    previous = style.size;
+  };
+  for (const std::string& line : fitLines(title, kTitleStyle, room, 2)) {
+    below(kTitleStyle);
+    header->push_back({line, kTitleStyle, "#000000", "title", false, y});
+  }
+  const bool beside = header->size() == 1 && textWidth(title, kTitleStyle) + kTitleGap +
+                                                     textWidth(files, kSubtitleStyle) <= room;
+  if (beside && !files.empty()) {
+    header->push_back({files, kSubtitleStyle, "#000000", "files", true, y});
+  } else if (!files.empty()) {
+    for (const std::string& line : fitLines(files, kSubtitleStyle, room, 3)) {
+      below(kSubtitleStyle);
+      header->push_back({line, kSubtitleStyle, "#000000", "files", false, y});
+    }
+  }
+  for (const Note& note : notes) {
+    for (const std::string& line : fitLines(note.text, kNoteStyle, room, 3)) {
+      below(kNoteStyle);
+      header->push_back({line, kNoteStyle, note.colour, note.role, false, y});
+    }
+  }
+  return y;
 }
 
 // One file's links of each kind, each kind one <path>, or two and their
@@ -474,6 +660,67 @@ size_t linkCount(const std::vector<FileLinks>& files) {
   size_t n = 0;
   for (const FileLinks& f : files) n += f.bothWays.size() + f.oneWay.size();
   return n;
+}
+
+// Keeps at most kMaxLinesDrawn of the path and way lines of every file,
+// chosen together (link_thinning.h).
+void thinLines(const Layout& layout, std::vector<FileLinks>* paths, std::vector<FileLinks>* ways) {
+  std::vector<std::vector<Link>*> lists;
+  for (std::vector<FileLinks>* kind : {paths, ways})
+    for (FileLinks& file : *kind) lists.insert(lists.end(), {&file.bothWays, &file.oneWay});
+  std::vector<Link> all;
+  std::vector<double> lengths;
+  for (const std::vector<Link>* list : lists) {
+    for (const Link& link : *list) {
+      all.push_back(link);
+      lengths.push_back(std::hypot(layout.x[size_t(link.to)] - layout.x[size_t(link.from)],
+                                   layout.y[size_t(link.to)] - layout.y[size_t(link.from)]));
+    }
+  }
+  if (all.size() <= kMaxLinesDrawn) return;
+  const std::vector<bool> kept = thinLinks(layout.x.size(), all, lengths, kMaxLinesDrawn);
+  size_t k = 0;
+  for (std::vector<Link>* list : lists) {
+    std::vector<Link> keep;
+    for (const Link& link : *list)
+      if (kept[k++]) keep.push_back(link);
+    list->swap(keep);
+  }
+}
+
+void writeHeader(SvgOut& out, const std::vector<HeaderLine>& header, double left, double right) {
+  for (const HeaderLine& line : header) {
+    out << "<text";
+    if (line.role) out << " class=\"" << line.role << "\"";
+    out << " x=\"" << (line.alignedRight ? right : left) << "\" y=\"" << line.baseline << "\" font-size=\""
+        << line.style.size << "\"" << (line.style.bold ? " font-weight=\"bold\"" : "")
+        << (line.alignedRight ? " text-anchor=\"end\"" : "") << " fill=\"" << line.colour << "\">"
+        << xmlEscaped(line.text) << "</text>\n";
+  }
+}
+
+// The frame of the map: its background, a faint line across it at each
+// tick, and the ticks with their map units along the bottom and the left.
+void drawFrame(SvgOut& out, const Layout& layout) {
+  const double left = layout.mapLeft, top = layout.mapTop, right = left + layout.map.width,
+               bottom = top + layout.map.height;
+  out << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << layout.map.width << "\" height=\""
+      << layout.map.height << "\" fill=\"#f4f4f0\" stroke=\"#c0c0c0\"/>\n";
+  if (layout.xTicks.empty() && layout.yTicks.empty()) return;
+  out << "<g id=\"grid\" stroke=\"#e0e0d8\" stroke-width=\"1\">\n<path d=\"";
+  for (const Tick& tick : layout.xTicks) out << "M" << (left + tick.at) << " " << top << "V" << bottom;
+  for (const Tick& tick : layout.yTicks) out << "M" << left << " " << (top + tick.at) << "H" << right;
+  out << "\"/>\n</g>\n<g id=\"axes\" font-size=\"" << kTickStyle.size << "\" fill=\"#505050\">\n<path d=\"";
+  for (const Tick& tick : layout.xTicks) out << "M" << (left + tick.at) << " " << bottom << "v" << kTickLength;
+  for (const Tick& tick : layout.yTicks) out << "M" << left << " " << (top + tick.at) << "h" << -kTickLength;
+  out << "\" stroke=\"#808080\"/>\n";
+  for (const Tick& tick : layout.xTicks)
+    out << "<text class=\"x-tick\" x=\"" << (left + tick.at) << "\" y=\"" << (bottom + kTickLabelBelow)
+        << "\" text-anchor=\"middle\">" << tick.text << "</text>\n";
+  for (const Tick& tick : layout.yTicks)
+    out << "<text class=\"y-tick\" x=\"" << (left - kTickLength - 3) << "\" y=\"" << (top + tick.at + 3.5)
+        << "\" text-anchor=\"end\">" << tick.text << "</text>\n";
+  out << "</g>\n";
 }
 
 }  // namespace
@@ -509,15 +756,45 @@ bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights) {
     drawn[i] = !heights.limited || (z >= heights.low && z <= heights.high);
     counts.drawn += drawn[i] ? 1 : 0;
   }
+  std::vector<FileLinks> paths = collectLinks(view, drawn, false), ways = collectLinks(view, drawn, true);
+  const std::vector<std::vector<Link>> pairs = collectPairs(view, drawn);
+  counts.pathLines = linkCount(paths);
+  counts.wayLines = linkCount(ways);
+  const MapScale map = scaleOf(view);
+  // Which links are drawn depends on their lengths alone, not on where the
+  // map stands in the picture.
+  const bool thinned = counts.pathLines + counts.wayLines > kMaxLinesDrawn;
+  if (thinned) thinLines(layOut(view, drawn, map, 0, 0), &paths, &ways);
+  counts.pathsDrawn = linkCount(paths);
+  counts.waysDrawn = linkCount(ways);
 
-  // Under the title: the notes, then the height range drawn.
-  std::vector<std::pair<std::string, const char*>> titleLines;  // text and colour
-  for (const std::string& note : view.notes) titleLines.push_back({"Note: " + xmlEscaped(note), kNoteColour});
+  // The picture's width: the map's frame with the y axis's labels left of
+  // it, and the legend, as wide as its lines within bounds. The labels are
+  // placed later: room is made for the most that can be left out.
+  const double mapLeft = std::max(kMargin, yLabelsWidth(map) + kTickLength + 3 + kSideMargin);
+  Counts widest = counts;
+  widest.labelsLeftOut = counts.drawn;
+  const double legendWidth = legendWidthFor(legendLines(view, heights, widest));
+  const double width = mapLeft + map.width + legendWidth;
+
+  // Under the title: the notes, the height range drawn, the thinning.
+  std::vector<Note> notes;
+  for (const std::string& note : view.notes) notes.push_back({"Note: " + note, kNoteColour, "note"});
   if (heights.limited)
-    titleLines.push_back({"Only " + xmlEscaped(heightRangeText(heights)) + ": " + std::to_string(counts.drawn) +
-                              " of " + std::to_string(count) + " waypoints, and the links between them",
-                          "#303030"});
-  const Layout layout = layOut(view, drawn, double(titleLines.size()));
+    notes.push_back({"Only " + heightRangeText(heights) + ": " + std::to_string(counts.drawn) + " of " +
+                         std::to_string(count) + " waypoints, and the links between them",
+                     "#303030", "height-range"});
+  if (thinned)
+    notes.push_back({"Too many links to draw them all: " + std::to_string(counts.pathsDrawn + counts.waysDrawn) +
+                         " of " + std::to_string(counts.pathLines + counts.wayLines) +
+                         " lines drawn, each waypoint's shortest first; the tooltips and the report name every link",
+                     "#303030", "thinned"});
+  std::string files;
+  for (const SourceFile& s : view.sources) files += (files.empty() ? "" : " + ") + printablePath(s.path);
+  std::vector<HeaderLine> header;
+  const double headerBottom = placeHeader(&header, printableText(view.mapname), files, notes, mapLeft,
+                                          width - kSideMargin);
+  const Layout layout = layOut(view, drawn, map, mapLeft, headerBottom + kHeaderGap);
 
   std::vector<size_t> labelled;  // the drawn waypoints, in the order of the label requests
   std::vector<LabelRequest> requests;
@@ -532,40 +809,20 @@ bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights) {
     if (labels.placed[k]) labelOf[labelled[k]] = &labels.boxes[k];
   counts.labelsLeftOut = labels.leftOut;
 
-  const std::vector<FileLinks> paths = collectLinks(view, drawn, false), ways = collectLinks(view, drawn, true);
-  const std::vector<std::vector<Link>> pairs = collectPairs(view, drawn);
-  counts.pathLines = linkCount(paths);
-  counts.wayLines = linkCount(ways);
-
   const std::vector<LegendLine> legend = legendLines(view, heights, counts);
-  // Wide enough for the longest text of the legend, at about 7.5 pixels a
-  // character of its font.
-  size_t longest = 0;
-  for (const LegendLine& line : legend) longest = std::max(longest, line.text.size());
-  const double legendWidth = std::max(kLegendWidth, 60 + 7.5 * double(longest));
   const double legendHeight = kLegendLine * (double(legend.size()) + 1.3 * kKeyLines + 1);
-  const double width = layout.mapLeft + layout.mapWidth + legendWidth;
   const double height = std::max(layout.bottom, layout.mapTop + legendHeight) + kMargin / 2;
 
-  std::string title = textOf(view.mapname);
-  std::string files;
-  for (const SourceFile& s : view.sources) files += (files.empty() ? "" : " + ") + xmlEscaped(printablePath(s.path));
+  const std::string title = xmlEscaped(printableText(view.mapname));
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height
       << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"10\">\n"
-      << "<title>" << title << ": " << files << (heights.limited ? ", " + xmlEscaped(heightRangeText(heights)) : "")
-      << "</title>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
-      << "<rect x=\"" << layout.mapLeft << "\" y=\"" << layout.mapTop << "\" width=\"" << layout.mapWidth
-      << "\" height=\"" << layout.mapHeight << "\" fill=\"#f4f4f0\" stroke=\"#c0c0c0\"/>\n"
-      << "<text x=\"" << layout.mapLeft << "\" y=\"32\" font-size=\"18\" font-weight=\"bold\">" << title << "</text>\n"
-      << "<text x=\"" << (layout.mapLeft + layout.mapWidth) << "\" y=\"32\" font-size=\"12\" text-anchor=\"end\">"
-      << files << "</text>\n";
-  for (size_t k = 0; k < titleLines.size(); ++k)
-    out << "<text class=\"" << (titleLines[k].second == kNoteColour ? "note" : "height-range") << "\" x=\""
-        << layout.mapLeft << "\" y=\"" << (kTitleHeight + kTitleLine * double(k) + 4) << "\" font-size=\"13\" fill=\""
-        << titleLines[k].second << "\">" << titleLines[k].first << "</text>\n";
+      << "<title>" << title << ": " << xmlEscaped(files)
+      << (heights.limited ? ", " + xmlEscaped(heightRangeText(heights)) : "") << "</title>\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  writeHeader(out, header, mapLeft, width - kSideMargin);
+  drawFrame(out, layout);
   if (layout.unplaced > 0)
     out << "<text x=\"" << layout.mapLeft << "\" y=\"" << (layout.stripTop + kStripStep) << "\" font-size=\"12\">"
         << "Not drawn to scale (position not finite or far off the rest):</text>\n";
@@ -583,7 +840,26 @@ bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights) {
     out << "</g>\n";
   }
   out << "</g>\n";
-  drawLegend(out, legend, layout);
+  drawLegend(out, legend, layout, legendWidth);
+  out << "</svg>\n";
+  return out.finish();
+}
+
+bool writeMessageSvg(FILE* file, const std::string& heading, const std::vector<std::string>& lines) {
+  SvgOut out(file);
+  constexpr double kWidth = 760;
+  std::vector<Note> notes;
+  for (const std::string& line : lines) notes.push_back({printablePath(line), kNoteColour, "message"});
+  std::vector<HeaderLine> header;
+  const double bottom = placeHeader(&header, heading, "", notes, kMargin, kWidth - kMargin);
+  const double height = bottom + kMargin;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << height
+      << "\" viewBox=\"0 0 " << kWidth << " " << height
+      << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"10\">\n"
+      << "<title>" << xmlEscaped(heading) << "</title>\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  writeHeader(out, header, kMargin, kWidth - kMargin);
   out << "</svg>\n";
   return out.finish();
 }

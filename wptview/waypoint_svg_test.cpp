@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "test_support.h"
+#include "text_metrics.h"
 #include "view_test.h"
+#include "waypoint_report.h"
 #include "wpt_builder.h"
 
 namespace {
@@ -137,6 +140,43 @@ class SvgTest : public ViewTest {
 TEST(XmlEscapedTest, EscapesMarkup) {
   EXPECT_EQ(xmlEscaped("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
   EXPECT_EQ(xmlEscaped("&amp;"), "&amp;amp;");
+}
+
+// A line of the picture's text, as the picture's metrics measure it.
+struct TextBox {
+  std::string text, role;
+  double left, top, right, bottom;  // y grows downwards
+};
+
+std::string xmlUnescaped(std::string text) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  for (const auto& entity : entities)
+    for (size_t at = text.find(entity.first); at != std::string::npos; at = text.find(entity.first, at + 1))
+      text.replace(at, std::strlen(entity.first), entity.second);
+  return text;
+}
+
+// Every <text> of the picture, its font's size from the element or from the
+// group it stands in (the legend's 13, else the picture's 10), its box from
+// its anchor: a descent of a quarter and a height of the whole size.
+std::vector<TextBox> textBoxes(const std::string& svg) {
+  std::vector<TextBox> boxes;
+  const size_t legend = svg.find("<g id=\"legend\""), legendEnd = svg.find("</svg>");
+  for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    const size_t open = svg.find('>', at), close = svg.find("</text>", at);
+    const std::string tag = svg.substr(at, open - at);
+    const std::vector<std::string> sizes = attributes(tag, "font-size"), anchors = attributes(tag, "text-anchor"),
+                                   roles = attributes(tag, "class");
+    const double size = !sizes.empty() ? std::atof(sizes[0].c_str()) : at > legend && at < legendEnd ? 13 : 10;
+    const TextStyle style{size, tag.find("font-weight=\"bold\"") != std::string::npos};
+    const std::string text = xmlUnescaped(svg.substr(open + 1, close - open - 1));
+    const double width = textWidth(text, style), x = attribute(tag, "x"), y = attribute(tag, "y");
+    const std::string anchor = anchors.empty() ? "start" : anchors[0];
+    const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
+    boxes.push_back({text, roles.empty() ? "" : roles[0], left, y - size, left + width, y + size / 4});
+  }
+  return boxes;
 }
 
 TEST_F(SvgTest, MapNameAndPathAreXmlTextWhateverTheirBytes) {
@@ -389,6 +429,158 @@ TEST_F(SvgTest, NotesStandUnderTheTitle) {
   EXPECT_GT(attribute(svg.substr(svg.rfind("<rect", map)), "y"), noteY);
   svg = pictureOf({forestPath, put("forest_allies.wpt", forest)});
   EXPECT_EQ(occurrences(svg, "class=\"note\""), 0u);
+}
+
+
+// The title, the files' names and the notes stand in the picture's whole
+// width, whatever the map's aspect: a tall and narrow map, a wide and flat
+// one, and names far longer than a line. No text runs off an edge, and no
+// two lines above the map cover each other.
+TEST_F(SvgTest, TextFitsThePictureWhateverTheMapsAspect) {
+  auto scatter = [](double halfWidth, double halfHeight) {
+    WptFile file;
+    for (int i = 0; i < 40; ++i)
+      file.waypoints.push_back(waypointAt(float(halfWidth * std::sin(i * 1.7)), float(halfHeight * std::cos(i * 0.9)),
+                                          {int16_t((i + 1) % 40)}));
+    return file;
+  };
+  struct Case {
+    std::string mapname, first, second;
+    double halfWidth, halfHeight;
+    std::string otherMap;  // the second file's map name: a note when it differs
+  };
+  const std::string longName = std::string(180, 'n') + "_allies.wpt";
+  const Case cases[] = {
+      {"dod_long_corridor_final", "dod_long_corridor_final_axis.wpt", "dod_long_corridor_final_allies.wpt", 300,
+       2500, "dod_long_corridor_final"},
+      {"dod_wide_open_plains", "dod_wide_open_plains_axis.wpt", "dod_wide_open_plains_allies.wpt", 4000, 150,
+       "dod_wide_open_plains"},
+      {std::string(31, '\x01'), "a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l.wpt",
+       longName, 300, 2500, "another map"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    WptFile first = scatter(c.halfWidth, c.halfHeight), second = scatter(c.halfWidth, c.halfHeight);
+    first.mapname = c.mapname;
+    second.mapname = c.otherMap;
+    const std::string svg = pictureOf({put(c.first, first), put(c.second, second)});
+    const double width = attribute(svg, "width");
+    const double mapTop = attribute(svg.substr(svg.rfind("<rect", svg.find("fill=\"#f4f4f0\""))), "y");
+    std::vector<TextBox> header;
+    for (const TextBox& box : textBoxes(svg)) {
+      EXPECT_GE(box.left, 0) << box.text;
+      EXPECT_LE(box.right, width) << box.text;
+      if (box.bottom < mapTop) header.push_back(box);
+    }
+    ASSERT_GE(header.size(), 2u);
+    EXPECT_EQ(header[0].role, "title");
+    EXPECT_NE(std::find_if(header.begin(), header.end(), [](const TextBox& b) { return b.role == "files"; }),
+              header.end());
+    for (size_t a = 0; a < header.size(); ++a)
+      for (size_t b = a + 1; b < header.size(); ++b)
+        EXPECT_FALSE(header[a].left < header[b].right && header[b].left < header[a].right &&
+                     header[a].top < header[b].bottom && header[b].top < header[a].bottom)
+            << header[a].text << " | " << header[b].text;
+  }
+}
+
+// A map with more distinct links than a picture draws: each waypoint keeps
+// its nearest, the legend and the title area say how many of how many are
+// drawn, and the tooltips and the report still name every link. One fewer
+// waypoint, and every link is drawn.
+TEST_F(SvgTest, ADenseMapIsThinnedAndSaysSo) {
+  struct Case {
+    int count;             // waypoints, each linked to every other
+    size_t drawn;          // lines drawn
+  };
+  for (const Case& c : {Case{200, 19900}, Case{201, 20000}}) {
+    SCOPED_TRACE(c.count);
+    WptFile file;
+    std::vector<int16_t> all;
+    for (int t = 0; t < c.count; ++t) all.push_back(int16_t(t));
+    for (int i = 0; i < c.count; ++i)
+      file.waypoints.push_back(waypointAt(float(1000 * std::sin(i * 2.3)), float(1000 * std::cos(i * 1.1)), all));
+    MergeView view;
+    std::string refused;
+    std::vector<std::string> error;
+    ASSERT_TRUE(loadMergeView({put("dense.wpt", file)}, &view, &refused, &error));
+    const std::string svg = pictureOf({dir_.file("dense.wpt")});
+    const size_t lines = size_t(c.count) * size_t(c.count - 1) / 2;
+    const LinkSet drawn = linksIn(svg, "file1-paths", false);
+    EXPECT_EQ(drawn.size(), c.drawn);
+    const std::string total = std::to_string(c.count * c.count);
+    if (c.drawn < lines) {
+      EXPECT_NE(svg.find(">path links: " + total + " (" + std::to_string(c.drawn) + " of " + std::to_string(lines) +
+                         " lines drawn)<"),
+                std::string::npos);
+      EXPECT_NE(svg.find(std::to_string(c.drawn) + " of " + std::to_string(lines) + " lines drawn, each waypoint's"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(svg.find(">path links: " + total + " (" + std::to_string(lines) + " lines)<"), std::string::npos);
+      EXPECT_EQ(svg.find("class=\"thinned\""), std::string::npos);
+    }
+    // Each waypoint's nearest one is linked to it.
+    const std::vector<Centre> all_ = centres(svg);
+    for (const Centre& a : all_) {
+      int nearest = -1;
+      double best = 1e300;
+      for (const Centre& b : all_) {
+        const double d = std::hypot(a.x - b.x, a.y - b.y);
+        if (b.index != a.index && d < best) best = d, nearest = b.index;
+      }
+      EXPECT_EQ(drawn.count({std::min(a.index, nearest), std::max(a.index, nearest)}), 1u) << a.index;
+    }
+    // Every link in the tooltips and the report.
+    EXPECT_NE(svg.find("paths to (" + std::to_string(c.count) + "): 0-" + std::to_string(c.count - 1) + "\n"),
+              std::string::npos);
+    const std::string report = reportText(view);
+    std::string every;
+    for (int t = 0; t < c.count; ++t) every += (t ? " " : "") + std::to_string(t);
+    EXPECT_NE(report.find("waypoint 7: x "), std::string::npos);
+    EXPECT_NE(report.find(", paths (" + std::to_string(c.count) + "): " + every + ","), std::string::npos);
+    EXPECT_NE(report.find("path links: " + total + "\n"), std::string::npos);
+  }
+}
+
+// Ticks along the bottom and the left edge stand where their map units lie
+// (a waypoint at x 500 stands under the tick "500"); the scale bar is as
+// long as its map units are on the map.
+TEST_F(SvgTest, TheMapCarriesAScale) {
+  WptFile file;
+  file.waypoints = {waypointAt(0, 0, {1}), waypointAt(1000, 0, {0}), waypointAt(500, 400, {}),
+                    waypointAt(100, 400, {})};
+  const std::string svg = picture(file);
+  const std::vector<Centre> all = centres(svg);
+  ASSERT_EQ(all.size(), 4u);
+  // Each tick's text and the position of its label, along its axis.
+  auto ticks = [&](const std::string& axis, const std::string& along) {
+    std::map<std::string, double> found;
+    const std::string role = "class=\"" + axis + "-tick\"";
+    for (size_t at = svg.find(role); at != std::string::npos; at = svg.find(role, at + 1)) {
+      const size_t open = svg.find('>', at);
+      found[svg.substr(open + 1, svg.find('<', at) - open - 1)] = attribute(svg.substr(at), along);
+    }
+    return found;
+  };
+  std::map<std::string, double> xTicks = ticks("x", "x"), yTicks = ticks("y", "y");
+  // 1000 units to 1000 pixels: a tick each 100 units.
+  for (const char* x : {"0", "100", "500", "1000"}) EXPECT_EQ(xTicks.count(x), 1u) << x;
+  for (const char* y : {"0", "100", "400"}) EXPECT_EQ(yTicks.count(y), 1u) << y;
+  EXPECT_NEAR(xTicks["500"], all[2].x, 0.1);
+  EXPECT_NEAR(xTicks["0"], all[0].x, 0.1);
+  EXPECT_NEAR(yTicks["400"] - 3.5, all[2].y, 0.1);  // the label's baseline is 3.5 below the tick
+  EXPECT_NEAR(yTicks["0"] - 3.5, all[0].y, 0.1);
+  const std::string bar = group(svg, "scale-bar");
+  const std::vector<std::string> x1 = attributes(bar, "x1"), x2 = attributes(bar, "x2");
+  ASSERT_FALSE(x1.empty());
+  const size_t label = svg.find("class=\"scale\"");
+  ASSERT_NE(label, std::string::npos);
+  const size_t open = svg.find('>', label);
+  const double units = std::atof(svg.substr(open + 1, svg.find(" map units<", label) - open - 1).c_str());
+  const double pixelsPerUnit = (all[1].x - all[0].x) / 1000;
+  EXPECT_NEAR(std::atof(x2[0].c_str()) - std::atof(x1[0].c_str()), units * pixelsPerUnit, 0.1);
+  // The coordinates of each waypoint are in its tooltip.
+  EXPECT_NE(svg.find("<title>Waypoint 2\nx 500, y 400, z 16\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // wptview: shows what a waypoint file holds, or what navmeld would write from
 // two, as a plain-text report on standard output and, with -o, as an SVG
-// picture, of every height or of one range (--z). Writes no waypoint file.
+// picture, of every height or of one range (--z); with --show, as that
+// picture alone, in the system's viewer. Writes no waypoint file.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "name_rules.h"
 #include "navmeld_version.h"
 #include "output_file.h"
+#include "picture_viewer.h"
+#include "printable_text.h"
 #include "process_setup.h"
 #include "program_arguments.h"
 #include "program_text.h"
@@ -24,7 +28,7 @@
 namespace {
 
 const char kVersion[] = "wptview " NAVMELD_VERSION "\n" NAVMELD_LICENSE_LINE "\n";
-const char kUsage[] = "usage: wptview [-o PICTURE.svg [--z MIN:MAX]] FILE [SECOND]\n";
+const char kUsage[] = "usage: wptview [-o PICTURE.svg | --show] [--z MIN:MAX] FILE [SECOND]\n";
 const char kHelp[] =
     "Reports what a waypoint file (.wpt) holds, or, given two, what navmeld would\n"
     "write from them: the first loaded, the second appended after it with its\n"
@@ -34,6 +38,8 @@ const char kHelp[] =
     "  -o PICTURE.svg, --output=PICTURE.svg\n"
     "                  also draw it: a top view of the waypoints, their links,\n"
     "                  warnings and a tooltip on each waypoint\n"
+    "  --show          draw it into a new folder of the user's cache and open\n"
+    "                  the picture in the system's viewer, without the report\n"
     "  --z MIN:MAX     draw only the waypoints whose height (z) is from MIN to\n"
     "                  MAX, and the links between them: one floor of the map;\n"
     "                  either side may be left empty (\"--z 200:\", \"--z :-50\")\n"
@@ -42,11 +48,13 @@ const char kHelp[] =
     "\n"
     "The report goes to standard output, errors to standard error. Exit status:\n"
     "0 when the files were loaded (warnings included), 1 when a file was refused\n"
-    "or could not be read or the picture could not be written, 2 for a usage error.\n";
+    "or could not be read, the picture could not be written or no viewer could be\n"
+    "started, 2 for a usage error.\n";
 
 struct Options {
   std::vector<std::string> files;
   std::string picture;  // empty: none
+  bool show = false;
   HeightRange heights;
 };
 
@@ -107,6 +115,8 @@ int parseArguments(const std::vector<std::string>& args, Options* options) {
       }
       pictureGiven = true;
       if (options->picture.empty()) return usageError("-o needs the name of the picture");
+    } else if (arg == "--show") {
+      options->show = true;
     } else if (arg == "--z" || arg.compare(0, 4, "--z=") == 0) {
       if (options->heights.limited) return usageError("--z is given more than once");
       std::string range;
@@ -125,7 +135,9 @@ int parseArguments(const std::vector<std::string>& args, Options* options) {
   }
   if (options->files.empty()) return usageError("no waypoint file given");
   if (options->files.size() > 2) return usageError("at most two waypoint files, not " + std::to_string(options->files.size()));
-  if (options->heights.limited && !pictureGiven) return usageError("--z chooses what the picture draws: give -o too");
+  if (options->show && pictureGiven) return usageError("--show opens a picture of its own: give -o or --show");
+  if (options->heights.limited && !pictureGiven && !options->show)
+    return usageError("--z chooses what the picture draws: give -o or --show too");
   if (pictureGiven) {
     // Guards the waypoint files against a mistyped command line such as
     // "wptview -o first.wpt second.wpt", which would replace the first.
@@ -150,19 +162,51 @@ void reportRefusal(const std::string& path, const std::vector<std::string>& line
 
 // Written whole or not at all (output_file.h), so that a failed write leaves
 // an earlier picture of that name as it was.
-bool writePicture(const std::string& name, const MergeView& view, const HeightRange& heights) {
+bool writePicture(const std::string& name, const std::function<bool(FILE*)>& draw) {
   bool created = false;
   std::string error;
   bool written = writeFileReplacing(
       name,
       [&](FILE* file) {
         created = true;
-        return writeSvg(file, view, heights);
+        return draw(file);
       },
       &error);
   if (!written)
     std::fprintf(stderr, "wptview: could not %s %s: %s\n", created ? "write" : "create", name.c_str(), error.c_str());
   return written;
+}
+
+// The picture's name in its folder: the first file's, ".wpt" made ".svg".
+std::string shownPictureName(const std::string& file) {
+#ifdef _WIN32
+  const size_t slash = file.find_last_of("/\\:");
+#else
+  const size_t slash = file.rfind('/');
+#endif
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  if (endsWithIgnoringCase(name, ".wpt")) name.resize(name.size() - 4);
+  // A name that is none, or too long for ".svg" behind it within the 255
+  // bytes of a name, gives way to a plain one.
+  if (name.empty() || name == "." || name == ".." || name.size() > 251) name = "picture";
+  return name + ".svg";
+}
+
+// --show: the picture drawn into a folder of its own and opened by the
+// system's viewer.
+int showPicture(const std::string& name, const std::function<bool(FILE*)>& draw) {
+  std::string folder, error;
+  if (!enterNewPictureFolder(&folder, &error)) {
+    std::fprintf(stderr, "wptview: no folder for the picture: %s\n", error.c_str());
+    return 1;
+  }
+  if (!writePicture(name, draw)) return 1;
+  if (!openWithViewer(name, &error)) {
+    std::fprintf(stderr, "wptview: %s is drawn in %s, but no viewer could be started: %s\n", name.c_str(),
+                 folder.c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -180,13 +224,24 @@ int main(int argc, char** argv) {
   std::vector<std::string> error;
   if (!loadMergeView(options.files, &view, &refused, &error)) {
     reportRefusal(refused, error);
+    // Started from a file manager, standard error shows nowhere: the
+    // picture says it.
+    if (options.show)
+      showPicture(shownPictureName(options.files[0]),
+                  [&](FILE* file) {
+                    return writeMessageSvg(file, "wptview cannot draw " + printablePath(refused), error);
+                  });
     return 1;
   }
+  if (options.show)
+    return showPicture(shownPictureName(options.files[0]),
+                       [&](FILE* file) { return writeSvg(file, view, options.heights); });
   std::string report = reportText(view);
   bool reported = std::fwrite(report.data(), 1, report.size(), stdout) == report.size() && std::fflush(stdout) == 0;
   if (!reported) std::fprintf(stderr, "wptview: could not write the report: %s\n", std::strerror(errno));
   // A report cut short (its reader gone, as with `| head`) still leaves the
   // picture whole.
-  bool drawn = options.picture.empty() || writePicture(options.picture, view, options.heights);
+  bool drawn = options.picture.empty() ||
+               writePicture(options.picture, [&](FILE* file) { return writeSvg(file, view, options.heights); });
   return reported && drawn ? 0 : 1;
 }

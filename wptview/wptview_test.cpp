@@ -5,19 +5,26 @@
 // The same cases run against wptview.exe under Wine when WPTVIEW_WINE_RUN
 // names the command that runs a Windows program: its text output ends every
 // line with "\r\n" there.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -29,10 +36,12 @@ namespace {
 const std::vector<std::string> kCommand = {WPTVIEW_WINE_RUN, WPTVIEW_PATH};
 const std::vector<std::string> kNavmeld = {WPTVIEW_WINE_RUN, NAVMELD_PATH};
 const char kLineEnd[] = "\r\n";
+const char kSeparator[] = "\\";
 #else
 const std::vector<std::string> kCommand = {WPTVIEW_PATH};
 const std::vector<std::string> kNavmeld = {NAVMELD_PATH};
 const char kLineEnd[] = "\n";
+const char kSeparator[] = "/";
 #endif
 
 // `text` with its line ends as the program under test writes them.
@@ -96,7 +105,9 @@ TEST_F(WptviewTest, ExitStatusesAndWhereTheTextGoes) {
       {{"a.wpt", "-o", "p.svg", "--z", "-10:100.5"}, 0, "", true},
       {{"a.wpt", "--z=20:", "-o", "p.svg"}, 0, "", true},
       {{"a.wpt", "--z", ":-3", "-o", "p.svg"}, 0, "", true},
-      {{"a.wpt", "--z", "0:100"}, 2, "wptview: --z chooses what the picture draws: give -o too\n", false},
+      {{"a.wpt", "--z", "0:100"}, 2, "wptview: --z chooses what the picture draws: give -o or --show too\n", false},
+      {{"--show", "a.wpt", "-o", "p.svg"}, 2, "wptview: --show opens a picture of its own: give -o or --show\n",
+       false},
       {{"a.wpt", "-o", "p.svg", "--z", "5:1"}, 2, "wptview: --z 5:1 is empty: MIN is above MAX\n", false},
       {{"a.wpt", "-o", "p.svg", "--z", "100"}, 2,
        "wptview: --z needs MIN:MAX, two heights of which one may be left out, not '100'\n", false},
@@ -130,7 +141,8 @@ TEST_F(WptviewTest, HelpAndVersion) {
   ProgramRun help = run({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.errors, "");
-  EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg [--z MIN:MAX]] FILE [SECOND]\n"), 0), 0u);
+  EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg | --show] [--z MIN:MAX] FILE [SECOND]\n"), 0),
+            0u);
   EXPECT_NE(help.output.find("Exit status"), std::string::npos);
   EXPECT_NE(help.output.find("--z MIN:MAX"), std::string::npos);
   ProgramRun shortHelp = run({"-h"});
@@ -165,6 +177,259 @@ TEST_F(WptviewTest, PictureNamedByEveryFormOfTheOption) {
   EXPECT_EQ(run({"--output=", "a.wpt"}).exitStatus, 2);
   EXPECT_EQ(run({"a.wpt", "--output"}).exitStatus, 2);
 }
+
+// wptview --show: the picture drawn into a new folder of the user's cache
+// and handed to the system's viewer, here a stand-in that notes what it got:
+// an xdg-open on PATH on Linux; under Wine the program that Windows opens
+// .svg files with, set in the registry for the test.
+class ShowTest : public WptviewTest {
+ protected:
+  enum class Viewer { kNone, kFailing, kWorking };
+
+  void SetUp() override {
+#ifdef WPTVIEW_WINE_RUN
+    // The program that opens .svg files is one for the whole Wine prefix:
+    // one test at a time sets it.
+    lock_ = open((std::string(WPTVIEW_WINE_RUN) + ".svg-viewer-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock_, 0);
+    ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+#endif
+    // Windows always has its LOCALAPPDATA folder.
+    ASSERT_TRUE(std::filesystem::create_directory(cache_));
+  }
+#ifdef WPTVIEW_WINE_RUN
+  void TearDown() override {
+    setViewer(Viewer::kNone);
+    if (lock_ >= 0) close(lock_);
+  }
+  int lock_ = -1;
+
+  static std::string windowsPath(const std::string& path) {
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+  }
+  void setViewer(Viewer viewer) {
+    const std::vector<std::string> reg = {WPTVIEW_WINE_RUN, "reg"};
+    auto run = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), reg.begin(), reg.end());
+      return runDetached(arguments, dir_.path(), "").exitStatus;
+    };
+    run({"delete", "HKCR\\.svg", "/f"});
+    run({"delete", "HKCR\\navmeld.test.picture", "/f"});
+    if (viewer == Viewer::kNone) return;
+    const std::string program = viewer == Viewer::kWorking ? windowsPath(VIEWER_STUB_PATH) : "Z:\\no\\such\\viewer.exe";
+    ASSERT_EQ(run({"add", "HKCR\\.svg", "/ve", "/d", "navmeld.test.picture", "/f"}), 0);
+    ASSERT_EQ(run({"add", "HKCR\\navmeld.test.picture\\shell\\open\\command", "/ve", "/d",
+                   "\"" + program + "\" \"" + windowsPath(log_) + "\" \"%1\"", "/f"}),
+              0);
+  }
+  // Windows' LOCALAPPDATA is set by Wine whatever the environment holds: a
+  // command interpreter sets it for wptview.exe. Its line holds no quotes,
+  // which would reach it escaped: "set" takes the rest up to "&&", blanks
+  // included, and no other name in it holds a blank.
+  ProgramRun show(const std::vector<std::string>& arguments, Viewer viewer) {
+    setViewer(viewer);
+    std::string line = "set LOCALAPPDATA=" + windowsPath(cache_) + "&& " + windowsPath(WPTVIEW_PATH) + " --show";
+    for (const std::string& argument : arguments) line += " " + argument;
+    ProgramRun r = runDetachedApart({WPTVIEW_WINE_RUN, "cmd", "/c", line}, dir_.path(), "");
+    // The shell starts the viewer and returns.
+    for (int k = 0; k < 300 && viewer == Viewer::kWorking && !fileExists(log_); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return r;
+  }
+  // The path that the viewer got, as a path of this system: the stand-in
+  // also notes whether it could open the file.
+  std::string shown() {
+    const std::vector<std::string> got = splitLines(readFileBytes(log_));
+    if (got.size() != 2) return "";
+    EXPECT_EQ(got[1], "readable");
+    std::string path = got[0].substr(got[0].rfind("Z:", 0) == 0 ? 2 : 0);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  }
+#else
+  // `environment` as /usr/bin/env takes it: the cache folder by default.
+  ProgramRun show(const std::vector<std::string>& arguments, Viewer viewer,
+                  std::vector<std::string> environment = {}) {
+    const std::string stubs = dir_.file("stubs");
+    std::filesystem::remove_all(stubs);
+    EXPECT_TRUE(std::filesystem::create_directory(stubs));
+    if (viewer != Viewer::kNone) {
+      const std::string xdgOpen = stubs + "/xdg-open";
+      EXPECT_TRUE(writeBytes(xdgOpen, "#!/bin/sh\nprintf '%s\\n' \"$@\" >'" + log_ + "'\nexit " +
+                                          (viewer == Viewer::kWorking ? "0" : "3") + "\n"));
+      EXPECT_EQ(chmod(xdgOpen.c_str(), 0755), 0);
+    }
+    if (environment.empty()) environment = {"XDG_CACHE_HOME=" + cache_};
+    std::vector<std::string> command = {"/usr/bin/env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), {"PATH=" + stubs, WPTVIEW_PATH, "--show"});
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runDetachedApart(command, dir_.path(), "");
+  }
+  std::string shown() {
+    const std::vector<std::string> got = splitLines(readFileBytes(log_));
+    return got.size() == 1 ? got[0] : "";
+  }
+#endif
+  // The folders of pictures in the cache.
+  std::vector<std::string> pictureFolders() {
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(cache_ + "/wptview"))
+      folders.push_back(entry.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+  }
+  // The user's cache, "Šárka карта": letters of no single code page, so
+  // that Windows names the folder in UTF-16 only.
+  const std::string cache_ = dir_.file("\xC5\xA0\xC3\xA1rka \xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0");
+  const std::string log_ = dir_.file("viewer.log");
+};
+
+TEST_F(ShowTest, ThePictureGoesToTheViewer) {
+  const std::string name = "Jos\xC3\xA9_for\xC3\xAAt";  // "José_forêt", which Windows-1252 spells
+  const std::string file = name + ".wpt";
+  put(file, smallFile());
+  // The picture that -o draws of the same file.
+  ProgramRun drawn = run({file, "-o", "expected.svg"});
+  ASSERT_EQ(drawn.exitStatus, 0) << drawn.errors;
+  const std::string expected = readFileBytes(dir_.file("expected.svg"));
+
+  struct Failure {
+    Viewer viewer;
+    std::string reason;  // empty: the system's own words
+  };
+#ifdef WPTVIEW_WINE_RUN
+  const Failure failures[] = {{Viewer::kNone, ""}, {Viewer::kFailing, ""}};
+#else
+  const Failure failures[] = {{Viewer::kNone, "xdg-open was not found (the package xdg-utils has it)\n"},
+                              {Viewer::kFailing, "xdg-open failed (exit status 3)\n"}};
+#endif
+  for (const Failure& failure : failures) {
+    ProgramRun r = show({file}, failure.viewer);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, "");
+    // The name in the system's code page: "José" is not UTF-8 under Wine.
+    EXPECT_EQ(r.errors.rfind("wptview: Jos", 0), 0u) << r.errors;
+    const size_t at = r.errors.find(".svg is drawn in ");
+    const size_t folder = r.errors.find("wptview" + std::string(kSeparator) + "show-");
+    const size_t reason = r.errors.find(", but no viewer could be started: ");
+    EXPECT_TRUE(at < folder && folder < reason && reason != std::string::npos) << r.errors;
+    if (!failure.reason.empty() && reason != std::string::npos) {
+      EXPECT_EQ(r.errors.substr(reason + 34), failure.reason);
+    }
+  }
+  std::remove(log_.c_str());
+
+  // The report is not printed; the viewer gets the picture's whole path,
+  // in a folder of its own in the cache.
+  ProgramRun r = show({file}, Viewer::kWorking);
+  EXPECT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.output, "");
+  const std::string path = shown();
+  const std::string folder = cache_ + "/wptview/show-";
+  ASSERT_EQ(path.rfind(folder, 0), 0u) << path;
+  EXPECT_EQ(path.substr(path.rfind('/')), "/" + name + ".svg") << path;
+  EXPECT_EQ(path.substr(folder.size()).find('/'), path.rfind('/') - folder.size()) << path;
+  EXPECT_EQ(readFileBytes(path), expected);
+  ProgramRun wellFormed = runDetachedApart({XMLLINT_PATH, "--noout", path}, dir_.path(), "");
+  EXPECT_EQ(wellFormed.exitStatus, 0) << wellFormed.errors;
+  // Each picture in a folder of its own: the ones that found no viewer stay
+  // until they are a day old.
+  EXPECT_EQ(pictureFolders().size(), 3u);
+
+  // A height range, as with -o.
+  std::remove(log_.c_str());
+  ASSERT_EQ(show({"--z", ":5", file}, Viewer::kWorking).exitStatus, 0);
+  EXPECT_NE(readFileBytes(shown()).find(">Only z up to 5: 0 of 2 waypoints"), std::string::npos);
+}
+
+// The folders of earlier pictures go once they are a day old, with their
+// files; nothing else of the cache goes, nor what a link there leads to.
+TEST_F(ShowTest, PicturesOlderThanADayAreRemoved) {
+  put("a.wpt", smallFile());
+  const std::string pictures = cache_ + "/wptview";
+  ASSERT_TRUE(std::filesystem::create_directories(pictures));
+  const std::string elsewhere = dir_.file("elsewhere");
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  ASSERT_TRUE(writeBytes(elsewhere + "/keep.svg", "mine"));
+  const std::vector<std::string> planted = {"show-old", "show-recent", "other-old"};
+  for (const std::string& name : planted) {
+    ASSERT_TRUE(std::filesystem::create_directory(pictures + "/" + name));
+    ASSERT_TRUE(writeBytes(pictures + "/" + name + "/p.svg", "picture"));
+  }
+  // Two days old, or 23 hours.
+  const timespec twoDays[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
+  const timespec lately[2] = {{time(nullptr) - 23 * 3600, 0}, {time(nullptr) - 23 * 3600, 0}};
+  for (const char* name : {"show-old", "other-old"})
+    ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/" + name).c_str(), twoDays, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/show-recent").c_str(), lately, 0), 0);
+  std::vector<std::string> left = {"other-old", "show-recent"};
+#ifndef WPTVIEW_WINE_RUN
+  std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-link");
+  ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/show-link").c_str(), twoDays, AT_SYMLINK_NOFOLLOW), 0);
+  left.push_back("show-link");
+#endif
+
+  ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
+  ASSERT_EQ(r.exitStatus, 0) << r.errors;
+  const std::string path = shown();
+  ASSERT_EQ(path.rfind(pictures + "/", 0), 0u) << path;
+  left.push_back(path.substr(pictures.size() + 1, path.rfind('/') - pictures.size() - 1));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(pictureFolders(), left);
+  EXPECT_EQ(readFileBytes(pictures + "/show-recent/p.svg"), "picture");
+  EXPECT_EQ(readFileBytes(elsewhere + "/keep.svg"), "mine");
+}
+
+// A file that cannot be drawn is shown all the same: as a picture of the
+// message, since standard error shows nowhere when a file manager starts
+// wptview.
+TEST_F(ShowTest, ARefusedFileShowsItsMessage) {
+  ASSERT_TRUE(writeBytes(dir_.file("junk.wpt"), std::string(100, 'j')));
+  ProgramRun r = show({"junk.wpt"}, Viewer::kWorking);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.errors, lines("wptview: junk.wpt is not a ZARVOK waypoint file!\n"));
+  const std::string path = shown();
+  ASSERT_NE(path, "");
+  EXPECT_EQ(path.substr(path.rfind('/')), "/junk.svg");
+  ProgramRun text = runDetachedApart({XMLLINT_PATH, "--xpath", "string(/*/*[local-name()='title'])", path},
+                                     dir_.path(), "");
+  EXPECT_EQ(text.output, "wptview cannot draw junk.wpt\n") << text.errors;
+  EXPECT_NE(readFileBytes(path).find(">junk.wpt is not a ZARVOK waypoint file!</text>"), std::string::npos);
+}
+
+#ifndef WPTVIEW_WINE_RUN
+// The cache folder: XDG_CACHE_HOME when it names one by an absolute path,
+// else ~/.cache, made when it is missing.
+TEST_F(ShowTest, TheCacheFolderOfTheUser) {
+  put("a.wpt", smallFile());
+  const std::string home = dir_.file("home");
+  ASSERT_TRUE(std::filesystem::create_directory(home));
+  const std::vector<std::string> environments[] = {{"-u", "XDG_CACHE_HOME", "HOME=" + home},
+                                                   {"XDG_CACHE_HOME=cache", "HOME=" + home},
+                                                   {"XDG_CACHE_HOME=", "HOME=" + home}};
+  for (const std::vector<std::string>& environment : environments) {
+    SCOPED_TRACE(environment[0]);
+    std::remove(log_.c_str());
+    ProgramRun r = show({"a.wpt"}, Viewer::kWorking, environment);
+    EXPECT_EQ(r.exitStatus, 0) << r.errors;
+    EXPECT_EQ(shown().rfind(home + "/.cache/wptview/show-", 0), 0u) << shown();
+  }
+  struct stat made;
+  ASSERT_EQ(stat((home + "/.cache").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0700u);
+  EXPECT_EQ(std::filesystem::exists(cache_ + "/wptview"), false);
+  // A home that is no folder: nowhere to write, and a message.
+  ASSERT_TRUE(writeBytes(dir_.file("plain"), ""));
+  ProgramRun none = show({"a.wpt"}, Viewer::kWorking, {"-u", "XDG_CACHE_HOME", "HOME=" + dir_.file("plain")});
+  EXPECT_EQ(none.exitStatus, 1);
+  EXPECT_EQ(none.errors, "wptview: no folder for the picture: cannot make the folder " + dir_.file("plain") +
+                             "/.cache: Not a directory\n");
+}
+#endif
 
 TEST_F(WptviewTest, RefusalsCarryTheLoadersMessage) {
   WptFile tooNew = smallFile();
@@ -360,19 +625,136 @@ TEST_F(WptviewTest, MergedFileOfAnySizeIsReported) {
   EXPECT_EQ(two.output, "");
 }
 
-TEST_F(WptviewTest, FailedPictureKeepsTheEarlierOne) {
-  // The picture outgrows the limit on file sizes, the report does not.
+// What a renderer draws of a tall and narrow map and of a wide and flat
+// one stays within the picture: every point of every outline that
+// rsvg-convert makes of the picture, its text's letters included, lies
+// between the picture's left and right edges.
+TEST_F(WptviewTest, RenderedPicturesStayWithinTheirEdges) {
+  struct Case {
+    std::string mapname;
+    float halfWidth, halfHeight;
+  };
+  for (const Case& c : {Case{"dod_long_corridor_final", 300, 2500}, Case{"dod_wide_open_plains", 4000, 150}}) {
+    SCOPED_TRACE(c.mapname);
+    WptFile file;
+    file.mapname = c.mapname;
+    for (int i = 0; i < 30; ++i)
+      file.waypoints.push_back(waypointAt(c.halfWidth * float(std::sin(i * 1.7)),
+                                          c.halfHeight * float(std::cos(i * 0.9)), {int16_t((i + 1) % 30)}));
+    put(c.mapname + "_axis.wpt", file);
+    put(c.mapname + "_allies.wpt", file);
+    ProgramRun r = run({c.mapname + "_axis.wpt", c.mapname + "_allies.wpt", "-o", "p.svg"});
+    ASSERT_EQ(r.exitStatus, 0) << r.errors;
+    const std::string picture = readFileBytes(dir_.file("p.svg"));
+    const size_t width = picture.find(" width=\"");
+    ASSERT_NE(width, std::string::npos);
+    const double pictureWidth = std::atof(picture.c_str() + width + 8);
+    ProgramRun rendered = runDetachedApart({RSVG_CONVERT_PATH, "-f", "svg", dir_.file("p.svg")}, dir_.path(), "");
+    ASSERT_EQ(rendered.exitStatus, 0) << rendered.errors;
+    double left = 1e9, right = -1e9;
+    size_t points = 0;
+    const std::string& drawn = rendered.output;
+    for (size_t at = drawn.find(" d=\""); at != std::string::npos; at = drawn.find(" d=\"", at + 1)) {
+      std::istringstream path(drawn.substr(at + 4, drawn.find('"', at + 4) - at - 4));
+      // Commands, then pairs of numbers: x and y.
+      std::vector<double> numbers;
+      for (std::string word; path >> word;) {
+        if (std::isalpha(static_cast<unsigned char>(word[0]))) continue;
+        numbers.push_back(std::atof(word.c_str()));
+      }
+      for (size_t k = 0; k + 1 < numbers.size(); k += 2, ++points) {
+        left = std::min(left, numbers[k]);
+        right = std::max(right, numbers[k]);
+      }
+    }
+    EXPECT_GT(points, 1000u);
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, pictureWidth);
+  }
+}
+
+// A picture that cannot be written names the cause, and leaves an earlier
+// picture of its name as it was and nothing else.
+TEST_F(WptviewTest, FailedPictureSaysWhyAndKeepsTheEarlierOne) {
+  // The picture outgrows the limit on file sizes and the small file system,
+  // the report does not.
   WptFile big = smallFile();
   for (int k = 0; k < 4; ++k) big.waypoints.push_back(waypointAt(float(k), float(k), {0}));
   put("big.wpt", big);
-  ASSERT_TRUE(writeBytes(dir_.file("p.svg"), "earlier"));
-  std::vector<std::string> command = kCommand;
-  command.insert(command.end(), {"big.wpt", "-o", "p.svg"});
-  ProgramRun r = runDetached(command, dir_.path(), "", 4096);
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.output.find("wptview: could not write p.svg: "), std::string::npos) << r.output;
-  EXPECT_EQ(readFileBytes(dir_.file("p.svg")), "earlier");
-  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"big.wpt", "p.svg"}));
+  struct Case {
+    const char* what;
+    long sizeLimit;      // on the files wptview writes, when above 0
+    bool folderAtName;   // a folder stands at the picture's name
+    bool fullFolder;     // the picture goes into a file system without room for it
+    const char* reason;  // as wptview prints it
+  };
+#ifdef WPTVIEW_WINE_RUN
+  // What Wine says: the host's limit on file sizes fails its write of the
+  // picture's large buffer with a general failure (see also navmeld's test
+  // of a failed write).
+  const Case cases[] = {
+      {"size limit", 4096, false, false, "General failure"},
+      {"folder at the name", 0, true, false, "Access denied"},
+  };
+#else
+  const Case cases[] = {
+      {"size limit", 4096, false, false, "File too large"},
+      {"folder at the name", 0, true, false, "Is a directory"},
+      {"full file system", 0, false, true, "No space left on device"},
+  };
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir full;
+    std::unique_ptr<SmallFileSystem> small;
+    if (c.fullFolder) {
+      small.reset(new SmallFileSystem(full.path(), 8 * 1024));
+      if (!small->mounted()) {
+        std::printf("skipped: %s\n", small->why().c_str());
+        continue;
+      }
+    }
+    const std::string picture = c.fullFolder ? full.file("p.svg") : dir_.file("p.svg");
+    const std::string earlier = "earlier";
+    std::filesystem::remove_all(picture);
+    if (c.folderAtName) {
+      ASSERT_TRUE(std::filesystem::create_directory(picture));
+      ASSERT_TRUE(writeBytes(picture + "/keep", earlier));
+    } else {
+      ASSERT_TRUE(writeBytes(picture, earlier));
+    }
+    const std::string shown = c.fullFolder ? picture : "p.svg";
+    std::vector<std::string> command = kCommand;
+    command.insert(command.end(), {"big.wpt", "-o", shown});
+    ProgramRun r = runDetached(command, dir_.path(), "", c.sizeLimit);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(r.output.find(lines("wptview: could not write " + shown + ": " + c.reason + "\n")), std::string::npos)
+        << r.output;
+    EXPECT_EQ(readFileBytes(c.folderAtName ? picture + "/keep" : picture), earlier);
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"big.wpt", "p.svg"}));
+    if (c.fullFolder) {
+      EXPECT_EQ(full.entries(), std::vector<std::string>{"p.svg"});
+    }
+  }
+}
+
+// The picture reaches the disk before it has any name, and its name after
+// the rename, as strace sees it; under Wine, whose server renames it out of
+// the trace's sight, it is flushed while it has its temporary name.
+TEST_F(WptviewTest, PictureReachesTheDiskBeforeItsName) {
+  put("a.wpt", smallFile());
+  std::vector<std::string> command = kCommand, calls;
+  command.insert(command.end(), {"a.wpt", "-o", "p.svg"});
+  std::string why;
+  if (!traceFileCalls(command, dir_.path(), &calls, &why)) GTEST_SKIP() << why;
+  EXPECT_TRUE(fileExists(dir_.file("p.svg")));
+  std::string trace;
+  for (const std::string& call : calls) trace += call + "\n";
+#ifdef WPTVIEW_WINE_RUN
+  EXPECT_TRUE(flushedUnderTemporaryName(calls, dir_.path())) << trace;
+#else
+  EXPECT_EQ(flushOrderFault(calls, dir_.path(), "p.svg"), "") << trace;
+#endif
 }
 
 // The picture as xmllint reads it.

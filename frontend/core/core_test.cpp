@@ -784,6 +784,10 @@ TEST_F(CoreTest, StartOpensWhatTheCommandLineNames) {
        Side::Axis, "here_axis.wpt", "none", {"AXIS waypoint file = here_axis.wpt"}},
       {"a .wpt file of neither side", "dod/x.wpt", {"enter dod", "select x.wpt"}, maps, Side::Axis, "none", "none",
        {"Not chosen, names neither side: \"x.wpt\""}},
+      {"a result of navmeld", "dod/dod_harborCombined.wpt", {"enter dod", "select dod_harborCombined.wpt"}, maps,
+       Side::Axis, "none", "none",
+       {"Not chosen, a merged result: wptview shows \"dod_harborCombined.wpt\""}},
+>>>>>>> main
       {"a file that is no .wpt file", "dod/notes.txt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"a FIFO", "dod/pipe_axis.wpt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"nothing there", "gone", {"error"}, kFolder, Side::Axis, "none", "none", {}},
@@ -796,7 +800,8 @@ TEST_F(CoreTest, StartOpensWhatTheCommandLineNames) {
     FakeLauncher launcher2(&events2);
     launcher2.folders["dod"] = maps;
     launcher2.lockedFolders = {"locked"};
-    launcher2.files = {"dod/x_AXIS.wpt", "dod/x_allies.WPT", "here_axis.wpt", "dod/x.wpt", "dod/notes.txt"};
+    launcher2.files = {"dod/x_AXIS.wpt", "dod/x_allies.WPT", "here_axis.wpt", "dod/x.wpt", "dod/notes.txt",
+                       "dod/dod_harborCombined.wpt"};
     launcher2.others = {"dod/pipe_axis.wpt"};
     MeldpanelCore core2(&view2, &launcher2, kFolder);
     core2.start(c.target);

@@ -40,6 +40,17 @@ TEST(CombineFiles, WriteReplacesAndReportsFailure) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"input.txt", "runme.bat"}));  // nothing left behind
 }
 
+TEST(CombineFiles, FullFileSystemSaysSo) {
+  TempDir dir;
+  SmallFileSystem small(dir.path(), 16 * 1024);
+  if (!small.mounted()) GTEST_SKIP() << small.why();
+  std::string error;
+  ASSERT_TRUE(writeFileBytes(dir.file("input.txt"), "a\r\n", &error)) << error;
+  EXPECT_FALSE(writeFileBytes(dir.file("runme.bat"), std::string(100000, 'x'), &error));
+  EXPECT_EQ(error, "No space left on device");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"input.txt"});
+}
+
 TEST(CombineFiles, WhatStandsAtTheNameIsReplacedNeverWrittenThrough) {
   // A folder unpacked from a map pack may hold links to files elsewhere,
   // or FIFOs, under the names meldpanel writes.

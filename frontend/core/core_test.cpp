@@ -787,7 +787,6 @@ TEST_F(CoreTest, StartOpensWhatTheCommandLineNames) {
       {"a result of navmeld", "dod/dod_harborCombined.wpt", {"enter dod", "select dod_harborCombined.wpt"}, maps,
        Side::Axis, "none", "none",
        {"Not chosen, a merged result: wptview shows \"dod_harborCombined.wpt\""}},
->>>>>>> main
       {"a file that is no .wpt file", "dod/notes.txt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"a FIFO", "dod/pipe_axis.wpt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"nothing there", "gone", {"error"}, kFolder, Side::Axis, "none", "none", {}},

@@ -152,6 +152,7 @@ void MeldpanelCore::start(const std::string& target) {
     } else if (endsWithIgnoringCase(fileToChoose, "combined.wpt")) {
       // navmeld's result, opened here by a user who wants to look at it.
       appendStatus(StatusLine("Not chosen, a merged result: wptview shows \"").name(shown(fileToChoose)).add("\""));
+      view_->selectListEntry(fileToChoose);
     } else {
       appendStatus(StatusLine("Not chosen, names neither side: \"").name(shown(fileToChoose)).add("\""));
       view_->selectListEntry(fileToChoose);

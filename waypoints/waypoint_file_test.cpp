@@ -28,6 +28,9 @@
 #include "waypoint_store.h"
 #include "link_pool.h"
 #include "messages.h"
+#ifdef _WIN32
+#include "wide_path.h"
+#endif
 #include "wpt_builder.h"
 
 namespace {
@@ -397,7 +400,11 @@ TEST_F(LoaderTest, MissingFileAndPercentInPath) {
   EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\ncould not load " + path + "!\n");
   // The caller can say why.
   EXPECT_EQ(info.refusal, LoadRefusal::kCannotOpen);
+#ifdef _WIN32
+  EXPECT_EQ(info.openError, systemErrorText(ERROR_FILE_NOT_FOUND, kAnsiCodePage));
+#else
   EXPECT_EQ(info.openError, "No such file or directory");
+#endif
 }
 
 TEST_F(LoaderTest, FileCutAtAnyOffsetIsRefusedAndChangesNothing) {

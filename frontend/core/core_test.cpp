@@ -31,6 +31,9 @@
 #include "test_support.h"
 #include "waypoint_store.h"
 #include "wpt_builder.h"
+#ifdef _WIN32
+#include "wide_path.h"
+#endif
 
 namespace {
 
@@ -1615,10 +1618,14 @@ TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
     EXPECT_EQ(checks[1].mapname, "");
   }
   // The system's reason for a file that does not open.
-  EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason, "No such file or directory");
 #ifdef _WIN32
-  EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason, "Permission denied");
+  // In the words of Windows.
+  EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason,
+            systemErrorText(ERROR_FILE_NOT_FOUND, kUtf8CodePage));
+  EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason,
+            systemErrorText(ERROR_ACCESS_DENIED, kUtf8CodePage));
 #else
+  EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason, "No such file or directory");
   EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason, "it is not a regular file");
 #endif
   // After a refused first file, the next is read as a first file.

@@ -1,13 +1,14 @@
 // Tests of the Windows programs' resources, read back from navmeld.exe,
 // wptview.exe and meldpanel.exe beside this test program the way Windows
 // reads them: the version that Explorer's Details tab shows, the manifest's
-// execution level, and meldpanel's icon in each of its sizes.
+// execution level, and each program's own icon in each of its sizes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,37 +141,55 @@ struct IconDirectory {
 };
 #pragma pack(pop)
 
-TEST(WindowsResources, MeldpanelsIconHoldsEachSizeUpTo256) {
-  Resources resources(besideMe("meldpanel"));
-  ASSERT_TRUE(resources.module());
-  const std::string group = resources.bytes(MAKEINTRESOURCEA(14), 1);  // RT_GROUP_ICON, kMeldpanelIcon
-  ASSERT_GE(group.size(), sizeof(IconDirectory));
+// The sizes of icon 1 of a program, the one Explorer shows, each loaded as
+// Explorer and a window load it; and the bytes of each size's image.
+std::map<int, std::string> iconImages(const Resources& resources) {
+  std::map<int, std::string> images;
+  const std::string group = resources.bytes(MAKEINTRESOURCEA(14), 1);  // RT_GROUP_ICON
+  EXPECT_GE(group.size(), sizeof(IconDirectory)) << "no icon 1";
+  if (group.size() < sizeof(IconDirectory)) return images;
   IconDirectory directory;
   std::memcpy(&directory, group.data(), sizeof directory);
-  ASSERT_EQ(group.size(), sizeof directory + directory.count * sizeof(IconEntry));
-  std::set<int> sizes;
-  for (WORD i = 0; i < directory.count; ++i) {
+  EXPECT_EQ(group.size(), sizeof directory + directory.count * sizeof(IconEntry));
+  for (WORD i = 0; i < directory.count && sizeof directory + (i + 1) * sizeof(IconEntry) <= group.size(); ++i) {
     IconEntry entry;
     std::memcpy(&entry, group.data() + sizeof directory + i * sizeof entry, sizeof entry);
     const int width = entry.width ? entry.width : 256, height = entry.height ? entry.height : 256;
     EXPECT_EQ(width, height);
     EXPECT_EQ(entry.bitsPerPixel, 32) << width;
-    EXPECT_EQ(resources.bytes(MAKEINTRESOURCEA(3), entry.id).size(), entry.bytes) << width;  // RT_ICON
-    sizes.insert(width);
+    const std::string image = resources.bytes(MAKEINTRESOURCEA(3), entry.id);  // RT_ICON
+    EXPECT_EQ(image.size(), entry.bytes) << width;
+    images[width] = image;
   }
-  EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 256}));
-
-  // Each loads as the window and Explorer load it, at its own size.
-  for (int size : sizes) {
+  for (const auto& sized : images) {
+    const int size = sized.first;
     HICON icon = static_cast<HICON>(LoadImageW(resources.module(), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
-    ASSERT_TRUE(icon) << size;
+    EXPECT_TRUE(icon) << size;
+    if (!icon) continue;
     ICONINFO info;
-    ASSERT_TRUE(GetIconInfo(icon, &info)) << size;
+    EXPECT_TRUE(GetIconInfo(icon, &info)) << size;
     BITMAP colour = {};
     GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof colour, &colour);
     EXPECT_EQ(colour.bmWidth, size);
     if (info.hbmColor) DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     DestroyIcon(icon);
+  }
+  return images;
+}
+
+TEST(WindowsResources, EachProgramHasAnIconOfItsOwnInEachSizeUpTo256) {
+  std::map<std::string, std::string> programOf;  // a 32-pixel image, and whose it is
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    Resources resources(besideMe(program));
+    ASSERT_TRUE(resources.module());
+    const std::map<int, std::string> images = iconImages(resources);
+    std::set<int> sizes;
+    for (const auto& sized : images) sizes.insert(sized.first);
+    EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 256}));
+    if (images.count(32) == 0) continue;
+    const auto mine = programOf.emplace(images.at(32), program);
+    EXPECT_TRUE(mine.second) << "the same icon as " << mine.first->second;
   }
 }

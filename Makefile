@@ -59,13 +59,14 @@ picture: deps
 	$(MAKE) build
 	cmake --build $(BUILD) --target picture
 
-# The Debian packages and the Windows zip, in $(BUILD)/packages (see the
-# README). `make package-test` checks the Debian packages with lintian and
-# hardening-check, installs them with apt into a Debian made for the test
-# and runs them there (as root: debootstrap and chroot), runs the zip's
-# programs under Wine, makes the packages once more in a second build
-# folder and checks that they are the same bytes, and builds and runs the
-# source archive of `make dist`.
+# The Debian packages, the Windows zip and the Windows installer, in
+# $(BUILD)/packages (see the README). `make package-test` checks the Debian
+# packages with lintian and hardening-check, installs them with apt into a
+# Debian made for the test and runs them there (as root: debootstrap and
+# chroot), runs the zip's programs under Wine, installs and uninstalls with
+# the installer under Wine in fresh Wine prefixes, makes the packages once
+# more in a second build folder and checks that they are the same bytes,
+# and builds and runs the source archive of `make dist`.
 .PHONY: package package-test
 package:
 	@sh tools/install-deps.sh build windows package
@@ -81,6 +82,7 @@ REPRODUCE_BUILD = $(BUILD)/reproduce
 package-test: package
 	sh package/check_deb.sh $(BUILD)
 	sh package/check_zip.sh $(BUILD)
+	sh package/check_setup.sh $(BUILD)
 	$(MAKE) package BUILD=$(REPRODUCE_BUILD) CMAKE_FLAGS="$(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DNAVMELD_BENCH=OFF"
 	sh package/check_reproducible.sh $(BUILD)/packages $(REPRODUCE_BUILD)/packages
 	$(MAKE) dist

@@ -23,8 +23,8 @@ for purpose in "$@"; do
   # dpkg-shlibdeps for the packages' dependencies; lintian and hardening-check
   # (devscripts) to check them; debootstrap to install them into a clean
   # Debian; a virtual display (xvfb) for meldpanel's window there, which
-  # xwininfo (x11-utils) finds.
-  package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils" ;;
+  # xwininfo (x11-utils) finds; makensis (nsis) for the Windows installer.
+  package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils nsis" ;;
   dist) packages="$packages git" ;;
   *)
     echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package, dist)" >&2

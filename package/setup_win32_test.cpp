@@ -34,7 +34,6 @@
 #include "resources_win32.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
-#include "wpt_builder.h"
 
 namespace {
 
@@ -561,16 +560,13 @@ TEST(Installed, ThePathAsChosen) {
 // What a double-click on a .wpt file runs, and "Open with" meldpanel: each
 // command as the registry holds it, with the file for "%1".
 TEST(Installed, OpenCommandsStartMeldpanelWithTheFileChosen) {
+  // The example pair, in a folder of maps.
   TempDir maps;
-  WptFile file;
-  file.mapname = "dod_k";
-  file.waypoints.resize(2);
-  file.waypoints[0].paths = {1};
-  file.waypoints[1].paths = {0};
-  ASSERT_TRUE(writeBytes(maps.file("k_axis.wpt"), encodeWpt(file)));
-  ASSERT_TRUE(writeBytes(maps.file("k_allies.wpt"), encodeWpt(file)));
-  std::wstring allies = toWide(maps.file("k_allies.wpt"));
-  for (wchar_t& c : allies) c = c == L'/' ? L'\\' : c;
+  std::wstring folder = toWide(maps.path());
+  for (wchar_t& c : folder) c = c == L'/' ? L'\\' : c;
+  for (const wchar_t* name : {L"\\dod_harbor_axis.wpt", L"\\dod_harbor_allies.wpt"})
+    ASSERT_TRUE(CopyFileW((environment(L"NAVMELD_FILES") + name).c_str(), (folder + name).c_str(), TRUE));
+  const std::wstring allies = folder + L"\\dod_harbor_allies.wpt";
 
   for (const std::wstring& key :
        {kClasses + kClass + L"\\shell\\open\\command", kClasses + L"Applications\\meldpanel.exe\\shell\\open\\command"}) {
@@ -585,12 +581,13 @@ TEST(Installed, OpenCommandsStartMeldpanelWithTheFileChosen) {
     ASSERT_TRUE(window) << "no window of meldpanel";
     bool chosen = waitFor([&] {
       for (int k = 0; k < 7; ++k)
-        if (windowText(GetDlgItem(window, kLblLabel1 + k)) == L"ALLIES waypoint file = k_allies.wpt") return true;
+        if (windowText(GetDlgItem(window, kLblLabel1 + k)) == L"ALLIES waypoint file = dod_harbor_allies.wpt")
+          return true;
       return false;
     });
     EXPECT_TRUE(chosen) << "the file is not chosen";
     EXPECT_TRUE(checked(GetDlgItem(window, kOptAllies)));
-    EXPECT_EQ(listEntries(window), std::vector<std::wstring>{L"k_allies.wpt"});
+    EXPECT_EQ(listEntries(window), std::vector<std::wstring>{L"dod_harbor_allies.wpt"});
     closeMeldpanel(window);
   }
 }

@@ -37,16 +37,18 @@ endif()
 
 # navmeld_add_test(NAME name SOURCES file... [LIBRARIES target...]
 #                  [DEPENDS target...] [DEFINITIONS definition...]
-#                  [PLATFORMS linux|windows|wine...] [WINDOW] [QT])
+#                  [PLATFORMS linux|windows|wine...] [WINDOW] [QT] [PACKAGE_CHECK])
 # makes the test program NAME from SOURCES, linked with LIBRARIES, the test
 # helpers and GoogleTest's main, on the PLATFORMS given (linux and windows by
 # default), after the targets in DEPENDS. A WINDOW test makes windows: under
 # Wine it runs on the virtual display, and alone on its input. PLATFORMS wine
 # stands alone: a Linux program that runs the Windows programs under Wine. A
 # QT test is a Qt Test program of the Qt window, on Linux only: one CTest
-# test that runs it on Qt's offscreen platform, no display needed.
+# test that runs it on Qt's offscreen platform, no display needed. A
+# PACKAGE_CHECK program is built but not run by CTest: a check of
+# `make package-test` runs it where it needs it (package/check_setup.sh).
 function(navmeld_add_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "WINDOW;QT" "NAME" "SOURCES;LIBRARIES;DEPENDS;DEFINITIONS;PLATFORMS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "WINDOW;QT;PACKAGE_CHECK" "NAME" "SOURCES;LIBRARIES;DEPENDS;DEFINITIONS;PLATFORMS")
   if(NOT NAVMELD_TEST_PROGRAMS)
     return()
   endif()
@@ -97,6 +99,9 @@ function(navmeld_add_test)
 
   # Runs on a Windows machine with nothing installed, and under Wine.
   target_link_options(${arg_NAME} PRIVATE -static)
+  if(arg_PACKAGE_CHECK)
+    return()
+  endif()
   set(test wine.${arg_NAME})
   set(properties "FIXTURES_REQUIRED \"wine;wine_display\" TIMEOUT 300")
   if(arg_WINDOW)

@@ -5,6 +5,7 @@
 #
 #   NAVMELD_COPYRIGHT         "Copyright (c) 2026 The navmeld developers", LICENSE's line
 #   NAVMELD_LICENSE_LINE      that line and the licence's name, as --version prints it
+#   NAVMELD_HOLDER            the holder named in that line, "The navmeld developers"
 #   NAVMELD_VERSION_FOUR      the version in four numbers, "1.0.0.0", as Windows has it
 #   navmeld_version           an interface library: linking it gives navmeld_version.h
 
@@ -15,6 +16,7 @@ if(NOT NAVMELD_COPYRIGHT OR NOT license_name STREQUAL "MIT License")
   message(FATAL_ERROR "LICENSE: expected the MIT License with a Copyright line")
 endif()
 set(NAVMELD_LICENSE_LINE "${NAVMELD_COPYRIGHT}. Licensed under the MIT License.")
+string(REGEX REPLACE "^Copyright \\(c\\) [0-9, -]+ " "" NAVMELD_HOLDER "${NAVMELD_COPYRIGHT}")
 
 set(numbers "")
 foreach(part MAJOR MINOR PATCH TWEAK)

@@ -10,3 +10,9 @@ void waitForKeyPress();
 // when the wait is not under way. Async-signal-safe, for a signal that ends
 // the program during the wait.
 void restoreTerminal();
+
+// True when the process is the only one on its console: Windows made that
+// console for it, as for a program started from Explorer, and closes it as
+// soon as the program ends. False without a console, and on POSIX systems,
+// where a terminal outlives the programs started in it.
+bool aloneOnConsole();

@@ -42,3 +42,5 @@ void restoreTerminal() {
   tcsetattr(g_tty, TCSANOW, &g_saved);
   g_changed = 0;
 }
+
+bool aloneOnConsole() { return false; }

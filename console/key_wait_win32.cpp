@@ -15,3 +15,8 @@ void waitForKeyPress() {
 
 // _getch changes nothing that outlives the program.
 void restoreTerminal() {}
+
+bool aloneOnConsole() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}

@@ -1,12 +1,14 @@
 // navmeld.exe run by a Windows test as a user's system runs it: on a console
 // or without one, its standard input from a pipe, in a fresh folder, for the
-// tests of its key wait and of how it ends. navmeld.exe is expected beside
-// the test program.
+// tests of its key wait and of how it ends; or another program, for the
+// tests of its own key wait. The programs are expected beside the test
+// program.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "test_support.h"
 #include "wpt_builder.h"
@@ -17,7 +19,11 @@ const DWORD kPatienceMs = 20000;
 // removed when the object goes.
 class NavmeldRun {
  public:
-  NavmeldRun() = default;
+  // Runs `program` (navmeld.exe beside the test program when empty) with
+  // `arguments`.
+  explicit NavmeldRun(std::string program = std::string(), std::string arguments = std::string())
+      : program_(program.empty() ? besideTest("navmeld.exe") : std::move(program)),
+        arguments_(std::move(arguments)) {}
   ~NavmeldRun() {
     if (process_.hProcess) {
       if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
@@ -67,9 +73,9 @@ class NavmeldRun {
       startup.hStdInput = in;
       startup.hStdOutput = out;
       startup.hStdError = out;
-      std::string program = testProgramFolder() + "\\navmeld.exe";
-      std::string commandLine = "\"" + program + "\"";
-      started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, creationFlags, nullptr,
+      std::string commandLine = "\"" + program_ + "\"";
+      if (!arguments_.empty()) commandLine += " " + arguments_;
+      started = CreateProcessA(program_.c_str(), &commandLine[0], nullptr, nullptr, TRUE, creationFlags, nullptr,
                                folder_.path().c_str(), &startup, &process_) != 0;
       CloseHandle(out);
     }
@@ -86,6 +92,7 @@ class NavmeldRun {
     return ok;
   }
 
+  static std::string besideTest(const std::string& name) { return testProgramFolder() + "\\" + name; }
   std::string file(const std::string& name) const { return folder_.file(name); }
   std::string output() const { return readFileBytes(file("out.txt")); }
 
@@ -163,6 +170,8 @@ class NavmeldRun {
   }
 
  private:
+  std::string program_;
+  std::string arguments_;
   TempDir folder_;
   HANDLE input_ = nullptr;
   HANDLE outputPipe_ = nullptr;

@@ -28,9 +28,10 @@ for purpose in "$@"; do
   # dpkg-shlibdeps for the packages' dependencies; lintian and hardening-check
   # (devscripts) to check them; debootstrap to install them into a clean
   # Debian; a virtual display (xvfb) for meldpanel's window there, which
-  # xwininfo (x11-utils) finds; debhelper for the packages of debian/.
+  # xwininfo (x11-utils) finds; debhelper for the packages of debian/;
+  # makensis (nsis) for the Windows installer.
   package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils
-    debhelper" ;;
+    debhelper nsis" ;;
   dist) packages="$packages git" ;;
   *)
     echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package, dist)" >&2

@@ -45,6 +45,19 @@ std::string group(const std::string& svg, const std::string& id) {
   return svg.substr(start, svg.find("</g>", start) - start);
 }
 
+// The texts of the picture's <text> elements of class `cls`, in order,
+// joined by blanks: a text that the picture wraps, read whole.
+std::string linesOfClass(const std::string& svg, const std::string& cls) {
+  std::string lines;
+  const std::string key = "<text class=\"" + cls + "\"";
+  for (size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+    const size_t start = svg.find('>', at) + 1;
+    if (!lines.empty()) lines += ' ';
+    lines += svg.substr(start, svg.find("</text>", start) - start);
+  }
+  return lines;
+}
+
 // The value of each attribute `name` in `text`, in order.
 std::vector<std::string> attributes(const std::string& text, const std::string& name) {
   std::vector<std::string> values;
@@ -419,12 +432,12 @@ TEST_F(SvgTest, NotesStandUnderTheTitle) {
   forest.waypoints = anzio.waypoints = {waypointAt(0, 0, {0})};
   const std::string forestPath = put("forest_axis.wpt", forest);
   std::string svg = pictureOf({forestPath, put("anzio_allies.wpt", anzio)});
-  EXPECT_EQ(occurrences(svg, "class=\"note\""), 1u);
-  EXPECT_NE(svg.find(">Note: the files name different maps: dod_forest and dod_anzio; navmeld names the result "
-                     "after the first</text>"),
-            std::string::npos);
-  // The map starts below the note.
-  const double noteY = attribute(svg.substr(svg.find("class=\"note\"")), "y");
+  // One note, on as many lines as the picture's width takes: the width
+  // follows the files' names, and so the length of the test's folder.
+  EXPECT_EQ(linesOfClass(svg, "note"),
+            "Note: the files name different maps: dod_forest and dod_anzio; navmeld names the result after the first");
+  // The map starts below the note's last line.
+  const double noteY = attribute(svg.substr(svg.rfind("class=\"note\"")), "y");
   const size_t map = svg.find("fill=\"#f4f4f0\"");
   EXPECT_GT(attribute(svg.substr(svg.rfind("<rect", map)), "y"), noteY);
   svg = pictureOf({forestPath, put("forest_allies.wpt", forest)});

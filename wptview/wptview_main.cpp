@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "key_wait.h"
 #include "merge_view.h"
 #include "name_rules.h"
 #include "navmeld_version.h"
@@ -217,7 +218,18 @@ int main(int argc, char** argv) {
   if (!programArguments(argc, argv, "wptview", &args)) return 1;
   Options options;
   int status = parseArguments(args, &options);
-  if (status >= 0) return status;
+  if (status >= 0) {
+    // Started without a file on a console of its own, as a double-click
+    // starts it: that console would close before its usage could be read.
+    if (args.empty() && aloneOnConsole()) {
+      std::fputs("\nwptview runs in a command prompt, given a waypoint file (.wpt).\n"
+                 "Press any key to close this window.\n",
+                 stderr);
+      std::fflush(stderr);
+      waitForKeyPress();
+    }
+    return status;
+  }
 
   MergeView view;
   std::string refused;

@@ -1,7 +1,6 @@
 #include "console_driver.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "key_wait.h"
 #include "waypoint_file.h"
@@ -27,37 +26,6 @@ bool readWord(FILE* in, std::string* word, bool* cut) {
     }
   }
   return !word->empty();
-}
-
-namespace {
-
-// Whether the part of `name` before its first dot, blanks at its end left
-// out, is one that Windows takes for a device wherever it stands in a path.
-bool namesWindowsDevice(const std::string& name) {
-  std::string stem = name.substr(0, name.find('.'));
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  for (char& c : stem) c = lowerAscii(c);
-  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
-    if (stem == device) return true;
-  if (stem.size() < 4 || (stem.compare(0, 3, "com") != 0 && stem.compare(0, 3, "lpt") != 0)) return false;
-  std::string number = stem.substr(3);
-  // A digit, or a superscript one, two or three (as Windows-1252 or UTF-8).
-  for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xb9", "\xb2", "\xb3",
-                            "\xc2\xb9", "\xc2\xb2", "\xc2\xb3"})
-    if (number == digit) return true;
-  return false;
-}
-
-}  // namespace
-
-std::string resultName(const char* mapname) {
-  std::string name = mapname;
-  for (char& c : name) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f || std::strchr("/\\:*?\"<>|", c)) c = '_';
-  }
-  name += "combined";
-  return namesWindowsDevice(name) ? "_" + name : name;
 }
 
 namespace {

@@ -15,15 +15,6 @@
 // and nothing after it is read.
 bool readWord(FILE* in, std::string* word, bool* cut);
 
-// The result's file name, without extension, for a map name: the map name
-// followed by "combined", with every character that could lead out of the
-// working directory or is not allowed in a file name replaced by '_', and
-// with '_' in front when the part before the first dot would name a Windows
-// device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$, in
-// any case, also with blanks behind): the same name on every system, so that
-// a folder copied from one to another keeps working.
-std::string resultName(const char* mapname);
-
 // Runs one merge with names from `in`. Returns the process exit status:
 // 0 when both files were loaded and the result was written, 1 otherwise.
 int runConsoleMerge(FILE* in);

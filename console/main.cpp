@@ -7,13 +7,15 @@
 #include "key_wait.h"
 #include "navmeld_arguments.h"
 #include "process_setup.h"
+#include "program_arguments.h"
 #include "program_text.h"
 
 int main(int argc, char** argv) {
   // A signal at the key wait puts the terminal back before it ends navmeld.
   if (!prepareProcess(restoreTerminal)) return 1;
-  const NavmeldArguments arguments =
-      parseNavmeldArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  std::vector<std::string> words;
+  if (!programArguments(argc, argv, "navmeld", &words)) return 1;
+  const NavmeldArguments arguments = parseNavmeldArguments(words);
   switch (arguments.action) {
     case NavmeldArguments::Action::Dialogue:
       return runConsoleMerge(stdin);

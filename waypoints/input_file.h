@@ -41,8 +41,9 @@ bool stampOpenFile(FILE* file, FileStamp* stamp);
 // at once, so that the writer does not wait. On Windows the file is opened
 // without sharing write access, so that nobody opens it for writing while
 // it is read. Where the file is open for writing now (or mapped writable),
-// *beingWritten is set and null returned.
-FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten);
+// *beingWritten is set and null returned; where it cannot be opened for
+// another reason, that reason is in *error when error is given.
+FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error = nullptr);
 
 // After the reading of a file opened by openForOneReading: true when nothing
 // was seen to write to it meanwhile. Its lease, where it had one, was not

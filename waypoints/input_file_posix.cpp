@@ -90,9 +90,9 @@ bool stampOpenFile(FILE* file, FileStamp* stamp) {
 
 bool seekFile(FILE* file, int64_t offset) { return fseeko(file, off_t(offset), SEEK_SET) == 0; }
 
-FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten) {
+FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error) {
   *beingWritten = false;
-  FILE* file = openRegularFile(path, stamp);
+  FILE* file = openRegularFile(path, stamp, error);
   if (!file) return nullptr;
   const int lease = takeReadLease(fileno(file));
   if (lease < 0) {

@@ -60,22 +60,25 @@ FILE* openRegularFile(const char* path, FileStamp* stamp, std::string* error) {
   return regularFileOf(fd, stamp, error);
 }
 
-FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten) {
+FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error) {
   *beingWritten = false;
   // Shared for reading alone: an open for writing, or a writable mapping,
   // that stands now makes this open fail, and one tried later fails itself.
   HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    *beingWritten = GetLastError() == ERROR_SHARING_VIOLATION;
+    const DWORD code = GetLastError();
+    *beingWritten = code == ERROR_SHARING_VIOLATION;
+    if (error) *error = systemErrorText(code, kAnsiCodePage);
     return nullptr;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
   if (fd < 0) {
+    if (error) *error = std::strerror(errno);
     CloseHandle(handle);
     return nullptr;
   }
-  return regularFileOf(fd, stamp, nullptr);
+  return regularFileOf(fd, stamp, error);
 }
 
 // No Windows program can have opened the file for writing while it was

@@ -1,7 +1,8 @@
 // The rules of names that navmeld, wptview and meldpanel share: how long a
-// name may be, what ends a name on navmeld's standard input, and letters
-// told apart without regard to case (ASCII letters only, as extensions and
-// Windows' device names are).
+// name may be, what ends a name on navmeld's standard input, letters told
+// apart without regard to case (ASCII letters only, as extensions and
+// Windows' device names are), the names Windows takes for devices, and the
+// name of navmeld's result.
 #pragma once
 
 #include <cstddef>
@@ -28,3 +29,17 @@ inline bool endsWithIgnoringCase(const std::string& name, const std::string& suf
     if (lowerAscii(name[name.size() - suffix.size() + i]) != suffix[i]) return false;
   return true;
 }
+
+// Whether the part of `name` before its first dot, blanks at its end left
+// out, is one that Windows takes for a device wherever it stands in a path:
+// CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9 (also with a superscript
+// one, two or three, in Windows-1252 or UTF-8), CONIN$ and CONOUT$, in any
+// case. Opening such a name opens the device, not a file.
+bool namesWindowsDevice(const std::string& name);
+
+// The result's file name, without extension, for a map name: the map name
+// followed by "combined", with every character that could lead out of the
+// working directory or is not allowed in a file name replaced by '_', and
+// with '_' in front when it would name a Windows device: the same name on
+// every system, so that a folder copied from one to another keeps working.
+std::string resultName(const char* mapname);

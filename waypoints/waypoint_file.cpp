@@ -20,7 +20,8 @@ const char kCorrupted[] = "ERROR: Waypoint file corrupted!\n";
 // file padded far past what the format needs is read like any other.
 class InputFile {
  public:
-  explicit InputFile(const char* path) : file_(openForOneReading(path, &stamp_, &beingWritten_)) {
+  // Why a file did not open is in *error.
+  InputFile(const char* path, std::string* error) : file_(openForOneReading(path, &stamp_, &beingWritten_, error)) {
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // the chunks are the only buffer
   }
   ~InputFile() {
@@ -178,12 +179,15 @@ bool couldNotLoad(const char* shownName) {
   return false;
 }
 
-// A file that something writes to may hold a mixture of what it held before
-// and after.
-bool changedWhileRead(const char* path) {
-  printMessage("ERROR: %s changed while it was read!\n", path);
+// Says why a file was refused, when the caller asked; returns false.
+bool refused(LoadedFileInfo* info, LoadRefusal refusal) {
+  if (info) info->refusal = refusal;
   return false;
 }
+
+// A file that something writes to may hold a mixture of what it held before
+// and after.
+void changedWhileRead(const char* path) { printMessage("ERROR: %s changed while it was read!\n", path); }
 
 }  // namespace
 
@@ -194,20 +198,38 @@ bool refuseNameNotReadWhole(const char* shownName) {
 
 bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32_t maxWaypoints) {
   printMessage("loading waypoint file: %s\n", path);
+  if (info) {
+    info->version = info->count = 0;
+    info->refusal = LoadRefusal::kNone;
+    info->openError.clear();
+  }
 
   // No system opens a longer name.
-  InputFile in(std::strlen(path) <= kMaxNameLength ? path : "");
-  if (in.beingWritten()) return changedWhileRead(path);
-  if (!in.isOpen()) return couldNotLoad(path);
+  const bool nameFits = std::strlen(path) <= kMaxNameLength;
+  std::string openError;
+  InputFile in(nameFits ? path : "", &openError);
+  if (in.beingWritten()) {
+    changedWhileRead(path);
+    return refused(info, LoadRefusal::kChanged);
+  }
+  if (!in.isOpen()) {
+    if (info) info->openError = nameFits ? openError : "the name is too long";
+    couldNotLoad(path);
+    return refused(info, LoadRefusal::kCannotOpen);
+  }
 
   unsigned char bytes[kHeaderSize];
   WaypointHeader header;
   if (!in.read(bytes, kHeaderSize) || !parseWaypointHeader(bytes, &header)) {
     printMessage("%s is not a ZARVOK waypoint file!\n", path);
-    return false;
+    return refused(info, LoadRefusal::kNotWaypointFile);
   }
   const int32_t version = header.version;
   const int32_t count = header.count;
+  if (info) {
+    info->version = version;
+    info->count = count;
+  }
 
   // The description is taken over even by a file that the checks below
   // refuse, as long as it is whole.
@@ -228,15 +250,15 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
       printMessage("Waypoint file use %d waypoints! 512 per waypoint file is MAX!\n", count);
     else
       printMessage("Waypoint file use %d waypoints! %d per waypoint file is MAX!\n", count, maxWaypoints);
-    return false;
+    return refused(info, LoadRefusal::kTooManyWaypoints);
   }
   if (version > kNewestVersion) {
     printMessage("Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n");
-    return false;
+    return refused(info, LoadRefusal::kTooNew);
   }
   if (count < 0 || !whole) {
     printMessage("%s", kCorrupted);
-    return false;
+    return refused(info, count < 0 ? LoadRefusal::kCorrupted : LoadRefusal::kCutShort);
   }
 
   // One pass: the store is filled as the file is read and checked, and a
@@ -259,11 +281,7 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   const bool unchanged = in.unchanged();
   if (links == LinksRead::kWhole && unchanged) {
     finishLoad(checkpoint);
-    if (info) {
-      info->version = version;
-      info->count = count;
-      std::memcpy(info->mapname, header.mapname, kMapNameSize);
-    }
+    if (info) std::memcpy(info->mapname, header.mapname, kMapNameSize);
     return true;
   }
   const bool outOfMemory = links == LinksRead::kNoMemory;  // its message is printed
@@ -278,5 +296,7 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
     emptyStoreAfterLoad(checkpoint);
   else
     undoLoad(checkpoint);
-  return false;
+  return refused(info, outOfMemory                       ? LoadRefusal::kNoMemory
+                       : links == LinksRead::kCutShort ? LoadRefusal::kCutShort
+                                                       : LoadRefusal::kChanged);
 }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "name_rules.h"
 #include "waypoint_header.h"
@@ -47,16 +48,31 @@ constexpr int kFirstVersionWithPairs = 7;
 // empty, with its own map name. navmeld loads its first file into the store
 // as the program started it, so that is the state it had.
 // When `info` is given, a loaded file's version, count and map name are
-// stored there.
+// stored there, and a refused file's reason, with the version and count of
+// its header when it has one: so that a program that checks a file before
+// navmeld reads it (meldpanel) can say why navmeld would refuse it.
 //
 // A file of more than `maxWaypoints` waypoints is refused. navmeld keeps the
 // default; a viewer that reads one file alone, such as a merged file, may
 // allow up to kMaxSlots. A second file is never given more slots than are
 // left.
+enum class LoadRefusal {
+  kNone,
+  kCannotOpen,        // not there, not a regular file, not readable: openError says why
+  kNotWaypointFile,   // no "WPTFILE" header
+  kTooManyWaypoints,  // count above the limit
+  kTooNew,            // version above kNewestVersion
+  kCorrupted,         // a negative count
+  kCutShort,          // the file ends before its last section does
+  kNoMemory,          // its links do not fit in memory
+  kChanged,           // written to while it was read
+};
 struct LoadedFileInfo {
   int32_t version;
   int32_t count;
   char mapname[kMapNameSize];
+  LoadRefusal refusal;
+  std::string openError;
 };
 bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info = nullptr,
                       int32_t maxWaypoints = kMaxWaypointsPerFile);

@@ -28,6 +28,9 @@
 #include "waypoint_store.h"
 #include "link_pool.h"
 #include "messages.h"
+#ifdef _WIN32
+#include "wide_path.h"
+#endif
 #include "wpt_builder.h"
 
 namespace {
@@ -349,28 +352,38 @@ TEST_F(LoaderTest, RefusalsPrintTheirMessageAndChangeNothing) {
     std::string bytes;  // not written when empty and name is "missing"
     std::string message;
     const char* description;  // what the store's description is afterwards
+    LoadRefusal refusal;      // what the caller is told
   };
   const std::string notWpt = " is not a ZARVOK waypoint file!\n";
   const Case cases[] = {
-      {"empty.wpt", "", notWpt, "kept"},
-      {"short.wpt", encodeWpt(sampleFile(7)).substr(0, 51), notWpt, "kept"},
-      {"lowercase.wpt", lowercase, notWpt, "kept"},
+      {"empty.wpt", "", notWpt, "kept", LoadRefusal::kNotWaypointFile},
+      {"short.wpt", encodeWpt(sampleFile(7)).substr(0, 51), notWpt, "kept", LoadRefusal::kNotWaypointFile},
+      {"lowercase.wpt", lowercase, notWpt, "kept", LoadRefusal::kNotWaypointFile},
       {"toonew.wpt", encodeWpt(tooNew), "Incompatible ZARVOK waypoint file version!\nWaypoints not loaded!\n",
-       "from version 8"},
-      {"negative.wpt", encodeWpt(negative), "ERROR: Waypoint file corrupted!\n", "sample description"},
+       "from version 8", LoadRefusal::kTooNew},
+      {"negative.wpt", encodeWpt(negative), "ERROR: Waypoint file corrupted!\n", "sample description",
+       LoadRefusal::kCorrupted},
       {"toomany.wpt", encodeWpt(tooMany),
-       "Waypoint file use 1000 waypoints! 512 per waypoint file is MAX!\n", "sample description"},
-      {"truncated.wpt", truncated, "ERROR: Waypoint file corrupted!\n", "sample description"},
+       "Waypoint file use 1000 waypoints! 512 per waypoint file is MAX!\n", "sample description",
+       LoadRefusal::kTooManyWaypoints},
+      {"truncated.wpt", truncated, "ERROR: Waypoint file corrupted!\n", "sample description",
+       LoadRefusal::kCutShort},
+      // Cut in the description: its text is not taken over.
+      {"cutdescription.wpt", encodeWpt(sampleFile(7)).substr(0, 300), "ERROR: Waypoint file corrupted!\n", "kept",
+       LoadRefusal::kCutShort},
   };
   for (bool second : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (second ? " as second" : " as first"));
       std::snprintf(g_store.description, sizeof g_store.description, "kept");
       StoreSnapshot before = snapshotStore();
-      bool loaded = true;
-      std::string out = load(c.name, c.bytes, second, &loaded);
-      EXPECT_FALSE(loaded);
       std::string path = dir_.file(c.name);
+      ASSERT_TRUE(writeBytes(path, c.bytes));
+      LoadedFileInfo info{};
+      StdoutCapture capture;
+      EXPECT_FALSE(loadWaypointFile(path.c_str(), second, &info));
+      const std::string out = capture.finish();
+      EXPECT_EQ(info.refusal, c.refusal);
       std::string message = c.message == notWpt ? path + notWpt : c.message;
       EXPECT_EQ(out, "loading waypoint file: " + path + "\n" + message);
       before.description = c.description;
@@ -382,8 +395,16 @@ TEST_F(LoaderTest, RefusalsPrintTheirMessageAndChangeNothing) {
 TEST_F(LoaderTest, MissingFileAndPercentInPath) {
   std::string path = dir_.file("100%s_missing.wpt");
   StdoutCapture out;
-  EXPECT_FALSE(loadWaypointFile(path.c_str(), false));
+  LoadedFileInfo info{};
+  EXPECT_FALSE(loadWaypointFile(path.c_str(), false, &info));
   EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\ncould not load " + path + "!\n");
+  // The caller can say why.
+  EXPECT_EQ(info.refusal, LoadRefusal::kCannotOpen);
+#ifdef _WIN32
+  EXPECT_EQ(info.openError, systemErrorText(ERROR_FILE_NOT_FOUND, kAnsiCodePage));
+#else
+  EXPECT_EQ(info.openError, "No such file or directory");
+#endif
 }
 
 TEST_F(LoaderTest, FileCutAtAnyOffsetIsRefusedAndChangesNothing) {
@@ -485,8 +506,13 @@ TEST_F(LoaderTest, LinksThatDoNotFitFailTheLoadWithOneMessage) {
   EXPECT_EQ(g_store.waypointCount, 3 + 99);
 
   // A first file that does not fit leaves the store empty.
-  out = load("many.wpt", encodeWpt(manyLinks()), false, &loaded);
-  EXPECT_FALSE(loaded);
+  LoadedFileInfo info{};
+  {
+    StdoutCapture capture;
+    EXPECT_FALSE(loadWaypointFile(dir_.file("many.wpt").c_str(), false, &info));
+    out = capture.finish();
+  }
+  EXPECT_EQ(info.refusal, LoadRefusal::kNoMemory);
   EXPECT_EQ(out, "loading waypoint file: " + dir_.file("many.wpt") + "\nZARVOK - Error allocating memory for path!");
   EXPECT_EQ(g_store.waypointCount, 0);
   EXPECT_EQ(g_store.pairCount, 0);
@@ -618,7 +644,7 @@ class ChangedFileTest : public LoaderTest {
     change->path = dir_.file("changed.wpt");
     EXPECT_TRUE(writeBytes(change->path, encodeWpt(second_)));
     setMessageSink(changeOnWarning, change);
-    const bool loaded = loadWaypointFile(change->path.c_str(), asSecond);
+    const bool loaded = loadWaypointFile(change->path.c_str(), asSecond, &info_);
     setMessageSink(nullptr, nullptr);
     return loaded;
   }
@@ -626,6 +652,7 @@ class ChangedFileTest : public LoaderTest {
     return "loading waypoint file: " + path + "\nWARNING: 1 pair entries of " + path + " did not fit and were dropped!\n";
   }
   WptFile first_, second_;
+  LoadedFileInfo info_{};
 };
 
 #ifndef _WIN32
@@ -639,6 +666,7 @@ TEST_F(ChangedFileTest, FileChangedWhileItLoadsIsRefused) {
       ChangeOnWarning change;
       StoreSnapshot before;
       EXPECT_FALSE(loadChanging(asSecond, &change, &before));
+      EXPECT_EQ(info_.refusal, LoadRefusal::kChanged);
       EXPECT_TRUE(change.opened);
       EXPECT_EQ(change.messages, warning(change.path) + "ERROR: " + change.path + " changed while it was read!\n");
       if (asSecond) {
@@ -743,8 +771,10 @@ TEST_F(LoaderTest, FileOpenForWritingOrMappedWritableIsRefused) {
       ASSERT_TRUE(writer.ready());
       writer.writeMapped('W');  // the file's magic as it was
       StdoutCapture out;
-      EXPECT_FALSE(loadWaypointFile(path.c_str(), asSecond));
+      LoadedFileInfo info{};
+      EXPECT_FALSE(loadWaypointFile(path.c_str(), asSecond, &info));
       EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\nERROR: " + path + " changed while it was read!\n");
+      EXPECT_EQ(info.refusal, LoadRefusal::kChanged);
       EXPECT_TRUE(snapshotStore() == before);
     }
   }

@@ -27,8 +27,3 @@ void encodeWaypointHeader(const WaypointHeader& header, unsigned char bytes[kHea
   writeLE32(bytes + kCountAt, uint32_t(header.count));
   std::memcpy(bytes + kMapNameAt, header.mapname, strnlen(header.mapname, kMapNameSize - 1));
 }
-
-bool readWaypointHeader(FILE* file, WaypointHeader* header) {
-  unsigned char bytes[kHeaderSize];
-  return std::fread(bytes, 1, kHeaderSize, file) == size_t(kHeaderSize) && parseWaypointHeader(bytes, header);
-}

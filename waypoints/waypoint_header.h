@@ -1,12 +1,10 @@
 // The 52-byte header that starts every waypoint file: the magic "WPTFILE"
 // and a NUL, the version, flags (written as 0, never read), the waypoint
 // count and the map name, all integers little-endian. The loader and the
-// writer use it, and so does meldpanel, which reads the map names of the
-// files a user chooses.
+// writer use it.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 constexpr int kHeaderSize = 52;
 constexpr int kMapNameSize = 32;  // 31 characters and a NUL
@@ -24,7 +22,3 @@ bool parseWaypointHeader(const unsigned char bytes[kHeaderSize], WaypointHeader*
 
 // Encodes a header with flags 0; the map name is cut to 31 characters.
 void encodeWaypointHeader(const WaypointHeader& header, unsigned char bytes[kHeaderSize]);
-
-// Reads the header at the start of `file` (binary). False when the file is
-// shorter than a header or is no waypoint file.
-bool readWaypointHeader(FILE* file, WaypointHeader* header);

@@ -52,17 +52,4 @@ TEST(WaypointHeaderTest, EncodesWhatItDecodes) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), kHeaderSize), headerOf("dod_anzio", 7, 1022));
 }
 
-TEST(WaypointHeaderTest, ReadsTheStartOfAFile) {
-  TempDir dir;
-  const std::string whole = headerOf("dod_k") + "rest of the file";
-  for (const std::string& bytes : {whole, whole.substr(0, kHeaderSize - 1)}) {
-    ASSERT_TRUE(writeBytes(dir.file("f.wpt"), bytes));
-    FILE* file = std::fopen(dir.file("f.wpt").c_str(), "rb");
-    ASSERT_TRUE(file);
-    WaypointHeader header = {};
-    EXPECT_EQ(readWaypointHeader(file, &header), bytes.size() >= size_t(kHeaderSize));
-    std::fclose(file);
-  }
-}
-
 }  // namespace

@@ -21,6 +21,7 @@
 #include "picture_viewer.h"
 #include "printable_text.h"
 #include "process_setup.h"
+#include "program_arguments.h"
 #include "program_text.h"
 #include "waypoint_report.h"
 #include "waypoint_svg.h"
@@ -88,11 +89,12 @@ int parseHeightRange(const std::string& text, HeightRange* heights) {
 }
 
 // Returns -1 when the program goes on, or the exit status.
-int parseArguments(int argc, char** argv, Options* options) {
+int parseArguments(const std::vector<std::string>& args, Options* options) {
   bool optionsEnd = false;
   bool pictureGiven = false;
-  for (int k = 1; k < argc; ++k) {
-    std::string arg = argv[k];
+  const size_t count = args.size();
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& arg = args[k];
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
       options->files.push_back(arg);
     } else if (arg == "--") {
@@ -107,8 +109,8 @@ int parseArguments(int argc, char** argv, Options* options) {
       // followed by it.
       if (arg != "-o" && arg != "--output") {
         options->picture = arg.substr(arg[1] == 'o' ? 2 : 9);
-      } else if (k + 1 < argc) {
-        options->picture = argv[++k];
+      } else if (k + 1 < count) {
+        options->picture = args[++k];
       } else {
         return usageError("-o needs the name of the picture");
       }
@@ -121,8 +123,8 @@ int parseArguments(int argc, char** argv, Options* options) {
       std::string range;
       if (arg.size() > 3) {
         range = arg.substr(4);
-      } else if (k + 1 < argc) {
-        range = argv[++k];
+      } else if (k + 1 < count) {
+        range = args[++k];
       } else {
         return usageError("--z needs a range of heights, MIN:MAX");
       }
@@ -212,12 +214,14 @@ int showPicture(const std::string& name, const std::function<bool(FILE*)>& draw)
 
 int main(int argc, char** argv) {
   if (!prepareProcess()) return 1;
+  std::vector<std::string> args;
+  if (!programArguments(argc, argv, "wptview", &args)) return 1;
   Options options;
-  int status = parseArguments(argc, argv, &options);
+  int status = parseArguments(args, &options);
   if (status >= 0) {
     // Started without a file on a console of its own, as a double-click
     // starts it: that console would close before its usage could be read.
-    if (argc <= 1 && aloneOnConsole()) {
+    if (args.empty() && aloneOnConsole()) {
       std::fputs("\nwptview runs in a command prompt, given a waypoint file (.wpt).\n"
                  "Press any key to close this window.\n",
                  stderr);

@@ -18,6 +18,13 @@ bool toCodePage(const std::string& text, std::string* bytes);
 // name read from a file.
 std::string fromCodePage(const std::string& bytes);
 
+// `text` as the screen shows it, in UTF-8. On POSIX systems a name is its
+// bytes, which need not be UTF-8: each byte that is not shows as U+FFFD and
+// the text is followed by " (invalid encoding)", as file managers show such
+// a name, so that it is told from a name that holds U+FFFD itself. The
+// bytes, not this text, are what opens the file.
+std::string shownText(const std::string& text);
+
 // How many bytes at the end of `bytes` begin a character that is not
 // complete yet (UTF-8 on POSIX, double-byte code pages on Windows).
 size_t incompleteCharacterTail(const std::string& bytes);

@@ -12,7 +12,40 @@ size_t sequenceLength(unsigned char lead) {
   return 0;
 }
 
+// The length of the whole UTF-8 character at `i`: 0 when none starts there
+// (a stray byte, a sequence cut short, an overlong or surrogate form).
+size_t wholeCharacterAt(const std::string& text, size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return 1;
+  const size_t length = sequenceLength(lead);
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second >= 0x90))
+    return 0;
+  return length;
+}
+
 }  // namespace
+
+std::string shownText(const std::string& text) {
+  std::string shown;
+  bool invalid = false;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = wholeCharacterAt(text, i);
+    if (length == 0) {
+      shown += "\xEF\xBF\xBD";  // U+FFFD
+      invalid = true;
+      ++i;
+    } else {
+      shown.append(text, i, length);
+      i += length;
+    }
+  }
+  return invalid ? shown + " (invalid encoding)" : text;
+}
 
 bool toCodePage(const std::string& text, std::string* bytes) {
   *bytes = text;

@@ -17,6 +17,9 @@ bool toCodePage(const std::string& text, std::string* bytes) {
   return (exact || text.empty()) && fromCodePage(*bytes) == text;
 }
 
+// meldpanel's text comes from the wide functions, always whole UTF-8.
+std::string shownText(const std::string& text) { return text; }
+
 std::string fromCodePage(const std::string& bytes) { return fromWide(toUtf16(bytes, kAnsiCodePage)); }
 
 size_t incompleteCharacterTail(const std::string& bytes) {

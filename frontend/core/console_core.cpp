@@ -5,8 +5,9 @@
 #include "code_page.h"
 #include "main_window_core.h"
 
-ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner)
-    : session_(std::move(session)), title_(std::move(title)), owner_(owner) {}
+ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner,
+                         CombineRun run)
+    : session_(std::move(session)), title_(std::move(title)), owner_(owner), run_(std::move(run)) {}
 
 ConsoleCore::~ConsoleCore() = default;
 

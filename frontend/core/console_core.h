@@ -14,6 +14,15 @@
 
 class MeldpanelCore;
 
+// What a console's run was asked to do: merge `axis` and `allies` (as
+// meldpanel names them) into `result`, the name navmeld gives the merge,
+// which `replaces` an earlier file of that name when set.
+struct CombineRun {
+  std::string axis, allies;
+  std::string result;
+  bool replaces = false;
+};
+
 // The toolkit-free half of one console window: reads the session, keeps the
 // transcript, adds the end line "[The program has ended, exit status N.]"
 // and tells the main window's core the outcome. Owned by its console window;
@@ -25,7 +34,8 @@ class ConsoleCore {
   // before the program's end can be collected).
   enum class State { Running, Closed, Ended };
 
-  ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner);
+  ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner,
+              CombineRun run = CombineRun());
   ~ConsoleCore();
   ConsoleCore(const ConsoleCore&) = delete;
   ConsoleCore& operator=(const ConsoleCore&) = delete;
@@ -36,6 +46,7 @@ class ConsoleCore {
 
   // The window's title, naming the pair: "navmeld: AXIS + ALLIES".
   const std::string& title() const { return title_; }
+  const CombineRun& run() const { return run_; }
   intptr_t waitHandle() const { return session_->waitHandle(); }
 
   // Handler for "the wait handle is ready": reads everything there is and
@@ -64,6 +75,7 @@ class ConsoleCore {
   std::unique_ptr<ConsoleSession> session_;
   std::string title_;
   MeldpanelCore* owner_;
+  CombineRun run_;
   ConsoleView* view_ = nullptr;
   std::string pending_;  // bytes of a character not complete yet
   std::string transcript_;

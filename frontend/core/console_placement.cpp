@@ -4,8 +4,8 @@
 
 namespace {
 
-// The parts of the free area beside the main window, in the order they are
-// tried: right, below, left, above.
+// The parts of the free area beside a window (or a part of it), in the
+// order they are tried: right, below, left, above.
 void roomsBeside(const ScreenRect& area, const ScreenRect& main, ScreenRect rooms[4]) {
   const int right = std::max(main.right(), area.left), bottom = std::max(main.bottom(), area.top);
   const int left = std::min(main.left, area.right()), top = std::min(main.top, area.bottom());
@@ -28,21 +28,29 @@ ScreenRect sizedIn(const ScreenRect& room, const ConsoleLayout& layout) {
           fit(layout.height, layout.minimumHeight, room.height)};
 }
 
+// The first of the four rooms where the console fits whole, else the first
+// where it fits at its minimum; null when none has room.
+const ScreenRect* roomFor(const ScreenRect rooms[4], const ConsoleLayout& layout) {
+  for (int k = 0; k < 4; ++k)
+    if (holds(rooms[k], layout.width, layout.height)) return &rooms[k];
+  for (int k = 0; k < 4; ++k)
+    if (holds(rooms[k], layout.minimumWidth, layout.minimumHeight)) return &rooms[k];
+  return nullptr;
+}
+
 }  // namespace
 
-ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow, const ConsoleLayout& layout,
-                        int index) {
-  ScreenRect rooms[4];
-  roomsBeside(freeArea, mainWindow, rooms);
-  // The first side where the console fits whole, else the first where it
-  // fits at its minimum, else the whole free area.
-  const ScreenRect* room = nullptr;
-  for (const ScreenRect& r : rooms)
-    if (!room && holds(r, layout.width, layout.height)) room = &r;
-  for (const ScreenRect& r : rooms)
-    if (!room && holds(r, layout.minimumWidth, layout.minimumHeight)) room = &r;
-  ScreenRect place = sizedIn(room ? *room : freeArea, layout);
+ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow, const ScreenRect& keepVisible,
+                        const ConsoleLayout& layout, int index) {
+  ScreenRect besideMain[4], besideKept[4];
+  roomsBeside(freeArea, mainWindow, besideMain);
+  const ScreenRect* room = roomFor(besideMain, layout);
+  if (!room && keepVisible.width > 0) {
+    roomsBeside(freeArea, keepVisible, besideKept);
+    room = roomFor(besideKept, layout);
+  }
   const ScreenRect& within = room ? *room : freeArea;
+  ScreenRect place = sizedIn(within, layout);
   const int step = std::max(layout.step, 1);
   const int stepsX = std::max(within.width - place.width, 0) / step + 1;
   const int stepsY = std::max(within.height - place.height, 0) / step + 1;

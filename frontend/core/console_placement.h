@@ -22,9 +22,13 @@ struct ConsoleLayout {
 // The place of the `index`-th console (0 for the first) of a run. It goes
 // beside the main window where the free area has room for it (right of it
 // first, then below, left, above), so that it covers nothing of the main
-// window, shrunk to that room down to its minimum size; only when no side
-// has room does it go to the free area's top-left corner. It is never larger
-// than its room, and each later console is a step further down and right,
-// starting over at the corner where the next would leave the room.
-ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow, const ConsoleLayout& layout,
-                        int index);
+// window, shrunk to that room down to its minimum size. Where no side has
+// room, it goes beside `keepVisible`, the part of the main window that must
+// stay in sight (its status panel), in the same order: over the rest of the
+// main window, never over that part. Only when neither has room does it go
+// to the free area's top-left corner. It is never larger than its room, and
+// each later console is a step further down and right, starting over at the
+// corner where the next would leave the room. An empty keepVisible (no
+// width) is left out.
+ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow, const ScreenRect& keepVisible,
+                        const ConsoleLayout& layout, int index);

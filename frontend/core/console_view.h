@@ -10,6 +10,9 @@ class ConsoleView {
   virtual ~ConsoleView() = default;
   // Appends text to the transcript; line ends are "\n".
   virtual void appendText(const std::string& text) = 0;
-  // Brings the console back from minimized and to the front.
+  // Brings the console back from minimized and to the front, its last
+  // line in sight.
   virtual void restoreAndRaise() = 0;
+  // Shows `message` in a message box above the console, without waiting.
+  virtual void showMessage(const std::string& message) = 0;
 };

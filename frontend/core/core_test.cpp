@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +29,11 @@
 #include "folder_files.h"
 #include "main_window_core.h"
 #include "test_support.h"
+#include "waypoint_store.h"
+#include "wpt_builder.h"
+#ifdef _WIN32
+#include "wide_path.h"
+#endif
 
 namespace {
 
@@ -36,6 +42,7 @@ const char kBanner1[] = "meldpanel: the waypoint file combiner";
 const char kBanner2[] = "navmeld merges the .wpt files of /home/me/maps";
 const char kAxisPattern[] = "File name must be *axis*.wpt";
 const char kAlliesPattern[] = "File name must be *allies*.wpt";
+const char kAgainHint[] = "To combine again, double-click a file";
 
 // What the fakes saw, in order, across the view and the launcher.
 using Events = std::vector<std::string>;
@@ -111,11 +118,19 @@ class FakeLauncher : public Launcher {
     return true;
   }
   bool isPlainFile(const std::string& name) override { return files.count(name) > 0; }
-  bool readMapName(const std::string& name, std::string* mapname) override {
-    if (notWaypointFiles.count(name)) return false;
-    auto found = mapnames.find(name);
-    *mapname = found == mapnames.end() ? std::string() : found->second;
-    return true;
+  std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names) override {
+    std::string checked;
+    std::vector<WaypointCheck> checks;
+    for (const std::string& name : names) {
+      checked += (checked.empty() ? "" : " + ") + name;
+      auto refused = refusals.find(name);
+      WaypointCheck check = refused == refusals.end() ? WaypointCheck() : refused->second;
+      auto found = mapnames.find(name);
+      if (check.verdict == WaypointCheck::Verdict::Loads && found != mapnames.end()) check.mapname = found->second;
+      checks.push_back(check);
+    }
+    events_->push_back("check " + checked);
+    return checks;
   }
   bool sameFile(const std::string& a, const std::string& b) override {
     return a == b || (sameFiles.count(a) && sameFiles.count(b));
@@ -150,7 +165,7 @@ class FakeLauncher : public Launcher {
   std::map<std::string, std::string> folders;     // as given -> as entered
   std::set<std::string> lockedFolders;            // folders that cannot be entered
   std::map<std::string, std::string> mapnames;    // any other name: a waypoint file without one
-  std::set<std::string> notWaypointFiles;
+  std::map<std::string, WaypointCheck> refusals;  // what navmeld's loader refuses, and why
   std::set<std::string> sameFiles;                // names of one and the same file
   std::string startedWithInput;
   std::map<std::string, std::string> writeErrors;
@@ -168,20 +183,23 @@ class FakeConsoleView : public ConsoleView {
  public:
   void appendText(const std::string& more) override { text += more; }
   void restoreAndRaise() override { ++raised; }
+  void showMessage(const std::string& message) override { messages.push_back(message); }
   std::string text;
   int raised = 0;
+  std::vector<std::string> messages;
 };
 
 // A window with a list whose entries the test sets.
 class FakeView : public MeldpanelView {
  public:
   explicit FakeView(Events* events) : events_(events) {}
-  void setLabelCaption(int index, const std::string& text, Elide elide) override {
+  void setLabelCaption(int index, const StatusLine& line) override {
     // A new line lands on an empty label, or on label 5 once the panel
     // moves up; the captions moved up are not new.
+    const std::string text = line.whole();
     if (!text.empty() && (index == 5 || captions.at(size_t(index)).empty())) events_->push_back("status " + text);
     captions.at(size_t(index)) = text;
-    elides.at(size_t(index)) = elide;
+    lines.at(size_t(index)) = line;
   }
   void setCombineEnabled(bool enabled) override { combineEnabled = enabled; }
   void selectOption(Side side) override { selected = side; }
@@ -201,6 +219,18 @@ class FakeView : public MeldpanelView {
     errors.push_back(message);
     events_->push_back("error");
   }
+  bool askYesNo(const std::string& question) override {
+    questions.push_back(question);
+    events_->push_back("ask");
+    if (whileAsked) whileAsked();
+    if (answers.empty()) {
+      ADD_FAILURE() << "asked unexpectedly: " << question;
+      return false;
+    }
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+  }
   void openConsole(std::unique_ptr<ConsoleCore> console) override {
     events_->push_back("open " + console->title());
     consoleViews.push_back(std::make_unique<FakeConsoleView>());
@@ -209,7 +239,7 @@ class FakeView : public MeldpanelView {
   }
 
   std::vector<std::string> captions = std::vector<std::string>(7);
-  std::vector<Elide> elides = std::vector<Elide>(7, Elide::End);
+  std::vector<StatusLine> lines = std::vector<StatusLine>(7);
   bool combineEnabled = true;  // the core must disable it on Load
   Side selected = Side::Allies;
   std::string pattern;
@@ -217,12 +247,36 @@ class FakeView : public MeldpanelView {
   int listings = 0;
   std::string entry;
   std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  std::deque<bool> answers;  // Yes or No, one for each question expected
+  std::function<void()> whileAsked;  // what changes while a question waits
   std::vector<std::unique_ptr<FakeConsoleView>> consoleViews;
   std::vector<std::unique_ptr<ConsoleCore>> consoles;
 
  private:
   Events* events_;
 };
+
+// What the loader says of a file it refuses.
+WaypointCheck refused(WaypointCheck::Verdict verdict, const std::string& reason = std::string(), int32_t version = 0,
+                      int32_t count = 0) {
+  WaypointCheck check;
+  check.verdict = verdict;
+  check.reason = reason;
+  check.version = version;
+  check.count = count;
+  return check;
+}
+
+// Both sides chosen on a core that has not loaded yet, as a user does it.
+void loadAndChoose(MeldpanelCore* core, FakeView* view, const std::string& axis, const std::string& allies) {
+  core->formLoad();
+  view->entry = axis;
+  core->filFilesDblClick();
+  core->optAlliesClick();
+  view->entry = allies;
+  core->filFilesDblClick();
+}
 
 class CoreTest : public testing::Test {
  protected:
@@ -273,10 +327,13 @@ class CoreTest : public testing::Test {
 TEST_F(CoreTest, LoadShowsTheBannersAndTheAxisFiles) {
   core.formLoad();
   EXPECT_EQ(view.captions, (std::vector<std::string>{kBanner1, kBanner2, kAxisPattern, "", "", "", ""}));
-  // The folder banner is shortened in the middle, so the folder's own name shows.
-  EXPECT_EQ(view.elides[1], Elide::Middle);
-  EXPECT_EQ(view.elides[0], Elide::End);
-  EXPECT_EQ(view.elides[2], Elide::End);
+  // Only the folder may be shortened, in its middle, so its own name shows.
+  ASSERT_EQ(view.lines[1].parts.size(), 2u);
+  EXPECT_EQ(view.lines[1].parts[1].text, kFolder);
+  EXPECT_EQ(view.lines[1].parts[1].shorten, Shorten::Middle);
+  EXPECT_EQ(view.lines[1].parts[0].shorten, Shorten::Never);
+  ASSERT_EQ(view.lines[0].parts.size(), 1u);
+  EXPECT_EQ(view.lines[0].parts[0].shorten, Shorten::Never);
   EXPECT_EQ(view.selected, Side::Axis);
   EXPECT_EQ(view.pattern, "*axis*.wpt");
   EXPECT_FALSE(view.combineEnabled);
@@ -351,6 +408,8 @@ TEST_F(CoreTest, NameWithWhiteSpaceIsRefusedAndTheSideKeepsItsChoice) {
     EXPECT_EQ(core.chosenAlliesFile(), "good_allies.wpt");
     EXPECT_EQ(core.chosenAxisFile(), "good_axis.wpt");
     EXPECT_TRUE(view.combineEnabled);
+    // The list shows the file the side keeps.
+    EXPECT_EQ(view.entry, "good_allies.wpt");
   }
   // On the Axis side, with nothing chosen before: it stays "none".
   MeldpanelCore fresh(&view, &launcher, kFolder);
@@ -359,6 +418,7 @@ TEST_F(CoreTest, NameWithWhiteSpaceIsRefusedAndTheSideKeepsItsChoice) {
   fresh.filFilesDblClick();
   EXPECT_EQ(fresh.chosenAxisFile(), "none");
   EXPECT_FALSE(view.combineEnabled);
+  EXPECT_EQ(view.entry, "");
 }
 
 TEST_F(CoreTest, NameWithOtherControlCharactersIsChosenAndShownInOneLine) {
@@ -407,10 +467,10 @@ TEST_F(CoreTest, ShorteningMovesWithItsLine) {
   core.appendStatus("c");
   core.appendStatus("d");  // the first banner goes; the folder banner is now label 0
   EXPECT_EQ(view.captions[0], kBanner2);
-  EXPECT_EQ(view.elides[0], Elide::Middle);
-  EXPECT_EQ(view.elides[1], Elide::End);
+  EXPECT_EQ(view.lines[0].parts.back().shorten, Shorten::Middle);
+  EXPECT_EQ(view.lines[1].parts.back().shorten, Shorten::Never);
   core.appendStatus("e");
-  EXPECT_EQ(view.elides[0], Elide::End);
+  EXPECT_EQ(view.lines[0].parts.back().shorten, Shorten::Never);
 }
 
 TEST_F(CoreTest, FolderChangeListsTheFolderAnew) {
@@ -428,9 +488,10 @@ TEST_F(CoreTest, CombineWritesBothFilesStartsTheScriptAndTypesThreeEnterKeys) {
   choose("dod_harbor_axis.wpt", "dod_harbor_allies.wpt");
   ConsoleCore* console = combine();
   ASSERT_TRUE(console);
-  EXPECT_EQ(events, (Events{"write input.txt", "write runme.bat", "status Running...", "start runme.bat",
+  EXPECT_EQ(events, (Events{"check dod_harbor_axis.wpt + dod_harbor_allies.wpt", "write input.txt",
+                            "write runme.bat", "status Running...", "start runme.bat",
                             "open navmeld: dod_harbor_axis.wpt + dod_harbor_allies.wpt",
-                            "status I hope this worked!", "type \r\r\r"}));
+                            "status I hope this worked!", "type \r\r\r", "status " + std::string(kAgainHint)}));
   EXPECT_EQ(launcher.written["input.txt"], "dod_harbor_axis.wpt\r\ndod_harbor_allies.wpt\r\n \r\n");
   EXPECT_EQ(launcher.written["runme.bat"], "navmeld.exe < input.txt\r\n");
   // The launcher is told what input.txt must hold when navmeld reads it.
@@ -438,9 +499,9 @@ TEST_F(CoreTest, CombineWritesBothFilesStartsTheScriptAndTypesThreeEnterKeys) {
   EXPECT_EQ(launcher.lastSession->typed, "\r\r\r");
   EXPECT_FALSE(view.combineEnabled);
   EXPECT_TRUE(view.errors.empty());
-  EXPECT_EQ(view.captions, (std::vector<std::string>{kAxisPattern, "AXIS waypoint file = dod_harbor_axis.wpt",
-                                                     kAlliesPattern, "ALLIES waypoint file = dod_harbor_allies.wpt",
-                                                     "Running...", "I hope this worked!", ""}));
+  EXPECT_EQ(view.captions, (std::vector<std::string>{"AXIS waypoint file = dod_harbor_axis.wpt", kAlliesPattern,
+                                                     "ALLIES waypoint file = dod_harbor_allies.wpt", "Running...",
+                                                     "I hope this worked!", kAgainHint, ""}));
   EXPECT_EQ(core.chosenAxisFile(), "dod_harbor_axis.wpt");
   EXPECT_EQ(core.chosenAlliesFile(), "dod_harbor_allies.wpt");
   // Only a double-click enables Combine again.
@@ -472,14 +533,16 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
        "The Allies file b_allies.wpt is gone from /home/me/maps. Nothing was written or started; choose another "
        "Allies file."},
       {"input.txt unwritable", "", "input.txt", "",
-       {"write input.txt", "status Combine failed: cannot write input.txt", "error"},
+       {"check a_axis.wpt + b_allies.wpt", "write input.txt", "status Combine failed: cannot write input.txt",
+        "error"},
        "Combine failed: cannot write input.txt", "Cannot write input.txt in /home/me/maps: Is a directory."},
       {"runme.bat unwritable", "", "runme.bat", "",
-       {"write input.txt", "write runme.bat", "status Combine failed: cannot write runme.bat", "error"},
+       {"check a_axis.wpt + b_allies.wpt", "write input.txt", "write runme.bat",
+        "status Combine failed: cannot write runme.bat", "error"},
        "Combine failed: cannot write runme.bat", "Cannot write runme.bat in /home/me/maps: Is a directory."},
       {"start refused", "", "", "navmeld is not in /opt/meldpanel",
-       {"write input.txt", "write runme.bat", "status Running...", "start runme.bat",
-        "status Combine failed: navmeld is not in /opt/meldpanel", "error"},
+       {"check a_axis.wpt + b_allies.wpt", "write input.txt", "write runme.bat", "status Running...",
+        "start runme.bat", "status Combine failed: navmeld is not in /opt/meldpanel", "error"},
        "Combine failed: navmeld is not in /opt/meldpanel", "navmeld is not in /opt/meldpanel."},
   };
   for (const Case& c : cases) {
@@ -488,13 +551,8 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
     FakeView view2(&events2);
     FakeLauncher launcher2(&events2);
     MeldpanelCore core2(&view2, &launcher2, kFolder);
-    core2.formLoad();
     launcher2.files = {"a_axis.wpt", "b_allies.wpt"};
-    view2.entry = "a_axis.wpt";
-    core2.filFilesDblClick();
-    core2.optAlliesClick();
-    view2.entry = "b_allies.wpt";
-    core2.filFilesDblClick();
+    loadAndChoose(&core2, &view2, "a_axis.wpt", "b_allies.wpt");
     ASSERT_TRUE(view2.combineEnabled);
 
     launcher2.files.erase(c.gone);
@@ -520,7 +578,7 @@ TEST_F(CoreTest, KeysThatCannotBeTypedAreNotedOnTheConsole) {
   ConsoleCore* console = combine();
   ASSERT_TRUE(console);
   EXPECT_EQ(view.consoleViews[0]->text, "\n[the console no longer takes input]\n");
-  EXPECT_EQ(lastStatus(), "I hope this worked!");
+  EXPECT_EQ(view.captions[4], "I hope this worked!");
   EXPECT_TRUE(view.errors.empty());
 }
 
@@ -541,7 +599,7 @@ TEST_F(CoreTest, ConsoleShowsTheTranscriptAndTheOutcomeOfASuccess) {
   EXPECT_FALSE(console->hasEnded());
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Closed);
   EXPECT_FALSE(console->checkEnd());
-  EXPECT_EQ(lastStatus(), "I hope this worked!");
+  EXPECT_EQ(lastStatus(), kAgainHint);
   EXPECT_TRUE(console->checkEnd());
   EXPECT_TRUE(console->hasEnded());
   EXPECT_EQ(console->exitStatus(), 0);
@@ -580,28 +638,21 @@ TEST_F(CoreTest, OutcomeLines) {
       {"Press any key to exit\r\n", 0, "Done: navmeld has ended", "[The program has ended, exit status 0.]", false},
       // A failed write: "Saving", but no "Done!" after it.
       {"Saving dod_xcombined.wpt\r\nERROR: Could not write dod_xcombined.wpt!\r\n", 1,
-       "navmeld failed (exit status 1): nothing was written; see its console",
-       "[The program has ended, exit status 1.]", true},
+       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
       // A second file that could not be loaded: the first is written alone.
       {"could not load b_allies.wpt!\r\nSaving dod_xcombined.wpt\r\nDone!\r\nPress any key to exit\r\n", 1,
-       "navmeld failed (exit status 1): dod_xcombined.wpt was written with the Axis file alone; see its console",
-       "[The program has ended, exit status 1.]", true},
+       "Failed: dod_xcombined.wpt written with the Axis file alone", "[The program has ended, exit status 1.]", true},
       // The first file failed: nothing was saved.
       {"a_axis.wpt is not a ZARVOK waypoint file!\r\nPress any key to exit\r\n", 1,
-       "navmeld failed (exit status 1): nothing was written; see its console",
-       "[The program has ended, exit status 1.]", true},
-      {"", 3, "navmeld failed (exit status 3): nothing was written; see its console",
-       "[The program has ended, exit status 3.]", true},
-      {"loading", -1, "navmeld failed without an exit status: nothing was written; see its console",
-       "[The program has ended.]", true},
+       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
+      {"", 3, "Failed: nothing was written (exit status 3)", "[The program has ended, exit status 3.]", true},
+      {"loading", -1, "Failed: nothing was written (no exit status)", "[The program has ended.]", true},
       // Ended by a signal at the key wait, after a whole merge.
       {"Saving dod_xcombined.wpt\nDone!\nPress any key to exit\n", -1,
-       "navmeld failed without an exit status: dod_xcombined.wpt was written; see its console",
-       "[The program has ended.]", true},
+       "Failed, no exit status: dod_xcombined.wpt written", "[The program has ended.]", true},
       // "Done!" of an earlier line does not count for a later "Saving".
       {"Done!\nSaving dod_xcombined.wpt\nERROR: Could not write dod_xcombined.wpt!\n", 1,
-       "navmeld failed (exit status 1): nothing was written; see its console",
-       "[The program has ended, exit status 1.]", true},
+       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
   };
   core.formLoad();
   choose("a_axis.wpt", "b_allies.wpt");
@@ -617,6 +668,8 @@ TEST_F(CoreTest, OutcomeLines) {
     const std::string& text = view.consoleViews.back()->text;
     EXPECT_EQ(text.substr(text.size() - std::string(c.endLine).size() - 1), std::string(c.endLine) + "\n");
     EXPECT_EQ(view.consoleViews.back()->raised, c.raised ? 1 : 0);
+    // A failure also has its message, above the console.
+    EXPECT_EQ(view.consoleViews.back()->messages.size(), c.raised ? 1u : 0u);
   }
 }
 
@@ -636,7 +689,7 @@ TEST_F(CoreTest, EachConsoleReportsItsOwnOutcome) {
   launcher.lastSession->chunks = {"Saving ccombined.wpt\n"};
   firstSession->exitStatus = 1;
   EXPECT_EQ(first->consoleReadable(), ConsoleCore::State::Ended);
-  EXPECT_EQ(lastStatus(), "navmeld failed (exit status 1): nothing was written; see its console");
+  EXPECT_EQ(lastStatus(), "Failed: nothing was written (exit status 1)");
   EXPECT_EQ(second->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(lastStatus(), "Done: ccombined.wpt written");
   EXPECT_EQ(view.consoleViews[0]->raised, 1);
@@ -665,7 +718,7 @@ TEST_F(CoreTest, ClosingTheConsoleEndsItsSession) {
   EXPECT_FALSE(launcher.sessionDestroyed);
   view.consoles.clear();
   EXPECT_TRUE(launcher.sessionDestroyed);
-  EXPECT_EQ(lastStatus(), "I hope this worked!");
+  EXPECT_EQ(lastStatus(), kAgainHint);
 }
 
 TEST(ConsoleTextTest, CarriageReturnsGoAndCutCharactersWait) {
@@ -726,14 +779,14 @@ TEST_F(CoreTest, StartOpensWhatTheCommandLineNames) {
   const Case cases[] = {
       {"nothing", "", {}, kFolder, Side::Axis, "none", "none", {}},
       {"a folder", "dod", {"enter dod"}, maps, Side::Axis, "none", "none", {}},
-      {"an Axis file", "dod/x_AXIS.wpt", {"enter dod", "select x_AXIS.wpt"}, maps, Side::Axis, "x_AXIS.wpt", "none",
-       {"AXIS waypoint file = x_AXIS.wpt"}},
-      {"an Allies file", "dod/x_allies.WPT", {"enter dod", "select x_allies.WPT"}, maps, Side::Allies, "none",
-       "x_allies.WPT", {kAlliesPattern, "ALLIES waypoint file = x_allies.WPT"}},
-      {"a file of the working folder", "here_axis.wpt", {"select here_axis.wpt"}, kFolder, Side::Axis,
-       "here_axis.wpt", "none", {"AXIS waypoint file = here_axis.wpt"}},
+      {"an Axis file", "dod/x_AXIS.wpt", {"enter dod", "check x_AXIS.wpt", "select x_AXIS.wpt"}, maps, Side::Axis,
+       "x_AXIS.wpt", "none", {"AXIS waypoint file = x_AXIS.wpt"}},
+      {"an Allies file", "dod/x_allies.WPT", {"enter dod", "check x_allies.WPT", "select x_allies.WPT"}, maps,
+       Side::Allies, "none", "x_allies.WPT", {kAlliesPattern, "ALLIES waypoint file = x_allies.WPT"}},
+      {"a file of the working folder", "here_axis.wpt", {"check here_axis.wpt", "select here_axis.wpt"}, kFolder,
+       Side::Axis, "here_axis.wpt", "none", {"AXIS waypoint file = here_axis.wpt"}},
       {"a .wpt file of neither side", "dod/x.wpt", {"enter dod", "select x.wpt"}, maps, Side::Axis, "none", "none",
-       {"Not chosen, the name names neither side: \"x.wpt\""}},
+       {"Not chosen, names neither side: \"x.wpt\""}},
       {"a result of navmeld", "dod/dod_harborCombined.wpt", {"enter dod", "select dod_harborCombined.wpt"}, maps,
        Side::Axis, "none", "none",
        {"Not chosen, a merged result: wptview shows \"dod_harborCombined.wpt\""}},
@@ -802,10 +855,10 @@ TEST_F(CoreTest, ChosenFolderBecomesTheWorkingFolderAndClearsTheChoices) {
   events.clear();
   core.folderChosen("/srv/maps");
   EXPECT_EQ(events, (Events{"enter /srv/maps", "status navmeld merges the .wpt files of /srv/maps",
-                            "status Choices cleared: choose the Axis and Allies files of this folder"}));
+                            "status Choices cleared: choose both files anew"}));
   EXPECT_EQ(core.folder(), "/srv/maps");
   EXPECT_EQ(view.watched, "/srv/maps");
-  EXPECT_EQ(view.elides[4], Elide::Middle);
+  EXPECT_EQ(view.lines[4].parts.back().shorten, Shorten::Middle);
   // The side stays, listed anew in the new folder; nothing is chosen.
   EXPECT_EQ(view.pattern, "*allies*.wpt");
   EXPECT_EQ(core.chosenAxisFile(), "none");
@@ -830,7 +883,7 @@ TEST_F(CoreTest, ChosenFolderBecomesTheWorkingFolderAndClearsTheChoices) {
   EXPECT_TRUE(view.combineEnabled);
 }
 
-TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndNoWaypointFile) {
+TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndWhatNavmeldRefuses) {
   struct Case {
     const char* what;
     std::string axis, allies;
@@ -838,24 +891,28 @@ TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndNoWaypointFile) {
   };
   const Case cases[] = {
       {"one map", "forest_axis.wpt", "forest_allies.wpt", {}},
-      {"two maps", "forest_axis.wpt", "anzio_allies.wpt",
-       {"Note: the files name different maps: dod_forest and dod_anzio"}},
+      {"two maps", "forest_axis.wpt", "anzio_allies.wpt", {"Note: different maps: dod_forest and dod_anzio"}},
       {"a map and none", "forest_axis.wpt", "blank_allies.wpt",
-       {"Note: the files name different maps: dod_forest and (no map name)"}},
+       {"Note: different maps: dod_forest and (no map name)"}},
       {"the same file by two names", "link_axis.wpt", "forest_allies.wpt", {"Note: both sides are the same file"}},
-      {"no waypoint file", "forest_axis.wpt", "text_allies.wpt", {"Note: text_allies.wpt is not a waypoint file"}},
+      {"no waypoint file", "forest_axis.wpt", "text_allies.wpt",
+       {"Note: navmeld refuses text_allies.wpt: not a waypoint file"}},
+      // Of two maps too, but a file navmeld refuses is the note.
+      {"cut short", "forest_axis.wpt", "cut_allies.wpt", {"Note: navmeld refuses cut_allies.wpt: cut short"}},
+      {"unreadable, with the system's reason", "forest_axis.wpt", "locked_allies.wpt",
+       {"Note: cannot read locked_allies.wpt: Permission denied"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Events events2;
     FakeView view2(&events2);
     FakeLauncher launcher2(&events2);
-    launcher2.mapnames = {{"forest_axis.wpt", "dod_forest"},
-                          {"forest_allies.wpt", "dod_forest"},
-                          {"link_axis.wpt", "dod_forest"},
-                          {"anzio_allies.wpt", "dod_anzio"},
-                          {"blank_allies.wpt", ""}};
-    launcher2.notWaypointFiles = {"text_allies.wpt"};
+    launcher2.mapnames = {{"forest_axis.wpt", "dod_forest"}, {"forest_allies.wpt", "dod_forest"},
+                          {"link_axis.wpt", "dod_forest"},   {"anzio_allies.wpt", "dod_anzio"},
+                          {"blank_allies.wpt", ""},          {"cut_allies.wpt", "dod_cut"}};
+    launcher2.refusals["text_allies.wpt"].verdict = WaypointCheck::Verdict::NotWaypointFile;
+    launcher2.refusals["cut_allies.wpt"].verdict = WaypointCheck::Verdict::CutShort;
+    launcher2.refusals["locked_allies.wpt"] = refused(WaypointCheck::Verdict::Unreadable, "Permission denied");
     launcher2.sameFiles = {"link_axis.wpt", "forest_allies.wpt"};
     MeldpanelCore core2(&view2, &launcher2, kFolder);
     core2.formLoad();
@@ -871,14 +928,224 @@ TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndNoWaypointFile) {
     std::vector<std::string> expected = {"ALLIES waypoint file = " + c.allies};
     expected.insert(expected.end(), c.notes.begin(), c.notes.end());
     EXPECT_EQ(lines, expected);
-    // Notes only: Combine is the user's to press.
+    // The file was read as navmeld reads it, alone.
+    EXPECT_EQ(events2.front(), "check " + c.allies);
+    // Chosen all the same: Combine is the user's to press (and refuses).
+    EXPECT_EQ(core2.chosenAlliesFile(), c.allies);
     EXPECT_TRUE(view2.combineEnabled);
   }
-  // A file that is no waypoint file is noted on its own, before the pair.
+  // A file that navmeld refuses is noted on its own, before the pair.
   core.formLoad();
-  launcher.notWaypointFiles = {"text_axis.wpt"};
+  launcher.refusals["text_axis.wpt"].verdict = WaypointCheck::Verdict::NotWaypointFile;
   doubleClick("text_axis.wpt");
-  EXPECT_EQ(lastStatus(), "Note: text_axis.wpt is not a waypoint file");
+  EXPECT_EQ(lastStatus(), "Note: navmeld refuses text_axis.wpt: not a waypoint file");
+}
+
+// Combine reads both files again, as navmeld will read them, and refuses
+// one that navmeld would refuse: a file can have changed since its choice.
+TEST_F(CoreTest, CombineRefusesWhatNavmeldWouldRefuse) {
+  using Verdict = WaypointCheck::Verdict;
+  struct Case {
+    const char* what;
+    std::map<std::string, WaypointCheck> refusals;
+    bool earlierResult;
+    const char* status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the Allies file cut short", {{"b_allies.wpt", refused(Verdict::CutShort)}}, true,
+       "Combine refused: b_allies.wpt: cut short",
+       "The Allies file b_allies.wpt is cut short: it ends before its last section does. navmeld would refuse it and "
+       "write the Axis file alone as dod_acombined.wpt, in place of the earlier one. Nothing was written or started; "
+       "choose another Allies file."},
+      {"the Allies file too big, no earlier result", {{"b_allies.wpt", refused(Verdict::TooManyWaypoints, "", 7, 600)}},
+       false, "Combine refused: b_allies.wpt: too many waypoints",
+       "The Allies file b_allies.wpt holds 600 waypoints, and navmeld takes 511 at most from a file. navmeld would "
+       "refuse it and write the Axis file alone as dod_acombined.wpt. Nothing was written or started; choose another "
+       "Allies file."},
+      {"the Axis file too new", {{"a_axis.wpt", refused(Verdict::TooNew, "", 9, 3)}}, true,
+       "Combine refused: a_axis.wpt: too new",
+       "The Axis file a_axis.wpt is of version 9, and navmeld reads versions up to 7. navmeld would refuse it. Nothing "
+       "was written or started; choose another Axis file."},
+      {"both, one unreadable",
+       {{"a_axis.wpt", refused(Verdict::Unreadable, "Input/output error")},
+        {"b_allies.wpt", refused(Verdict::Corrupted, "", 7, -4)}},
+       true, "Combine refused: a_axis.wpt: unreadable",
+       "The Axis file a_axis.wpt cannot be read: Input/output error. The Allies file b_allies.wpt is corrupted: its "
+       "waypoint count is -4. navmeld would refuse both. Nothing was written or started; choose other files."},
+      {"not a waypoint file", {{"b_allies.wpt", refused(Verdict::NotWaypointFile)}}, false,
+       "Combine refused: b_allies.wpt: not a waypoint file", nullptr},
+      {"too large", {{"b_allies.wpt", refused(Verdict::TooLarge)}}, false, "Combine refused: b_allies.wpt: too large to load",
+       nullptr},
+      {"changed", {{"b_allies.wpt", refused(Verdict::Changed)}}, false, "Combine refused: b_allies.wpt: changed as it was read",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Events events2;
+    FakeView view2(&events2);
+    FakeLauncher launcher2(&events2);
+    launcher2.files = {"a_axis.wpt", "b_allies.wpt"};
+    if (c.earlierResult) launcher2.files.insert("dod_acombined.wpt");
+    launcher2.mapnames = {{"a_axis.wpt", "dod_a"}, {"b_allies.wpt", "dod_a"}};
+    MeldpanelCore core2(&view2, &launcher2, kFolder);
+    loadAndChoose(&core2, &view2, "a_axis.wpt", "b_allies.wpt");
+    // Both loaded when chosen; now one does not.
+    launcher2.refusals = c.refusals;
+    events2.clear();
+    core2.cmdCombineClick();
+    EXPECT_EQ(events2, (Events{"check a_axis.wpt + b_allies.wpt", std::string("status ") + c.status, "error"}));
+    if (c.message) {
+      EXPECT_EQ(view2.errors, (std::vector<std::string>{c.message}));
+    }
+    EXPECT_TRUE(launcher2.written.empty());
+    EXPECT_TRUE(view2.consoles.empty());
+    EXPECT_TRUE(view2.combineEnabled);
+  }
+}
+
+TEST_F(CoreTest, CombineAsksBeforeMergingTwoMapsOrOneFileWithItself) {
+  struct Case {
+    const char* what;
+    std::string axis, allies;
+    bool earlierResult;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"two maps", "forest_axis.wpt", "anzio_allies.wpt", true,
+       "The two files name different maps: the Axis file forest_axis.wpt the map dod_forest, the Allies file "
+       "anzio_allies.wpt the map dod_anzio. navmeld names the result after the Axis file's map and would write it "
+       "into dod_forestcombined.wpt, which replaces the earlier one.\n\nCombine the files of two maps?"},
+      {"a map and none", "forest_axis.wpt", "blank_allies.wpt", false,
+       "The two files name different maps: the Axis file forest_axis.wpt the map dod_forest, the Allies file "
+       "blank_allies.wpt the map (no map name). navmeld names the result after the Axis file's map and would write "
+       "it into dod_forestcombined.wpt.\n\nCombine the files of two maps?"},
+      {"one name on both sides", "axis_allies.wpt", "axis_allies.wpt", false,
+       "Both sides are the same file, axis_allies.wpt: navmeld would merge it with itself into "
+       "dod_forestcombined.wpt.\n\nCombine the file with itself?"},
+      {"one file by two names", "link_axis.wpt", "forest_allies.wpt", true,
+       "The Axis file link_axis.wpt and the Allies file forest_allies.wpt are one and the same file: navmeld would "
+       "merge it with itself into dod_forestcombined.wpt, which replaces the earlier one.\n\nCombine the file with "
+       "itself?"},
+  };
+  for (const Case& c : cases) {
+    for (bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes" : ", No"));
+      Events events2;
+      FakeView view2(&events2);
+      FakeLauncher launcher2(&events2);
+      launcher2.files = {c.axis, c.allies};
+      if (c.earlierResult) launcher2.files.insert("dod_forestcombined.wpt");
+      launcher2.mapnames = {{"forest_axis.wpt", "dod_forest"}, {"forest_allies.wpt", "dod_forest"},
+                            {"link_axis.wpt", "dod_forest"},   {"anzio_allies.wpt", "dod_anzio"},
+                            {"blank_allies.wpt", ""},          {"axis_allies.wpt", "dod_forest"}};
+      launcher2.sameFiles = {"link_axis.wpt", "forest_allies.wpt"};
+      MeldpanelCore core2(&view2, &launcher2, kFolder);
+      loadAndChoose(&core2, &view2, c.axis, c.allies);
+      events2.clear();
+      view2.answers = {yes};
+      core2.cmdCombineClick();
+      EXPECT_EQ(view2.questions, (std::vector<std::string>{c.question}));
+      if (!yes) {
+        // No writes nothing, starts nothing, and leaves the choice as it was.
+        EXPECT_EQ(events2, (Events{"check " + c.axis + " + " + c.allies, "ask",
+                                   "status Combine cancelled: nothing was written"}));
+        EXPECT_TRUE(launcher2.written.empty());
+        EXPECT_TRUE(view2.combineEnabled);
+      } else {
+        // Yes reads both once more, then combines.
+        ASSERT_GE(events2.size(), 4u);
+        EXPECT_EQ(Events(events2.begin(), events2.begin() + 4),
+                  (Events{"check " + c.axis + " + " + c.allies, "ask", "check " + c.axis + " + " + c.allies,
+                          "write input.txt"}));
+        EXPECT_EQ(view2.consoles.size(), 1u);
+      }
+    }
+  }
+}
+
+// The files can change while the question waits: after a Yes they are read
+// once more, and what would now be refused, or asked anew, is.
+TEST_F(CoreTest, FilesThatChangeWhileTheQuestionWaitsAreReadAgain) {
+  launcher.mapnames = {{"f_axis.wpt", "dod_forest"}, {"a_allies.wpt", "dod_anzio"}};
+  core.formLoad();
+  choose("f_axis.wpt", "a_allies.wpt");
+
+  // Cut short meanwhile: refused after all.
+  view.whileAsked = [&] { launcher.refusals["a_allies.wpt"].verdict = WaypointCheck::Verdict::CutShort; };
+  view.answers = {true};
+  combine();
+  EXPECT_EQ(view.questions.size(), 1u);
+  EXPECT_EQ(lastStatus(), "Combine refused: a_allies.wpt: cut short");
+  EXPECT_TRUE(launcher.written.empty());
+
+  // Another map meanwhile: that question is asked too.
+  launcher.refusals.clear();
+  view.questions.clear();
+  view.whileAsked = [&] { launcher.mapnames["a_allies.wpt"] = "dod_kalt"; };
+  view.answers = {true, false};
+  combine();
+  ASSERT_EQ(view.questions.size(), 2u);
+  EXPECT_NE(view.questions[0].find("the map dod_anzio"), std::string::npos) << view.questions[0];
+  EXPECT_NE(view.questions[1].find("the map dod_kalt"), std::string::npos) << view.questions[1];
+  EXPECT_EQ(lastStatus(), "Combine cancelled: nothing was written");
+  EXPECT_TRUE(launcher.written.empty());
+}
+
+TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
+  launcher.mapnames = {{"x_axis.wpt", "dod_x"}, {"x_allies.wpt", "dod_x"}};
+  launcher.files = {"dod_xcombined.wpt"};
+  core.formLoad();
+  choose("x_axis.wpt", "x_allies.wpt");
+  struct Case {
+    std::string output;
+    int exitStatus;
+    const char* line;
+    const char* message;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"Saving dod_xcombined.wpt\nDone!\n", 0, "Done: dod_xcombined.wpt written (replaced the earlier one)",
+       nullptr},
+      {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n", 1,
+       "Failed: dod_xcombined.wpt now holds the Axis file alone",
+       "navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nWritten: dod_xcombined.wpt, with the Axis "
+       "file x_axis.wpt alone; it replaced the earlier one.\nNot merged: the Allies file x_allies.wpt.\n\nIts console "
+       "shows what navmeld printed."},
+      {"x_axis.wpt is not a ZARVOK waypoint file!\n", 1, "Failed: nothing was written (exit status 1)",
+       "navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nNothing was written; the earlier "
+       "dod_xcombined.wpt is as it was.\n\nIts console shows what navmeld printed."},
+      {"Saving dod_xcombined.wpt\nDone!\n", -1, "Failed, no exit status: dod_xcombined.wpt written",
+       "navmeld ended without an exit status on x_axis.wpt + x_allies.wpt.\n\nWritten: dod_xcombined.wpt, in place "
+       "of the earlier one. navmeld was ended before it said whether both files were merged.\n\nIts console shows "
+       "what navmeld printed."},
+      // navmeld named another result than the map name gives: nothing is
+      // known of an earlier file of that name.
+      {"Saving other.wpt\nDone!\n", 0, "Done: other.wpt written", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    doubleClick("x_allies.wpt");
+    ConsoleCore* console = combine();
+    ASSERT_TRUE(console);
+    launcher.lastSession->chunks = {c.output};
+    launcher.lastSession->exitStatus = c.exitStatus;
+    EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+    EXPECT_EQ(lastStatus(), c.line);
+    EXPECT_EQ(view.consoleViews.back()->messages,
+              c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+  }
+  // Without an earlier result, the message says nothing of one.
+  launcher.files.erase("dod_xcombined.wpt");
+  doubleClick("x_allies.wpt");
+  ConsoleCore* console = combine();
+  launcher.lastSession->chunks = {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n"};
+  launcher.lastSession->exitStatus = 1;
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(lastStatus(), "Failed: dod_xcombined.wpt written with the Axis file alone");
+  EXPECT_EQ(view.consoleViews.back()->messages,
+            (std::vector<std::string>{"navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nWritten: "
+                                      "dod_xcombined.wpt, with the Axis file x_axis.wpt alone.\nNot merged: the "
+                                      "Allies file x_allies.wpt.\n\nIts console shows what navmeld printed."}));
 }
 
 TEST_F(CoreTest, SwitchingSidesSelectsTheSidesChosenFile) {
@@ -889,6 +1156,26 @@ TEST_F(CoreTest, SwitchingSidesSelectsTheSidesChosenFile) {
   core.optAxisClick();
   EXPECT_EQ(events, (Events{"status File name must be *allies*.wpt", "status File name must be *axis*.wpt",
                             "select a_axis.wpt"}));
+}
+
+TEST_F(CoreTest, ConsolesOfTwoFoldersNameTheirFolder) {
+  launcher.folders = {{"/srv/dod", "/srv/dod"}, {kFolder, kFolder}};
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  std::vector<std::string> titles;
+  titles.push_back(combine()->title());
+  core.folderChosen("/srv/dod");
+  choose("a_axis.wpt", "b_allies.wpt");
+  titles.push_back(combine()->title());
+  doubleClick("b_allies.wpt");
+  titles.push_back(combine()->title());
+  core.folderChosen(kFolder);
+  choose("a_axis.wpt", "b_allies.wpt");
+  titles.push_back(combine()->title());
+  EXPECT_EQ(titles, (std::vector<std::string>{"navmeld: a_axis.wpt + b_allies.wpt",
+                                              "navmeld: a_axis.wpt + b_allies.wpt in dod",
+                                              "navmeld: a_axis.wpt + b_allies.wpt in dod (2)",
+                                              "navmeld: a_axis.wpt + b_allies.wpt in maps"}));
 }
 
 TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
@@ -918,12 +1205,35 @@ TEST_F(CoreTest, NameOutsideTheCodePageIsRefusedAndOneInsideHandedOnInItsBytes) 
   for (const char* name : {"\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0_axis.wpt",  // карта
                            "\xE6\x97\xA5\xE6\x9C\xAC_axis.wpt"}) {              // 日本
     doubleClick(name);
-    EXPECT_EQ(lastStatus(), std::string("Not chosen, the name is outside the system's code page: \"") + name + "\"");
+    EXPECT_EQ(lastStatus(), std::string("Not chosen, outside the code page: \"") + name + "\"");
     EXPECT_EQ(core.chosenAxisFile(), "none");
   }
   choose("Jos\xC3\xA9_axis.wpt", "Stra\xC3\x9F" "e_allies.wpt");  // José, Straße
   combine();
   EXPECT_EQ(launcher.written["input.txt"], "Jos\xE9_axis.wpt\r\nStra\xDF" "e_allies.wpt\r\n \r\n");
+}
+
+// A listed name that Windows takes for a device is shown, and refused when
+// chosen: opening it would open the device (AUX, a serial port) and hang.
+TEST_F(CoreTest, DeviceNamesAreNeverOpened) {
+  core.formLoad();
+  choose("good_axis.wpt", "good_allies.wpt");
+  events.clear();
+  doubleClick("aux.allies.wpt");
+  EXPECT_EQ(events, (Events{"status Not chosen, a Windows device name: \"aux.allies.wpt\"", "select good_allies.wpt"}));
+  EXPECT_EQ(core.chosenAlliesFile(), "good_allies.wpt");
+
+  // Nor is the command line's: not even looked at.
+  Events events2;
+  FakeView view2(&events2);
+  FakeLauncher launcher2(&events2);
+  launcher2.files = {"C:\\maps\\COM1.x_axis.wpt"};
+  MeldpanelCore core2(&view2, &launcher2, kFolder);
+  core2.start("C:\\maps\\COM1.x_axis.wpt");
+  EXPECT_EQ(core2.chosenAxisFile(), "none");
+  EXPECT_EQ(view2.errors, (std::vector<std::string>{"meldpanel cannot open C:\\maps\\COM1.x_axis.wpt: its name is a "
+                                                    "Windows device name. It shows the folder it was started in."}));
+  for (const std::string& e : events2) EXPECT_EQ(e.rfind("check", 0), std::string::npos) << e;
 }
 
 TEST(CodePageTest, OnlyExactFormsPass) {
@@ -1009,13 +1319,145 @@ TEST(ConsolePlacementTest, BesideTheMainWindowWhereThereIsRoom) {
       {"starting over at the bottom of the room", {0, 0, 1920, 1040}, {100, 100, 386, 363}, 25, {1086, 0, 656, 448}},
   };
   for (const auto& c : cases) {
-    const ScreenRect place = placeConsole(c.area, c.main, layout, c.index);
+    const ScreenRect place = placeConsole(c.area, c.main, {0, 0, 0, 0}, layout, c.index);
     EXPECT_EQ(place, c.place) << c.what << ": " << place.left << "," << place.top << " " << place.width << "x"
                               << place.height;
     EXPECT_GE(place.left, c.area.left) << c.what;
     EXPECT_GE(place.top, c.area.top) << c.what;
     EXPECT_LE(place.right(), c.area.right()) << c.what;
     EXPECT_LE(place.bottom(), c.area.bottom()) << c.what;
+  }
+}
+
+// Where no side of the main window has room, the console goes beside its
+// status panel, over the rest of the main window, and never over the panel.
+TEST(ConsolePlacementTest, NeverOverTheStatusPanel) {
+  const struct {
+    const char* what;
+    ScreenRect area, main, panel;
+    ConsoleLayout layout;
+    ScreenRect place;
+  } cases[] = {
+      // Qt at twice the scale on 1280 x 800, in its pixels: the main window
+      // in the middle leaves 127 pixels on either side.
+      {"at 2x on 1280 x 800: above the panel", {0, 0, 640, 400}, {127, 14, 386, 372}, {135, 214, 353, 153},
+       {656, 448, 176, 148, 24}, {0, 0, 592, 166}},
+      // Win32 at 192 dpi on 1024 x 768: no side of the window has room.
+      {"at 192 dpi on 1024 x 768: above the panel", {0, 0, 1024, 738}, {0, 0, 756, 694}, {16, 355, 706, 306},
+       {1280, 800, 320, 200, 46}, {0, 0, 932, 263}},
+      {"right of the panel", {0, 0, 800, 600}, {0, 0, 700, 600}, {0, 300, 400, 250}, {656, 448, 176, 148, 24},
+       {400, 0, 352, 448}},
+      // Beside the main window still comes first.
+      {"beside the main window", {0, 0, 1920, 1040}, {100, 100, 386, 363}, {108, 260, 353, 153},
+       {656, 448, 176, 148, 24}, {486, 0, 656, 448}},
+  };
+  for (const auto& c : cases) {
+    const ScreenRect place = placeConsole(c.area, c.main, c.panel, c.layout, 0);
+    EXPECT_EQ(place, c.place) << c.what << ": " << place.left << "," << place.top << " " << place.width << "x"
+                              << place.height;
+    const bool overPanel = place.left < c.panel.right() && c.panel.left < place.right() &&
+                           place.top < c.panel.bottom() && c.panel.top < place.bottom();
+    EXPECT_FALSE(overPanel) << c.what;
+    EXPECT_GE(place.width, c.layout.minimumWidth) << c.what;
+    EXPECT_GE(place.height, c.layout.minimumHeight) << c.what;
+  }
+}
+
+// --- Status lines -------------------------------------------------------------
+
+#define kEllipsis "\xE2\x80\xA6"
+
+// A measure of one unit for each character, so a width is a count.
+std::function<bool(const std::string&)> fitsIn(size_t characters) {
+  return [characters](const std::string& text) {
+    size_t count = 0;
+    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count <= characters;
+  };
+}
+
+TEST(StatusLineTest, OnlyTheNamesAreShortened) {
+  const StatusLine done = StatusLine("Done: ").name("dod_abcdefghijklmnopqrstuvwcombined.wpt").add(" written");
+  const StatusLine maps = StatusLine("Note: different maps: ").name("dod_first_long_name").add(" and ").name("dod_b");
+  const StatusLine reason = StatusLine("Note: cannot read ").name("x_axis.wpt").add(": ").add("A long reason", Shorten::End);
+  const struct {
+    const StatusLine* line;
+    size_t width;
+    const char* shown;
+  } cases[] = {
+      {&done, 60, "Done: dod_abcdefghijklmnopqrstuvwcombined.wpt written"},
+      {&done, 30, "Done: dod_a" kEllipsis "mbined.wpt written"},
+      {&done, 22, "Done: do" kEllipsis "d.wpt written"},
+      {&done, 15, "Done: " kEllipsis " written"},
+      // Too little room even for the words: the line's start.
+      {&done, 10, "Done: dod" kEllipsis},
+      // Each name to the same length; a shorter one stays whole.
+      {&maps, 38, "Note: different maps: d" kEllipsis "name and dod_b"},
+      {&maps, 36, "Note: different maps: d" kEllipsis "me and d" kEllipsis "_b"},
+      {&reason, 34, "Note: cannot read x_" kEllipsis ".wpt: A long" kEllipsis},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fitStatusLine(*c.line, fitsIn(c.width)), c.shown) << c.width;
+  // Characters are never cut in two.
+  const StatusLine accents = StatusLine("x ").name("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(fitStatusLine(accents, fitsIn(6)), "x \xC3\xA9" kEllipsis "\xC3\xA9\xC3\xA9");
+}
+
+// Every line that says how a choice or a merge went begins with its
+// verdict, and keeps it and the words around the names whole in a label of
+// some fifty characters, however long the names: map names of 23 and of 60
+// letters (the latter cut to 31 in the file, whole in the file's name).
+TEST_F(CoreTest, VerdictsShowWholeWithLongNames) {
+  using Verdict = WaypointCheck::Verdict;
+  for (size_t letters : {size_t(23), size_t(60)}) {
+    std::string map = "dod_";
+    for (size_t k = 0; map.size() < letters; ++k) map += char('a' + k % 26);
+    const std::string axis = map + "_axis.wpt", allies = map + "_allies.wpt", other = map + "x_allies.wpt";
+    const std::string stored = map.substr(0, 31), result = stored + "combined.wpt";
+    Events events2;
+    FakeView view2(&events2);
+    FakeLauncher launcher2(&events2);
+    launcher2.files = {axis, allies, other, result};
+    launcher2.mapnames = {{axis, stored}, {allies, stored}, {other, stored.substr(0, 20)}};
+    MeldpanelCore core2(&view2, &launcher2, kFolder);
+    std::vector<StatusLine> lines;
+    auto keep = [&] {
+      for (const StatusLine& line : view2.lines)
+        if (!line.parts.empty() && line.parts[0].text.rfind("File name", 0) != 0) lines.push_back(line);
+    };
+    loadAndChoose(&core2, &view2, axis, other);  // a note of two maps
+    view2.entry = allies;
+    core2.filFilesDblClick();
+    view2.entry = "a " + allies;
+    core2.filFilesDblClick();  // refused
+    keep();
+    launcher2.refusals[allies] = refused(Verdict::CutShort);
+    core2.cmdCombineClick();  // refused
+    launcher2.refusals.clear();
+    core2.cmdCombineClick();
+    ASSERT_EQ(view2.consoles.size(), 1u);
+    launcher2.lastSession->chunks = {"Saving " + result + "\nDone!\n"};
+    view2.consoles.back()->consoleReadable();  // done, replaced
+    keep();
+    view2.entry = allies;
+    core2.filFilesDblClick();
+    core2.cmdCombineClick();
+    launcher2.lastSession->chunks = {"could not load x!\nSaving " + result + "\nDone!\n"};
+    launcher2.lastSession->exitStatus = 1;
+    view2.consoles.back()->consoleReadable();  // failed, Axis alone
+    keep();
+    ASSERT_GE(lines.size(), 12u);
+    for (const StatusLine& line : lines) {
+      SCOPED_TRACE(line.whole());
+      const std::string shown = fitStatusLine(line, fitsIn(50));
+      // The first part is the verdict; whatever is never shortened shows.
+      EXPECT_EQ(shown.rfind(line.parts[0].text, 0), 0u) << shown;
+      for (const StatusPart& part : line.parts) {
+        if (part.shorten == Shorten::Never) {
+          EXPECT_NE(shown.find(part.text), std::string::npos) << shown;
+        }
+      }
+      EXPECT_TRUE(fitsIn(50)(shown)) << shown;
+    }
   }
 }
 
@@ -1128,6 +1570,70 @@ TEST_F(RealLauncherTest, SeesPlainFilesWritesAndRefusesAMissingScript) {
   EXPECT_NE(error.find("runme.bat"), std::string::npos) << error;
 }
 
+// The real launcher reads a file as navmeld does, with its loader, and
+// says nothing on standard output; the store is left empty.
+TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
+  using Verdict = WaypointCheck::Verdict;
+  WptFile good;
+  good.mapname = "dod_k";
+  good.waypoints.resize(2);
+  good.waypoints[0].paths = {1};
+  good.waypoints[1].paths = {0};
+  WptFile many = good;
+  many.count = 600;
+  WptFile newer = good;
+  newer.version = 9;
+  ASSERT_TRUE(writeBytes(dir.file("k_axis.wpt"), encodeWpt(good)));
+  ASSERT_TRUE(writeBytes(dir.file("k_allies.wpt"), encodeWpt(good)));
+  ASSERT_TRUE(writeBytes(dir.file("cut_allies.wpt"), encodeWpt(good).substr(0, 300)));
+  ASSERT_TRUE(writeBytes(dir.file("many_allies.wpt"), encodeWpt(many)));
+  ASSERT_TRUE(writeBytes(dir.file("new_allies.wpt"), encodeWpt(newer)));
+  ASSERT_TRUE(writeBytes(dir.file("text_allies.wpt"), "not a waypoint file"));
+  makeFolder("folder_allies.wpt");
+  std::unique_ptr<Launcher> launcher = makeScriptLauncher(dir.path());
+
+  StdoutCapture out;
+  const std::vector<WaypointCheck> pair = launcher->checkWaypointFiles({"k_axis.wpt", "k_allies.wpt"});
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(pair[0].verdict, Verdict::Loads);
+  EXPECT_EQ(pair[0].mapname, "dod_k");
+  EXPECT_EQ(pair[1].verdict, Verdict::Loads);
+  const struct {
+    const char* name;
+    Verdict verdict;
+    int32_t count, version;
+  } cases[] = {
+      {"cut_allies.wpt", Verdict::CutShort, 2, 7},         {"many_allies.wpt", Verdict::TooManyWaypoints, 600, 7},
+      {"new_allies.wpt", Verdict::TooNew, 2, 9},           {"text_allies.wpt", Verdict::NotWaypointFile, 0, 0},
+      {"folder_allies.wpt", Verdict::Unreadable, 0, 0},    {"gone_allies.wpt", Verdict::Unreadable, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<WaypointCheck> checks = launcher->checkWaypointFiles({"k_axis.wpt", c.name});
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].verdict, Verdict::Loads);
+    EXPECT_EQ(checks[1].verdict, c.verdict);
+    EXPECT_EQ(checks[1].count, c.count);
+    EXPECT_EQ(checks[1].version, c.version);
+    EXPECT_EQ(checks[1].mapname, "");
+  }
+  // The system's reason for a file that does not open.
+#ifdef _WIN32
+  // In the words of Windows.
+  EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason,
+            systemErrorText(ERROR_FILE_NOT_FOUND, kUtf8CodePage));
+  EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason,
+            systemErrorText(ERROR_ACCESS_DENIED, kUtf8CodePage));
+#else
+  EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason, "No such file or directory");
+  EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason, "it is not a regular file");
+#endif
+  // After a refused first file, the next is read as a first file.
+  EXPECT_EQ(launcher->checkWaypointFiles({"text_allies.wpt", "k_allies.wpt"})[1].verdict, Verdict::Loads);
+  EXPECT_EQ(out.finish(), "");
+  EXPECT_EQ(g_store.waypointCount, 0);
+}
+
 // The whole core against the real launcher in a scratch folder: Combine
 // refuses a chosen file that went, and writes and starts nothing.
 TEST_F(RealLauncherTest, ChosenFileThatWentStopsCombineBeforeAnythingIsWritten) {
@@ -1137,12 +1643,7 @@ TEST_F(RealLauncherTest, ChosenFileThatWentStopsCombineBeforeAnythingIsWritten) 
   Events events;
   FakeView view(&events);
   MeldpanelCore core(&view, launcher.get(), dir.path());
-  core.formLoad();
-  view.entry = "a_axis.wpt";
-  core.filFilesDblClick();
-  core.optAlliesClick();
-  view.entry = "b_allies.wpt";
-  core.filFilesDblClick();
+  loadAndChoose(&core, &view, "a_axis.wpt", "b_allies.wpt");
   ASSERT_EQ(std::remove(dir.file("a_axis.wpt").c_str()), 0);
   core.cmdCombineClick();
   EXPECT_EQ(view.captions[5], "Combine failed: a_axis.wpt is gone");

@@ -1,12 +1,11 @@
 // The working folder and its files as meldpanel sees them: reading a folder
-// for the file list, what stands at a name, entering a folder, opening a
-// file to read its header. The system calls are per platform
+// for the file list, what stands at a name, entering a folder, the names that
+// open devices. The system calls are per platform
 // (folder_files_posix.cpp, folder_files_win32.cpp: wide characters there),
 // the matching and sorting shared (folder_files.cpp). Names are meldpanel's
 // text (main_window_core.h).
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,12 +30,16 @@ bool enterFolder(const std::string& folder, std::string* entered, std::string* e
 // The full path of the working folder.
 std::string workingFolder();
 
+// The folder of the running program (where meldpanel looks for navmeld).
+std::string executableFolder();
+
+// True when opening `name` would open a device, not a file: on Windows a
+// name whose last part names a device (namesWindowsDevice) wherever it
+// stands; never on POSIX systems.
+bool opensADevice(const std::string& name);
+
 // Splits a file's path into its folder ("" when it has none) and its name.
 void splitFilePath(const std::string& path, std::string* folder, std::string* name);
-
-// Opens the plain file `name` for binary reading; null when it cannot be
-// opened or is anything else.
-FILE* openPlainFile(const std::string& name);
 
 // True when both names lead to one and the same file (the same device and
 // file number, not the same spelling).

@@ -2,14 +2,12 @@
 #include "folder_files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "input_file.h"
 
 bool readPlainFileNames(const std::string& folder, std::vector<std::string>* names, std::string* error) {
   names->clear();
@@ -51,6 +49,19 @@ std::string workingFolder() {
   return path;
 }
 
+std::string executableFolder() {
+  std::string path(4096, '\0');
+  ssize_t n;
+  while ((n = readlink("/proc/self/exe", &path[0], path.size())) == ssize_t(path.size())) path.resize(path.size() * 2);
+  if (n <= 0) return ".";
+  path.resize(size_t(n));
+  std::string folder, name;
+  splitFilePath(path, &folder, &name);
+  return folder;
+}
+
+bool opensADevice(const std::string&) { return false; }
+
 bool enterFolder(const std::string& folder, std::string* entered, std::string* error) {
   if (chdir(folder.c_str()) != 0) {
     *error = std::strerror(errno);
@@ -69,11 +80,6 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
   }
   *folder = slash == 0 ? "/" : path.substr(0, slash);
   *name = path.substr(slash + 1);
-}
-
-FILE* openPlainFile(const std::string& name) {
-  int64_t size = 0;
-  return openRegularFile(name.c_str(), &size);
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "name_rules.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -60,6 +61,21 @@ std::string workingFolder() {
   return n > 0 && n < path.size() ? fromWide(path.data(), n) : std::string(".");
 }
 
+std::string executableFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD n;
+  while ((n = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()))) == path.size()) path.resize(path.size() * 2);
+  std::string folder, name;
+  splitFilePath(fromWide(path.data(), n), &folder, &name);
+  return folder;
+}
+
+bool opensADevice(const std::string& name) {
+  std::string folder, last;
+  splitFilePath(name, &folder, &last);
+  return namesWindowsDevice(last);
+}
+
 bool enterFolder(const std::string& folder, std::string* entered, std::string* error) {
   if (!SetCurrentDirectoryW(toWide(folder).c_str())) {
     *error = systemReason(GetLastError());
@@ -80,11 +96,6 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
   const bool root = end == 0 || (path[end] != ':' && end == 2 && path[1] == ':');
   *folder = path.substr(0, path[end] == ':' || root ? end + 1 : end);
   *name = path.substr(end + 1);
-}
-
-FILE* openPlainFile(const std::string& name) {
-  if (!isPlainFileName(name)) return nullptr;
-  return _wfopen(toWide(name).c_str(), L"rb");
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

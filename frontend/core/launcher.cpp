@@ -1,16 +1,43 @@
 // The real launcher: the working folder through folder_files.h, the hand-off
-// files through combine_files.h, the header of a waypoint file through the
-// waypoint library, and the script started by the platform half.
+// files through combine_files.h, the waypoint files through navmeld's own
+// loader, and the script started by the platform half.
 #include "launcher.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "code_page.h"
 #include "combine_files.h"
 #include "folder_files.h"
-#include "waypoint_header.h"
+#include "messages.h"
+#include "waypoint_file.h"
+#include "waypoint_store.h"
 
 namespace {
+
+WaypointCheck::Verdict verdictOf(LoadRefusal refusal) {
+  using Verdict = WaypointCheck::Verdict;
+  switch (refusal) {
+    case LoadRefusal::kNone:
+      return Verdict::Loads;
+    case LoadRefusal::kCannotOpen:
+      return Verdict::Unreadable;
+    case LoadRefusal::kNotWaypointFile:
+      return Verdict::NotWaypointFile;
+    case LoadRefusal::kTooManyWaypoints:
+      return Verdict::TooManyWaypoints;
+    case LoadRefusal::kTooNew:
+      return Verdict::TooNew;
+    case LoadRefusal::kCorrupted:
+      return Verdict::Corrupted;
+    case LoadRefusal::kCutShort:
+      return Verdict::CutShort;
+    case LoadRefusal::kNoMemory:
+      return Verdict::TooLarge;
+    case LoadRefusal::kChanged:
+      break;
+  }
+  return Verdict::Changed;
+}
 
 class RealLauncher : public Launcher {
  public:
@@ -20,14 +47,34 @@ class RealLauncher : public Launcher {
     return ::enterFolder(folder, entered, error);
   }
   bool isPlainFile(const std::string& name) override { return isPlainFileName(name); }
-  bool readMapName(const std::string& name, std::string* mapname) override {
-    FILE* file = openPlainFile(name);
-    if (!file) return false;
-    WaypointHeader header;
-    const bool read = readWaypointHeader(file, &header);
-    std::fclose(file);
-    if (read) *mapname = header.mapname;
-    return read;
+  std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names) override {
+    // The loader's own messages are navmeld's; the verdicts say the same.
+    setMessageSink([](const char*, void*) {}, nullptr);
+    std::vector<WaypointCheck> checks;
+    bool loaded = false;
+    for (const std::string& name : names) {
+      WaypointCheck check;
+      LoadedFileInfo info{};
+      std::string bytes;
+      // navmeld opens the bytes of the code page; a name without them was
+      // never chosen.
+      if (!toCodePage(name, &bytes)) {
+        check.verdict = WaypointCheck::Verdict::Unreadable;
+        check.reason = "the name is outside the system's code page";
+        loaded = false;
+      } else {
+        loaded = loadWaypointFile(bytes.c_str(), loaded, &info);
+        check.verdict = verdictOf(info.refusal);
+        check.reason = fromCodePage(info.openError);
+        check.version = info.version;
+        check.count = info.count;
+        if (loaded) check.mapname = info.mapname;
+      }
+      checks.push_back(check);
+    }
+    clearStore();
+    setMessageSink(nullptr, nullptr);
+    return checks;
   }
   bool sameFile(const std::string& a, const std::string& b) override { return ::sameFile(a, b); }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // One started script: the program and its console. Destroying it ends the
 // session and a program still on it, without waiting for it: the program
@@ -35,6 +36,25 @@ class ConsoleSession {
   virtual bool ended(int* exitStatus) = 0;
 };
 
+// What navmeld's own loader makes of a waypoint file.
+struct WaypointCheck {
+  enum class Verdict {
+    Loads,             // navmeld loads it
+    Unreadable,        // it cannot be opened: `reason` says why
+    NotWaypointFile,   // no waypoint file's header
+    TooManyWaypoints,  // more than navmeld takes from one file (`count`)
+    TooNew,            // a version navmeld does not read (`version`)
+    Corrupted,         // a negative waypoint count (`count`)
+    CutShort,          // it ends before its last section does
+    TooLarge,          // its links do not fit in memory
+    Changed,           // it was written to while it was read
+  };
+  Verdict verdict = Verdict::Loads;
+  std::string mapname;  // the map name of its header, as its bytes
+  std::string reason;
+  int32_t version = 0, count = 0;
+};
+
 // The working folder, its files, writing the hand-off files and starting
 // the script; names are relative to the working folder.
 class Launcher {
@@ -49,17 +69,20 @@ class Launcher {
   virtual bool enterFolder(const std::string& folder, std::string* entered, std::string* error) = 0;
   // True when `name` is a plain file (or a link to one) in the working folder.
   virtual bool isPlainFile(const std::string& name) = 0;
-  // The map name in the header of the waypoint file `name`, as its bytes;
-  // false when it cannot be read or is no waypoint file.
-  virtual bool readMapName(const std::string& name, std::string* mapname) = 0;
+  // Loads the waypoint files `names` as navmeld does, with its loader and
+  // its limits: the first into an empty store, each later one appended to
+  // it (or, after one that was refused, loaded as a first file); one check
+  // for each name. Reads each file whole; changes nothing.
+  virtual std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names) = 0;
   // True when the two names lead to one and the same file.
   virtual bool sameFile(const std::string& a, const std::string& b) = 0;
   // Creates or replaces `name` with exactly `bytes`; false with the reason.
   virtual bool writeFile(const std::string& name, const std::string& bytes, std::string* error) = 0;
   // Starts the script `scriptName` on a console of meldpanel's own, its
-  // program reading the script's input file, which must hold exactly
-  // `inputBytes` (what meldpanel wrote there): that file is opened once and
-  // handed to the program open, so nothing written later can take its place.
+  // program reading what the script's input file holds, which must be
+  // exactly `inputBytes` (what meldpanel wrote there): the program is handed
+  // those bytes through a channel of its own, so nothing written to the file
+  // or put at its name afterwards can change what it reads.
   // nullptr with the reason (naming the script, its input or its program)
   // when nothing started.
   virtual std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, const std::string& inputBytes,
@@ -74,15 +97,17 @@ std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder);
 // its program in programFolder (readScript, script_file.h) and starts that
 // program directly, without a shell, asynchronously: in the current working
 // directory, with a new console of its own, on which it prints and from
-// which it reads key presses, and with its standard input read from the
-// script's FILE. FILE is opened once: it must hold exactly `expectedInput`,
-// what meldpanel wrote into it, and that open file is what the program
-// reads, so a file put at the name after the check changes nothing. Returns
-// once the program runs; nothing waits for it. Returns nullptr with the
-// reason in *error (naming the file or the program) when the script cannot
-// be read or is refused, the program is not found, the input file cannot
-// be opened or does not hold what was written, or the program cannot be
-// started; then nothing has started.
+// which it reads key presses, and with its standard input the script's
+// FILE. FILE must hold exactly `expectedInput`, what meldpanel wrote into
+// it; the program then reads those bytes from a channel that no other
+// process can write (a sealed file in memory on Linux, an anonymous pipe on
+// Windows), so a file put at the name after the check, or the file written
+// to in place, changes nothing. Returns once the program runs; nothing
+// waits for it. Returns nullptr with the reason in *error (naming the file
+// or the program) when the script cannot be read or is refused, the
+// program is not found, the input file cannot be opened or does not hold
+// what was written, or the program cannot be started; then nothing has
+// started.
 //
 // The session's console: typeKeys types one byte after the other, as if a
 // user typed them there, into this console alone (never another window),

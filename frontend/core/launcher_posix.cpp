@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -117,6 +118,32 @@ class TerminalSession : public ConsoleSession {
   int exitStatus_ = -1;
 };
 
+// A sealed file in memory that holds `bytes`, at its start: what the
+// program reads as its standard input. No process, this one included, can
+// change it once it is sealed, also not through /proc; -1 with the reason.
+int sealedInput(const std::string& bytes, std::string* error) {
+  const int fd = memfd_create("input.txt", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) {
+    *error = reason(errno);
+    return -1;
+  }
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += size_t(n);
+  }
+  if (written != bytes.size() ||
+      fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0 ||
+      lseek(fd, 0, SEEK_SET) != 0) {
+    *error = reason(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // A pseudo-terminal pair, both ends closed on exec. Echo is off: keys typed
 // before the program reads them wait unseen, as in a console's input buffer.
 bool openTerminal(int* master, int* slave, std::string* error) {
@@ -159,15 +186,16 @@ std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const
     *error = "cannot open " + command.inputFile + " for " + command.program + ": " + why;
     return nullptr;
   }
-  // The file checked is the file the program reads: its descriptor shares
-  // the position, back at the start.
-  int input = -1;
-  if (holdsExactly(inputFile, command.inputFile, expectedInput, error)) {
-    input = fcntl(fileno(inputFile), F_DUPFD_CLOEXEC, 0);
-    if (input < 0) *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(errno);
-  }
+  const bool holds = holdsExactly(inputFile, command.inputFile, expectedInput, error);
   std::fclose(inputFile);
-  if (input < 0) return nullptr;
+  if (!holds) return nullptr;
+  // The program reads the bytes checked, from a file no other process can
+  // write; the file at the name stays for whoever runs the script by hand.
+  const int input = sealedInput(expectedInput, &why);
+  if (input < 0) {
+    *error = "cannot hand " + command.inputFile + " to " + command.program + ": " + why;
+    return nullptr;
+  }
   int master, slave;
   if (!openTerminal(&master, &slave, error)) {
     close(input);

@@ -1,6 +1,7 @@
 // Tests of the hand-off files and the script launcher: the bytes written,
 // the script lines accepted and refused, where the program is looked up, and
 // a program run on its own console.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -360,18 +361,44 @@ TEST_F(Programs, InputChangedBeforeTheStartIsRefused) {
 
 TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
   // The program reads its input a moment after it starts; by then another
-  // file stands at the name.
+  // file stands at the name, or another program has written into the file
+  // itself, the same file that the start read to check it.
   program(programs_, "navmeld", "sleep 0.3; cat");
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
-  ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
-  std::string error;
-  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), written, &error);
-  ASSERT_NE(session, nullptr) << error;
-  ASSERT_TRUE(writeBytes(work_.file("other.txt"), inputFileText("b_axis.wpt", "b_allies.wpt")));
-  ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
-  EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
-  EXPECT_EQ(waitForEnd(session.get()), 0);
+  const std::string other = inputFileText("evil_axis.wpt", "evil_allies.wpt") + "more";
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
+    ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
+    std::string error;
+    std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), written, &error);
+    ASSERT_NE(session, nullptr) << error;
+    if (inPlace) {
+      const int fd = open(work_.file("input.txt").c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), ssize_t(other.size()));
+      ASSERT_EQ(ftruncate(fd, off_t(other.size())), 0);
+      close(fd);
+    } else {
+      ASSERT_TRUE(writeBytes(work_.file("other.txt"), other));
+      ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
+    }
+    EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
+    EXPECT_EQ(waitForEnd(session.get()), 0);
+  }
+}
+
+TEST_F(Programs, NoOtherProcessCanWriteWhatTheProgramReads) {
+  // Not even through the program's own standard input, as /proc opens it.
+  std::unique_ptr<ConsoleSession> session;
+  pid_t pid = startTellingItsNumber("echo $$; sleep 0.3; cat", &session);
+  ASSERT_GT(pid, 0);
+  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_WRONLY | O_TRUNC);
+  if (fd >= 0) {
+    EXPECT_EQ(write(fd, "evil", 4), -1);
+    close(fd);
+  }
+  EXPECT_EQ(readAll(session.get()), "x");
   session.reset();
 }
 

@@ -224,20 +224,20 @@ DWORD WINAPI finishSession(void* argument) {
   return 0;
 }
 
-// Opens the script's input file once, checks that it holds what meldpanel
-// wrote and returns an inheritable handle to it, at its start.
-HANDLE openInput(const ScriptCommand& command, const std::string& expectedInput, std::string* error) {
+// Opens the script's input file and checks that it holds what meldpanel
+// wrote.
+bool inputHolds(const ScriptCommand& command, const std::string& expectedInput, std::string* error) {
   HANDLE file = CreateFileW(toWide(command.inputFile).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(GetLastError());
-    return nullptr;
+    return false;
   }
   // A device name (CON, NUL, COM1) opens too, but is no file of names.
   if (GetFileType(file) != FILE_TYPE_DISK) {
     *error = "cannot open " + command.inputFile + " for " + command.program + ": it is not a regular file";
     CloseHandle(file);
-    return nullptr;
+    return false;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
   FILE* stream = fd >= 0 ? _fdopen(fd, "rb") : nullptr;
@@ -247,18 +247,34 @@ HANDLE openInput(const ScriptCommand& command, const std::string& expectedInput,
       _close(fd);  // closes the handle too
     else
       CloseHandle(file);
+    return false;
+  }
+  const bool holds = holdsExactly(stream, command.inputFile, expectedInput, error);
+  std::fclose(stream);
+  return holds;
+}
+
+// The read end of an anonymous pipe that holds `bytes` and then ends, for
+// the program to inherit as its standard input: a channel of the program's
+// own, which no file at the name, and no writer of that file, can change.
+// Null with the reason.
+HANDLE pipedInput(const std::string& bytes, std::string* error) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  // Room for all of it, so that writing it does not wait for the reader.
+  if (!CreatePipe(&read, &write, &inheritable, DWORD(bytes.size() + 1))) {
+    *error = reason(GetLastError());
     return nullptr;
   }
-  // The handle the program inherits is the one to the file checked; it
-  // shares the position, back at the start.
-  HANDLE input = nullptr;
-  if (holdsExactly(stream, command.inputFile, expectedInput, error) &&
-      !DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &input, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
-    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(GetLastError());
-    input = nullptr;
-  }
-  std::fclose(stream);
-  return input;
+  SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+  DWORD written = 0;
+  const bool whole = bytes.empty() || (WriteFile(write, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                                       written == bytes.size());
+  if (!whole) *error = reason(GetLastError());
+  CloseHandle(write);
+  if (whole) return read;
+  CloseHandle(read);
+  return nullptr;
 }
 
 class ProcessSession : public ConsoleSession {
@@ -353,8 +369,13 @@ std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const
   if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
 
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  HANDLE input = openInput(command, expectedInput, error);
-  if (!input) return nullptr;
+  if (!inputHolds(command, expectedInput, error)) return nullptr;
+  std::string why;
+  HANDLE input = pipedInput(expectedInput, &why);
+  if (!input) {
+    *error = "cannot hand " + command.inputFile + " to " + command.program + ": " + why;
+    return nullptr;
+  }
   HANDLE outputRead = nullptr, outputWrite = nullptr;
   if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0)) {
     *error = "cannot start " + program + ": " + reason(GetLastError());

@@ -151,6 +151,47 @@ TEST_F(Launcher, InputChangedBeforeTheStartIsRefused) {
   EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
 }
 
+TEST_F(Launcher, InputRewrittenInPlaceAfterTheCheckIsNotWhatNavmeldReads) {
+  // Another program writes into input.txt itself, the same file, right
+  // after the start read it to check it.
+  WptFile evil;
+  evil.mapname = "evil";
+  evil.waypoints.resize(1);
+  ASSERT_TRUE(writeBytes("evil_axis.wpt", encodeWpt(evil)));
+  ASSERT_TRUE(writeBytes("evil_allies.wpt", encodeWpt(evil)));
+  std::string error;
+  Session session = start(testProgramFolder(), &error);
+  ASSERT_NE(session, nullptr) << error;
+  const std::string other = inputFileText("evil_axis.wpt", "evil_allies.wpt");
+  HANDLE file = CreateFileA(kInputFileName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, other.data(), DWORD(other.size()), &written, nullptr) && SetEndOfFile(file));
+  CloseHandle(file);
+  ASSERT_TRUE(session->typeKeys("\r\r\r", &error)) << error;
+  EXPECT_EQ(readToEnd(session.get()), kOutput);
+  EXPECT_EQ(waitForEnd(session.get()), 0);
+  EXPECT_EQ(readFileBytes(kInputFileName), other);
+  EXPECT_TRUE(fileExists("dod_kcombined.wpt"));
+  EXPECT_FALSE(fileExists("evilcombined.wpt"));
+}
+
+TEST_F(Launcher, LongNamesReachNavmeldWhole) {
+  // More than a pipe holds by default: the start does not wait for navmeld
+  // to read it.
+  const std::string first(4000, 'a'), second(4000, 'b');
+  const std::string input = inputFileText(first, second);
+  ASSERT_TRUE(writeBytes(kInputFileName, input));
+  std::string error;
+  Session session = startScript(kScriptFileName, testProgramFolder(), input, &error);
+  ASSERT_NE(session, nullptr) << error;
+  ASSERT_TRUE(session->typeKeys("\r\r\r", &error)) << error;
+  const std::string output = readToEnd(session.get());
+  EXPECT_NE(output.find("could not load " + first + "!\r\n"), std::string::npos) << output.size();
+  EXPECT_EQ(waitForEnd(session.get()), 1);
+}
+
 TEST_F(Launcher, ProgramFolderNamedInAnyLanguage) {
   // meldpanel.exe and navmeld.exe unpacked where the user's folder names
   // hold letters of any language, some outside the ANSI code page.

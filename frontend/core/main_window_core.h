@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "console_core.h"
@@ -50,14 +51,19 @@ class MeldpanelCore {
   // The DblClick of filFiles, and Enter on a list entry. A name holding
   // whitespace is refused, since navmeld reads names word by word, and so
   // is one that the system's code page cannot spell, since navmeld reads
-  // names in it. A choice that leaves both sides chosen notes two files of
-  // different maps, one file on both sides, and a file that is no
-  // waypoint file.
+  // names in it, and on Windows one that names a device, which is never
+  // opened; after a refusal the list selects the side's chosen file. A
+  // chosen file is loaded as navmeld loads it, and one that navmeld would
+  // refuse is noted with the reason; a choice that leaves both sides
+  // chosen notes two files of different maps and one file on both sides.
   void filFilesDblClick();
-  // The Click of cmdCombine: checks that both files are still there, writes
-  // "input.txt" and "runme.bat", starts the script on a console, types three
-  // Enter keys into it. A failure shows a status line and a message, and
-  // leaves Combine enabled.
+  // The Click of cmdCombine: checks that both files are still there and
+  // loads both as navmeld will, refusing a file navmeld would refuse; asks
+  // before it combines files of two maps, or one file with itself; then
+  // writes "input.txt" and "runme.bat", starts the script on a console and
+  // types three Enter keys into it. A refusal, a No and a failure write
+  // nothing and leave Combine enabled; a refusal and a failure say why in
+  // a status line and a message.
   void cmdCombineClick();
   // The user chose `folder` (the Folder button): it becomes the working
   // folder; the list, the watcher and the banner follow, and the choices of
@@ -67,14 +73,16 @@ class MeldpanelCore {
   // Files were added, removed or renamed in the working folder.
   void folderChanged();
   // Called by a console's core when its program has ended: the outcome
-  // line, which says what was written, and on failure its console restored
-  // and raised.
+  // line, which says first how it went and then what was written (and
+  // whether that replaced an earlier result); on failure its console is
+  // restored and raised, with a message above it that says what was written
+  // and what was not.
   void programEnded(ConsoleCore* console, int exitStatus);
 
   // Writes one line into the status panel: labels 0 to 5 fill from the top;
   // once full, every caption moves up one label and the new line goes last.
   // Before the Load there is no panel, and nothing is written.
-  void appendStatus(const std::string& text, Elide elide = Elide::End);
+  void appendStatus(const StatusLine& line);
 
   const std::string& chosenAxisFile() const { return axisFile_; }
   const std::string& chosenAlliesFile() const { return alliesFile_; }
@@ -83,8 +91,12 @@ class MeldpanelCore {
  private:
   void selectSide(Side side);
   void choose(const std::string& name);
-  void noteChoice(const std::string& name);
-  void combineFailed(const std::string& statusLine, const std::string& message);
+  void refuseChoice(const StatusLine& line);
+  void noteChoice(const WaypointCheck& check, const std::string& name);
+  bool checkBeforeCombine(CombineRun* run);
+  std::string combineQuestion(const CombineRun& run);
+  void combineFailed(const StatusLine& statusLine, const std::string& message);
+  std::string consoleTitle();
 
   MeldpanelView* view_;
   Launcher* launcher_;
@@ -93,10 +105,13 @@ class MeldpanelCore {
   std::optional<Side> side_;
   std::string axisFile_;
   std::string alliesFile_;
+  // What the loader made of each side's file when it was chosen.
+  WaypointCheck axisCheck_, alliesCheck_;
   int16_t nextLine_ = 0;
   int16_t lineCount_ = 0;
-  std::string captions_[kLabelCount];
-  Elide elides_[kLabelCount] = {};
-  // Consoles opened for each pair, so that a later one's title differs.
-  std::map<std::string, int> consolesOfPair_;
+  StatusLine captions_[kLabelCount];
+  // Consoles opened for each title, so that a later one's title differs,
+  // and the folders they were opened in.
+  std::map<std::string, int> consolesOfTitle_;
+  std::set<std::string> consoleFolders_;
 };

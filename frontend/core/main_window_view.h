@@ -5,20 +5,18 @@
 #include <memory>
 #include <string>
 
+#include "status_line.h"
+
 class ConsoleCore;
 
 enum class Side { Axis, Allies };
 
-// How a status line is shortened when it does not fit its label: the folder
-// banner in the middle (its end names the folder), every other line at its
-// end. The view shows the whole text as a tooltip when it shortens it.
-enum class Elide { End, Middle };
-
 class MeldpanelView {
  public:
   virtual ~MeldpanelView() = default;
-  // Sets the caption of status label `index` (0 to 6).
-  virtual void setLabelCaption(int index, const std::string& text, Elide elide) = 0;
+  // Sets the caption of status label `index` (0 to 6): the line as it fits
+  // the label (fitStatusLine), its whole text as a tooltip when shortened.
+  virtual void setLabelCaption(int index, const StatusLine& line) = 0;
   virtual void setCombineEnabled(bool enabled) = 0;
   // Shows `side` as the selected option, without running any handler.
   virtual void selectOption(Side side) = 0;
@@ -39,6 +37,10 @@ class MeldpanelView {
   virtual void watchFolder(const std::string& folder) = 0;
   // Shows an error message to the user without waiting for them.
   virtual void showError(const std::string& message) = 0;
+  // Asks `question` in a message box with the buttons Yes and No, No the
+  // default; waits for the answer. True for Yes; No, Escape and closing
+  // the box answer no.
+  virtual bool askYesNo(const std::string& question) = 0;
   // Opens a console window for `console`, minimized and without the focus
   // taken from the main window; the window owns `console` and ends its
   // session when it is closed. It attaches itself (ConsoleCore::attach).

@@ -2,7 +2,10 @@
 // "runme.bat" to navmeld run on its own console, the file it writes and the
 // outcome line, by mouse and by keys alone; the failures that leave
 // meldpanel open with Combine enabled; consoles placed on the screen.
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QLabel>
@@ -10,12 +13,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "console_window.h"
 #include "main_window.h"
@@ -92,7 +97,9 @@ class CombineTest : public QObject {
     auto* list = control<QListWidget>("filFiles");
     const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    QPoint at = list->viewport()->mapTo(window_.get(), list->visualItemRect(items.first()).center());
+    // Near the start of the entry: a long name reaches past the list.
+    const QRect entry = list->visualItemRect(items.first());
+    QPoint at = list->viewport()->mapTo(window_.get(), QPoint(entry.left() + 10, entry.center().y()));
     QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {}, at);
   }
   void choose(const QString& axis, const QString& allies) {
@@ -102,8 +109,41 @@ class CombineTest : public QObject {
     QVERIFY(combine()->isEnabled());
   }
 
+  // Answers the question that Combine asks, once it shows, with `key` (or
+  // a click on Yes); the question's text and its default button in *asked.
+  struct Asked {
+    QString text;
+    bool defaultIsNo = false;
+    bool answered = false;
+  };
+  void answerQuestion(int key, Asked* asked) {
+    QTimer::singleShot(0, this, [this, key, asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box->objectName() != QStringLiteral("combineQuestion")) {
+        answerQuestion(key, asked);  // not shown yet: look again
+        return;
+      }
+      asked->text = box->text();
+      asked->defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+      asked->answered = true;
+      if (key == Qt::Key_Y)
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+      else
+        QTest::keyClick(box, Qt::Key(key));
+    });
+  }
+  // Waits for the newest console's end.
+  ConsoleWindow* waitForConsole(int count) {
+    const QList<ConsoleWindow*> consoles = window_->findChildren<ConsoleWindow*>();
+    if (consoles.size() != count) return nullptr;
+    ConsoleWindow* console = consoles.last();
+    for (int i = 0; i < 6000 && !console->hasEnded(); ++i) QTest::qWait(10);
+    return console->hasEnded() ? console : nullptr;
+  }
+
+  // The name's bytes as they are, also where they are no UTF-8.
   static std::string pathIn(const QTemporaryDir& folder, const std::string& name) {
-    return folder.filePath(QString::fromStdString(name)).toStdString();
+    return folder.path().toStdString() + "/" + name;
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -132,9 +172,9 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
 
     QVERIFY(!combine()->isEnabled());
-    const QStringList after = {"File name must be *axis*.wpt", "AXIS waypoint file = dod_e2e_axis.wpt",
-                               "File name must be *allies*.wpt", "ALLIES waypoint file = dod_e2e_allies.wpt",
-                               "Running...", "I hope this worked!", ""};
+    const QStringList after = {"AXIS waypoint file = dod_e2e_axis.wpt", "File name must be *allies*.wpt",
+                               "ALLIES waypoint file = dod_e2e_allies.wpt", "Running...", "I hope this worked!",
+                               "To combine again, double-click a file", ""};
     QCOMPARE(status(), after);
     QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("dod_e2e_axis.wpt\r\ndod_e2e_allies.wpt\r\n \r\n"));
     QCOMPARE(readFileBytes(pathIn(*dir_, "runme.bat")), std::string("navmeld.exe < input.txt\r\n"));
@@ -171,25 +211,74 @@ class CombineTest : public QObject {
     QVERIFY(combine()->isEnabled());
   }
 
-  void failedMergeSaysSoAndRaisesItsConsole() {
+  // A file that changes between the check and navmeld's read: the Allies
+  // file is cut short right after Combine read it, so navmeld refuses it
+  // and writes the Axis file alone. The outcome line says so first, and a
+  // message above the raised console names what was written and what not.
+  void fileCutAfterTheCheckIsReportedAboveTheConsole() {
     put("bad_axis.wpt", axisWpt());
-    QVERIFY(writeBytes(pathIn(*dir_, "bad_allies.wpt"), "not a waypoint file"));
+    put("bad_allies.wpt", alliesWpt());
     open();
     choose("bad_axis.wpt", "bad_allies.wpt");
+    const std::string allies = pathIn(*dir_, "bad_allies.wpt");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0 && inotify_add_watch(watch, allies.c_str(), IN_CLOSE_NOWRITE) >= 0);
+    std::thread cutter([&] {
+      inotify_event event;
+      if (read(watch, &event, sizeof event) > 0 && truncate(allies.c_str(), 300) != 0) qWarning("cannot cut the Allies file");
+    });
     QTest::mouseClick(combine(), Qt::LeftButton);
+    cutter.join();
+    close(watch);
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
-    QVERIFY(console->isMinimized());
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    // The choice was noted as no waypoint file; navmeld wrote the Axis side
-    // alone and ended with status 1, and the outcome line says so.
-    QVERIFY(status().contains(QStringLiteral("Note: bad_allies.wpt is not a waypoint file")));
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("navmeld failed (exit status 1): dod_e2ecombined.wpt was written "
-                                                    "with the Axis file alone; see its console"));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Failed: dod_e2ecombined.wpt written with the Axis file alone"));
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 1.]\n")));
     QVERIFY(!console->isMinimized());
     QVERIFY(console->isVisible());
+    auto* box = console->findChild<QMessageBox*>(QStringLiteral("outcome"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->parentWidget(), static_cast<QWidget*>(console));
+    QCOMPARE(box->text(), QStringLiteral("navmeld failed (exit status 1) on bad_axis.wpt + bad_allies.wpt.\n\n"
+                                         "Written: dod_e2ecombined.wpt, with the Axis file bad_axis.wpt alone.\n"
+                                         "Not merged: the Allies file bad_allies.wpt.\n\n"
+                                         "Its console shows what navmeld printed."));
+  }
+
+  // A good merge, then an Allies file cut short: the choice is noted with
+  // navmeld's reason, Combine is refused with a message, and the good
+  // result stays as it was.
+  void fileNavmeldWouldRefuseNeverReplacesAGoodResult() {
+    put("dod_harbor_axis.wpt", axisWpt());
+    put("dod_harbor_allies.wpt", alliesWpt());
+    QVERIFY(writeBytes(pathIn(*dir_, "dod_broken_allies.wpt"), encodeWpt(alliesWpt()).substr(0, 300)));
+    open();
+    choose("dod_harbor_axis.wpt", "dod_harbor_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    auto* console = window_->findChild<ConsoleWindow*>();
+    QVERIFY(console);
+    QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
+    const std::string good = readFileBytes(pathIn(*dir_, "dod_e2ecombined.wpt"));
+    QVERIFY(!good.empty());
+
+    doubleClick("dod_broken_allies.wpt");
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Note: navmeld refuses dod_broken_allies.wpt: cut short"));
+    QVERIFY(combine()->isEnabled());
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    auto* box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("The Allies file dod_broken_allies.wpt is cut short: it ends before its last "
+                                         "section does. navmeld would refuse it and write the Axis file alone as "
+                                         "dod_e2ecombined.wpt, in place of the earlier one. Nothing was written or "
+                                         "started; choose another Allies file."));
+    box->close();
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Combine refused: dod_broken_allies.wpt: cut short"));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "dod_e2ecombined.wpt")), good);
+    QCOMPARE(window_->findChildren<ConsoleWindow*>().size(), 1);
   }
 
   // Everything by keys, as a user without a mouse: Down and Enter choose an
@@ -259,6 +348,31 @@ class CombineTest : public QObject {
                               .arg(window_->x()).arg(window_->y()).arg(window_->width()).arg(window_->height())));
   }
 
+  // The main window in the middle of the screen, as a window manager puts
+  // it: a console never covers its status panel, and both fit the screen.
+  // Run once more at twice the scale on a 1280 x 800 screen (CMakeLists.txt),
+  // where no side of the main window has room for a console.
+  void consoleLeavesTheStatusPanelInSight() {
+    put("c_axis.wpt", axisWpt());
+    put("c_allies.wpt", alliesWpt());
+    open();
+    const QRect free = window_->screen()->availableGeometry();
+    window_->move(free.center() - window_->rect().center());
+    choose("c_axis.wpt", "c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    ConsoleWindow* console = waitForConsole(1);
+    QVERIFY(console);
+    auto* panel = control<QWidget>("frmStatus");
+    const QRect status(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    QVERIFY2(!console->frameGeometry().intersects(status),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8 on %9x%10")
+                            .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
+                            .arg(status.x()).arg(status.y()).arg(status.width()).arg(status.height())
+                            .arg(free.width()).arg(free.height())));
+    QVERIFY(free.contains(console->geometry()));
+    QVERIFY(console->width() >= 160 && console->height() >= 100);
+  }
+
   void nameWithABlankNeverReachesNavmeld() {
     put("my axis.wpt", axisWpt());
     put("b_allies.wpt", alliesWpt());
@@ -272,6 +386,179 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(!fileExists(pathIn(*dir_, "input.txt")));
     QVERIFY(!window_->findChild<ConsoleWindow*>());
+  }
+
+  // Files of two maps, or one file on both sides, are combined only on a
+  // Yes; No, Escape and Enter (No is the default) write and start nothing.
+  void combineAsksBeforeTwoMapsOrOneFileTwice() {
+    WptFile avalanche = alliesWpt();
+    avalanche.mapname = "dod_avalanche";
+    put("dod_harbor_axis.wpt", axisWpt());
+    put("dod_avalanche_allies.wpt", avalanche);
+    put("axis_and_allies.wpt", axisWpt());
+    open();
+    choose("dod_harbor_axis.wpt", "dod_avalanche_allies.wpt");
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Note: different maps: dod_e2e and dod_avalanche"));
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_N), int(Qt::Key_Return)}) {
+      Asked asked;
+      answerQuestion(key, &asked);
+      QTest::mouseClick(combine(), Qt::LeftButton);
+      QVERIFY(asked.answered);
+      QVERIFY(asked.defaultIsNo);
+      QCOMPARE(asked.text, QStringLiteral("The two files name different maps: the Axis file dod_harbor_axis.wpt the "
+                                          "map dod_e2e, the Allies file dod_avalanche_allies.wpt the map "
+                                          "dod_avalanche. navmeld names the result after the Axis file's map and "
+                                          "would write it into dod_e2ecombined.wpt.\n\nCombine the files of two "
+                                          "maps?"));
+      QCOMPARE(lastStatusOf(status()), QStringLiteral("Combine cancelled: nothing was written"));
+      QVERIFY(!fileExists(pathIn(*dir_, "input.txt")));
+      QVERIFY(!window_->findChild<ConsoleWindow*>());
+      QVERIFY(combine()->isEnabled());
+    }
+    Asked asked;
+    answerQuestion(Qt::Key_Y, &asked);
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(asked.answered);
+    QVERIFY(waitForConsole(1));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+
+    // One file chosen for both sides; the earlier result is named.
+    doubleClick("axis_and_allies.wpt");
+    QTest::mouseClick(control<QWidget>("optAxis"), Qt::LeftButton);
+    doubleClick("axis_and_allies.wpt");
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Note: both sides are the same file"));
+    const std::string before = readFileBytes(pathIn(*dir_, "dod_e2ecombined.wpt"));
+    answerQuestion(Qt::Key_Escape, &asked);
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QCOMPARE(asked.text, QStringLiteral("Both sides are the same file, axis_and_allies.wpt: navmeld would merge it "
+                                        "with itself into dod_e2ecombined.wpt, which replaces the earlier one.\n\n"
+                                        "Combine the file with itself?"));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "dod_e2ecombined.wpt")), before);
+    QCOMPARE(window_->findChildren<ConsoleWindow*>().size(), 1);
+  }
+
+  // Another program rewrites input.txt in place as soon as meldpanel has
+  // read it to check it (it waits for that read): navmeld still merges the
+  // pair the window chose.
+  void inputRewrittenInPlaceAfterTheCheckChangesNothing() {
+    WptFile evil = axisWpt();
+    evil.mapname = "evil";
+    put("dod_e2e_axis.wpt", axisWpt());
+    put("dod_e2e_allies.wpt", alliesWpt());
+    put("evil_axis.wpt", evil);
+    put("evil_allies.wpt", evil);
+    open();
+    choose("dod_e2e_axis.wpt", "dod_e2e_allies.wpt");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0 && inotify_add_watch(watch, dir_->path().toUtf8().constData(), IN_ACCESS) >= 0);
+    const std::string input = pathIn(*dir_, "input.txt");
+    std::thread rewriter([&] {
+      alignas(inotify_event) char events[4096];
+      for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + n;) {
+          auto* event = reinterpret_cast<inotify_event*>(at);
+          at += sizeof(inotify_event) + event->len;
+          if (event->len == 0 || std::string(event->name) != "input.txt") continue;
+          const std::string other = "evil_axis.wpt\r\nevil_allies.wpt\r\n \r\n";
+          const int fd = ::open(input.c_str(), O_WRONLY);
+          if (fd < 0) return;
+          if (pwrite(fd, other.data(), other.size(), 0) != ssize_t(other.size()) || ftruncate(fd, off_t(other.size())) != 0)
+            qWarning("cannot rewrite input.txt");
+          ::close(fd);
+          return;
+        }
+      }
+    });
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    rewriter.join();
+    close(watch);
+    QCOMPARE(readFileBytes(input), std::string("evil_axis.wpt\r\nevil_allies.wpt\r\n \r\n"));
+    ConsoleWindow* console = waitForConsole(1);
+    QVERIFY(console);
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QVERIFY(!fileExists(pathIn(*dir_, "evilcombined.wpt")));
+    QVERIFY(console->text().contains(QStringLiteral("loading waypoint file: dod_e2e_allies.wpt")));
+  }
+
+  // Every status line that says how a choice or a merge went shows its
+  // verdict and the words around the names whole, in the label's font,
+  // with map names of 23 and of 60 letters.
+  void verdictsFitTheirLabels_data() {
+    QTest::addColumn<int>("letters");
+    QTest::newRow("23 letters") << 23;
+    QTest::newRow("60 letters") << 60;
+  }
+  void verdictsFitTheirLabels() {
+    QFETCH(int, letters);
+    std::string map = "dod_";
+    for (int k = 0; int(map.size()) < letters; ++k) map += char('a' + k % 26);
+    WptFile axis = axisWpt(), allies = alliesWpt();
+    axis.mapname = allies.mapname = map;  // cut to 31 in the file
+    const std::string result = map.substr(0, 31) + "combined.wpt";
+    const QString axisName = QString::fromStdString(map + "_axis.wpt"), alliesName = QString::fromStdString(map + "_allies.wpt");
+    put(axisName.toStdString(), axis);
+    put(alliesName.toStdString(), allies);
+    QVERIFY(writeBytes(pathIn(*dir_, map + "_cut_allies.wpt"), encodeWpt(allies).substr(0, 300)));
+    open();
+    QStringList seen;
+    auto check = [&](const QString& verdict, const QString& words) {
+      for (int k = 6; k >= 0; --k) {  // the newest such line
+        auto* label = control<QLabel>(qPrintable(QStringLiteral("lblLabel1_%1").arg(k)));
+        if (!label->text().startsWith(verdict)) continue;
+        seen << label->text();
+        QVERIFY2(label->text().contains(words), qPrintable(label->text()));
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 qPrintable(label->text()));
+        return;
+      }
+      QFAIL(qPrintable(QStringLiteral("no line begins with ") + verdict));
+    };
+    choose(axisName, alliesName);
+    check(QStringLiteral("ALLIES waypoint file = "), QStringLiteral("_allies.wpt"));
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    check(QStringLiteral("Done: "), QStringLiteral(" written"));
+    doubleClick(alliesName);
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(2));
+    check(QStringLiteral("Done: "), QStringLiteral(" written (replaced the earlier one)"));
+    doubleClick(QString::fromStdString(map + "_cut_allies.wpt"));
+    check(QStringLiteral("Note: navmeld refuses "), QStringLiteral(": cut short"));
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    auto* box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"));
+    QVERIFY(box);
+    box->close();
+    check(QStringLiteral("Combine refused: "), QStringLiteral(": cut short"));
+    QVERIFY(seen.size() == 5);
+    QVERIFY(fileExists(pathIn(*dir_, result)));
+  }
+
+  // A name that is no UTF-8, "c\xe9_axis.wpt", beside its look-alike
+  // "c\xef\xbf\xbd_axis.wpt": started on it, the window chooses that file,
+  // shows it as a file manager does, and navmeld merges it, not the other.
+  void nameWhoseBytesAreNoUtf8IsTheFileMerged() {
+    WptFile lookAlike = axisWpt();
+    lookAlike.mapname = "dod_lookalike";
+    put("c\xe9_axis.wpt", axisWpt());
+    put("c\xef\xbf\xbd_axis.wpt", lookAlike);
+    put("c_allies.wpt", alliesWpt());
+    QVERIFY(QDir::setCurrent(savedCurrent_));
+    window_ = std::make_unique<MainWindow>(pathIn(*dir_, "c\xe9_axis.wpt"));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    const QString shown = QStringLiteral("c\uFFFD_axis.wpt (invalid encoding)");
+    QCOMPARE(status()[3], QStringLiteral("AXIS waypoint file = ") + shown);
+    auto* list = control<QListWidget>("filFiles");
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(), shown);
+    QTest::mouseClick(control<QWidget>("optAllies"), Qt::LeftButton);
+    doubleClick("c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
   }
 
   void commandLineNeedsNoDisplayForHelpAndVersion() {

@@ -3,6 +3,7 @@
 #include "console_placement.h"
 
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTextCursor>
@@ -42,7 +43,7 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* pare
 
 ConsoleWindow::~ConsoleWindow() = default;
 
-void ConsoleWindow::placeOnScreen(int stagger) {
+void ConsoleWindow::placeOnScreen(int stagger, const QRect& keepVisible) {
   const QScreen* where = screen();
   const QRect free = where ? where->availableGeometry() : QRect(0, 0, 640, 400);
   // Room for the frame and the title bar, which the window manager adds
@@ -54,7 +55,8 @@ void ConsoleWindow::placeOnScreen(int stagger) {
   const QRect mainRect = main ? main->frameGeometry() : QRect();
   const ScreenRect place =
       placeConsole({free.x(), free.y(), free.width(), free.height()},
-                   {mainRect.x(), mainRect.y(), mainRect.width(), mainRect.height()}, layout, stagger);
+                   {mainRect.x(), mainRect.y(), mainRect.width(), mainRect.height()},
+                   {keepVisible.x(), keepVisible.y(), keepVisible.width(), keepVisible.height()}, layout, stagger);
   resize(QSize(place.width, place.height) - frame);
   move(place.left, place.top);
 }
@@ -70,6 +72,17 @@ void ConsoleWindow::restoreAndRaise() {
   showNormal();
   raise();
   activateWindow();
+  output->ensureCursorVisible();  // the cursor is at the end
+}
+
+void ConsoleWindow::showMessage(const std::string& message) {
+  // A child of the console, so the window system keeps it above it; open(),
+  // so that nothing waits for it.
+  auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), QString::fromUtf8(message), QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("outcome"));
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void ConsoleWindow::consoleReadable() { handle(console_->consoleReadable()); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -30,10 +31,10 @@ class ConsoleWindow : public QWidget, private ConsoleView {
   bool hasEnded() const { return console_->hasEnded(); }
 
   // Sizes and places the window on the free area of its screen, beside the
-  // main window where there is room (placeConsole), `stagger` steps down
-  // and right, so that consoles opened one after another do not hide each
-  // other.
-  void placeOnScreen(int stagger);
+  // main window where there is room, else never over `keepVisible` (in
+  // screen pixels; placeConsole), `stagger` steps down and right, so that
+  // consoles opened one after another do not hide each other.
+  void placeOnScreen(int stagger, const QRect& keepVisible = QRect());
 
  signals:
   void programFinished(int exitStatus);
@@ -45,6 +46,7 @@ class ConsoleWindow : public QWidget, private ConsoleView {
  private:
   void appendText(const std::string& text) override;
   void restoreAndRaise() override;
+  void showMessage(const std::string& message) override;
   void handle(ConsoleCore::State state);
 
   QPlainTextEdit* output;

@@ -1,12 +1,11 @@
 #include "file_list_box.h"
 
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
 
 #include <vector>
 
+#include "code_page.h"
 #include "folder_files.h"
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
@@ -24,9 +23,10 @@ void FileListBox::refresh() {
   const std::string selected = fileNameBytes();
   std::vector<std::string> names;
   std::string error;
-  // A folder that cannot be read lists nothing; the banner names it.
-  listMatchingFiles(QFile::encodeName(QDir::currentPath()).toStdString(), QFile::encodeName(pattern_).toStdString(),
-                    &names, &error);
+  // A folder that cannot be read lists nothing; the banner names it. The
+  // working folder is read as ".", not by its path as a QString, which need
+  // not name the same folder.
+  listMatchingFiles(".", pattern_.toStdString(), &names, &error);
   // All entries in one insertion, and the names' bytes kept beside them
   // rather than in the items: items added or changed one at a time are
   // each looked up in the list, which makes filling a large folder
@@ -36,7 +36,7 @@ void FileListBox::refresh() {
   int keep = -1;
   for (const std::string& name : names) {
     if (!selected.empty() && name == selected) keep = int(shown.size());
-    shown << QFile::decodeName(QByteArray::fromStdString(name));
+    shown << QString::fromUtf8(shownText(name));
   }
   const int scrolled = verticalScrollBar()->value();
   setUpdatesEnabled(false);

@@ -1,7 +1,6 @@
 // meldpanel: picks an Axis and an Allies waypoint file of a folder and hands
 // them to navmeld.
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <string>
@@ -31,7 +30,7 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   QApplication app(qtArgc, qtArgv);
   QGuiApplication::setDesktopFileName(QStringLiteral("meldpanel"));  // ties the window to its desktop entry
-  MainWindow window(QFile::decodeName(QByteArray::fromStdString(line.target)));
+  MainWindow window(line.target);
   window.show();
   return app.exec();
 }

@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -20,6 +19,7 @@
 
 #include "console_window.h"
 #include "file_list_box.h"
+#include "folder_files.h"
 
 namespace {
 
@@ -59,8 +59,10 @@ void paintClassicFrame(QGroupBox* frame) {
   painter.drawText(caption, Qt::AlignCenter, frame->title());
 }
 
-QString fromCore(const std::string& text) { return QString::fromLocal8Bit(text); }
-std::string toCore(const QString& text) { return text.toLocal8Bit().toStdString(); }
+// What the core shows is UTF-8 (names through shownText); the names it
+// hands on stay the system's bytes and never pass through a QString.
+QString fromCore(const std::string& text) { return QString::fromUtf8(text); }
+std::string toCore(const QString& text) { return text.toUtf8().toStdString(); }
 
 // A tooltip that shows `text` as it is: a tooltip that looks like markup is
 // rendered as markup, so a file name such as "<h1>x_axis.wpt" is escaped.
@@ -70,7 +72,7 @@ QString plainToolTip(const QString& text) {
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& startTarget, QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("navmeld GUI v1.0"));
   // Each size rendered from meldpanel.svg, built in (qt/CMakeLists.txt).
   QIcon icon;
@@ -158,11 +160,12 @@ MainWindow::MainWindow(const QString& startTarget, QWidget* parent) : QWidget(pa
   folderWatcher = new QFileSystemWatcher(this);
   connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
 
-  // The script's program is looked up beside meldpanel itself only.
-  launcher_ = makeScriptLauncher(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-  core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(),
-                                          QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath())).toStdString());
-  core_->start(QFile::encodeName(startTarget).toStdString());
+  // The script's program is looked up beside meldpanel itself only. Folders
+  // and names stay the system's bytes from here on: a QString would turn
+  // bytes that are no UTF-8 into another name.
+  launcher_ = makeScriptLauncher(executableFolder());
+  core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(), workingFolder());
+  core_->start(startTarget);
 }
 
 MainWindow::~MainWindow() {
@@ -196,7 +199,15 @@ void MainWindow::folderChanged() { core_->folderChanged(); }
 void MainWindow::cmdFolderClick() {
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the waypoint files"),
                                                            QDir::currentPath());
-  if (!folder.isEmpty()) core_->folderChosen(QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString());
+  if (folder.isEmpty()) return;
+  // The chooser names folders as text: a name whose bytes are no UTF-8
+  // comes back with U+FFFD in their place, which would name another folder.
+  if (folder.contains(QChar(0xFFFD))) {
+    showError("meldpanel cannot open the folder " + toCore(folder) +
+              " from the folder chooser: its name is not UTF-8. Start meldpanel on it instead (meldpanel FOLDER).");
+    return;
+  }
+  core_->folderChosen(QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString());
 }
 
 void MainWindow::updateOptionTabStops() {
@@ -204,13 +215,15 @@ void MainWindow::updateOptionTabStops() {
   optAllies->setFocusPolicy(optAllies->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void MainWindow::setLabelCaption(int index, const std::string& text, Elide elide) {
+void MainWindow::setLabelCaption(int index, const StatusLine& line) {
   QLabel* label = lblLabel1[index];
-  const QString whole = fromCore(text);
-  const QString shown = label->fontMetrics().elidedText(whole, elide == Elide::Middle ? Qt::ElideMiddle : Qt::ElideRight,
-                                                        label->contentsRect().width());
-  label->setText(shown);
-  label->setToolTip(shown == whole ? QString() : plainToolTip(whole));
+  const QFontMetrics metrics = label->fontMetrics();
+  const int width = label->contentsRect().width();
+  const std::string shown = fitStatusLine(
+      line, [&](const std::string& text) { return metrics.horizontalAdvance(fromCore(text)) <= width; });
+  const std::string whole = line.whole();
+  label->setText(fromCore(shown));
+  label->setToolTip(shown == whole ? QString() : plainToolTip(fromCore(whole)));
 }
 
 void MainWindow::setCombineEnabled(bool enabled) { cmdCombine->setEnabled(enabled); }
@@ -227,9 +240,11 @@ void MainWindow::refreshList() { filFiles->refresh(); }
 std::string MainWindow::chosenListEntry() { return filFiles->fileNameBytes(); }
 void MainWindow::selectListEntry(const std::string& name) { filFiles->selectName(name); }
 
-void MainWindow::watchFolder(const std::string& folder) {
+void MainWindow::watchFolder(const std::string&) {
+  // The folder is the working folder, watched by the name "." rather than
+  // by its path as a QString, which need not name the same folder.
   if (!folderWatcher->directories().isEmpty()) folderWatcher->removePaths(folderWatcher->directories());
-  folderWatcher->addPath(QFile::decodeName(QByteArray::fromStdString(folder)));
+  folderWatcher->addPath(QStringLiteral("."));
 }
 
 void MainWindow::showError(const std::string& message) {
@@ -242,9 +257,19 @@ void MainWindow::showError(const std::string& message) {
   box->open();
 }
 
+bool MainWindow::askYesNo(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, windowTitle(), fromCore(question), QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("combineQuestion"));
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void MainWindow::openConsole(std::unique_ptr<ConsoleCore> console) {
   auto* window = new ConsoleWindow(std::move(console), this);
   window->setObjectName(QStringLiteral("console"));
-  window->placeOnScreen(consolesOpened_++);
+  // Beside the main window, or else never over its status panel.
+  window->placeOnScreen(consolesOpened_++, QRect(frmStatus->mapToGlobal(QPoint(0, 0)), frmStatus->size()));
   window->showMinimized();
 }

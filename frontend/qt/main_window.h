@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "main_window_core.h"
 
@@ -24,8 +25,9 @@ class MainWindow : public QWidget, private MeldpanelView {
 
  public:
   // Opens on `startTarget`, the folder or .wpt file of the command line
-  // (MeldpanelCore::start); empty for the working folder.
-  explicit MainWindow(const QString& startTarget = QString(), QWidget* parent = nullptr);
+  // (MeldpanelCore::start), as the system's bytes; empty for the working
+  // folder.
+  explicit MainWindow(const std::string& startTarget = std::string(), QWidget* parent = nullptr);
   ~MainWindow() override;
 
  protected:
@@ -41,7 +43,7 @@ class MainWindow : public QWidget, private MeldpanelView {
 
  private:
   // MeldpanelView
-  void setLabelCaption(int index, const std::string& text, Elide elide) override;
+  void setLabelCaption(int index, const StatusLine& line) override;
   void setCombineEnabled(bool enabled) override;
   void selectOption(Side side) override;
   void setListPattern(const std::string& pattern) override;
@@ -51,6 +53,7 @@ class MainWindow : public QWidget, private MeldpanelView {
   void selectListEntry(const std::string& name) override;
   void watchFolder(const std::string& folder) override;
   void showError(const std::string& message) override;
+  bool askYesNo(const std::string& question) override;
   void openConsole(std::unique_ptr<ConsoleCore> console) override;
 
   // Only the selected option of the pair is a Tab stop, as in option

@@ -15,6 +15,9 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -248,7 +251,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(QDir::currentPath(), QDir(other.path()).canonicalPath());
     const QStringList lines = status();
     QCOMPARE(lines[4], QStringLiteral("navmeld merges the .wpt files of ") + QDir(other.path()).canonicalPath());
-    QCOMPARE(lines[5], QStringLiteral("Choices cleared: choose the Axis and Allies files of this folder"));
+    QCOMPARE(lines[5], QStringLiteral("Choices cleared: choose both files anew"));
     QVERIFY(!combine()->isEnabled());
     // The watcher follows: a file added to the new folder shows, one added
     // to the old one does not.
@@ -263,7 +266,7 @@ class MainWindowTest : public QObject {
     QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
     QVERIFY(answered);
     QCOMPARE(listed(), (QStringList{"o_axis.wpt", "p_axis.wpt"}));
-    QCOMPARE(status()[5], QStringLiteral("Choices cleared: choose the Axis and Allies files of this folder"));
+    QCOMPARE(status()[5], QStringLiteral("Choices cleared: choose both files anew"));
     QDir::setCurrent(savedCurrent_);
   }
 
@@ -272,12 +275,12 @@ class MainWindowTest : public QObject {
     const QString folder = folder_;
     window_.reset();
     QVERIFY(QDir::setCurrent(savedCurrent_));
-    window_ = std::make_unique<MainWindow>(folder);
+    window_ = std::make_unique<MainWindow>(folder.toStdString());
     QCOMPARE(listed(), (QStringList{"m_axis.wpt"}));
     QCOMPARE(status()[1], banner2());
     window_.reset();
     QVERIFY(QDir::setCurrent(savedCurrent_));
-    window_ = std::make_unique<MainWindow>(folder + QStringLiteral("/m_allies.wpt"));
+    window_ = std::make_unique<MainWindow>((folder + QStringLiteral("/m_allies.wpt")).toStdString());
     QVERIFY(control<QRadioButton>("optAllies")->isChecked());
     QCOMPARE(listed(), (QStringList{"m_allies.wpt"}));
     QCOMPARE(selected(), QStringLiteral("m_allies.wpt"));
@@ -428,6 +431,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(status()[4], QString());
   }
 
+  // A folder whose name is no UTF-8, "d\xe9", beside its look-alike
+  // "d\xef\xbf\xbd" (which holds U+FFFD): started in it, the window lists
+  // and watches that folder, and names it as a file manager would.
+  void folderWhoseNameIsNoUtf8IsTheFolderShown_data() {
+    QTest::addColumn<bool>("lookAlike");
+    QTest::newRow("with its look-alike beside it") << true;
+    QTest::newRow("alone") << false;
+  }
+  void folderWhoseNameIsNoUtf8IsTheFolderShown() {
+    QFETCH(bool, lookAlike);
+    dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    const std::string parent = dir_->path().toStdString(), own = parent + "/d\xe9", other = parent + "/d\xef\xbf\xbd";
+    QCOMPARE(mkdir(own.c_str(), 0755), 0);
+    QVERIFY(writeBytesTo(own + "/x_axis.wpt"));
+    if (lookAlike) {
+      QCOMPARE(mkdir(other.c_str(), 0755), 0);
+      QVERIFY(writeBytesTo(other + "/y_axis.wpt"));
+    }
+    QCOMPARE(chdir(own.c_str()), 0);
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCOMPARE(listed(), (QStringList{"x_axis.wpt"}));
+    QCOMPARE(status()[1], QStringLiteral("navmeld merges the .wpt files of ") + dir_->path() +
+                              QStringLiteral("/d\uFFFD (invalid encoding)"));
+    QVERIFY(writeBytesTo(own + "/z_axis.wpt"));
+    QTRY_COMPARE(listed(), (QStringList{"x_axis.wpt", "z_axis.wpt"}));
+    doubleClick("z_axis.wpt");
+    QCOMPARE(status()[3], QStringLiteral("AXIS waypoint file = z_axis.wpt"));
+  }
+
   void chosenFileThatIsGoneStopsCombine() {
     open({"a_axis.wpt", "a_allies.wpt"});
     doubleClick("a_axis.wpt");
@@ -462,14 +496,15 @@ class MainWindowTest : public QObject {
     QVERIFY(folderLine->text().contains(QChar(0x2026)));
     QVERIFY(folderLine->fontMetrics().horizontalAdvance(folderLine->text()) <= folderLine->contentsRect().width());
 
-    // Other lines at their end.
+    // A file's name too, its end showing.
     const QString longName = QString(80, QLatin1Char('x')) + QStringLiteral("_axis.wpt");
     QVERIFY(writeBytesTo(file(longName.toStdString())));
     list()->refresh();
     doubleClick(longName);
     const QString longLine = QStringLiteral("AXIS waypoint file = ") + longName;
     QVERIFY(label(3)->text().startsWith(QStringLiteral("AXIS waypoint file = x")));
-    QVERIFY(label(3)->text().endsWith(QChar(0x2026)));
+    QVERIFY(label(3)->text().endsWith(QStringLiteral("x_axis.wpt")));
+    QVERIFY(label(3)->text().contains(QChar(0x2026)));
     QCOMPARE(toolTipText(label(3)->toolTip()), longLine);
     // Shortening and tooltip move up with their line; a line that fits has
     // no tooltip, also on a label that had one.

@@ -13,14 +13,20 @@ const wchar_t kConsoleWindowClass[] = L"meldpanel console";
 
 namespace {
 
-// Sent by the message loop while the console's wait handle is signalled.
+// Sent by the message loop while the console's wait handle is signalled,
+// and posted to show a message once the handler that made it has ended.
 const UINT kConsoleReadableMessage = WM_APP + 10;
+const UINT kShowMessageMessage = WM_APP + 11;
+
+// Keeps the end of the text in sight.
+void scrollToEnd(HWND text) { SendMessageW(text, WM_VSCROLL, SB_BOTTOM, 0); }
 // Looks for the program's end once its console has closed.
 const UINT_PTR kEndCheckTimer = 1;
 
 class Win32ConsoleView : public ConsoleView {
  public:
-  explicit Win32ConsoleView(HWND* window, HWND* text) : window_(window), text_(text) {}
+  Win32ConsoleView(HWND* window, HWND* text, std::vector<std::string>* messages)
+      : window_(window), text_(text), messages_(messages) {}
 
   void appendText(const std::string& text) override {
     // The edit control ends its lines with "\r\n".
@@ -33,16 +39,24 @@ class Win32ConsoleView : public ConsoleView {
     int end = GetWindowTextLengthW(*text_);
     SendMessageW(*text_, EM_SETSEL, WPARAM(end), LPARAM(end));
     SendMessageW(*text_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+    scrollToEnd(*text_);
   }
 
   void restoreAndRaise() override {
     ShowWindow(*window_, SW_RESTORE);
     SetForegroundWindow(*window_);
+    scrollToEnd(*text_);
+  }
+
+  void showMessage(const std::string& message) override {
+    messages_->push_back(message);
+    PostMessageW(*window_, kShowMessageMessage, 0, 0);
   }
 
  private:
   HWND* window_;
   HWND* text_;
+  std::vector<std::string>* messages_;
 };
 
 struct ConsoleWindow {
@@ -51,7 +65,8 @@ struct ConsoleWindow {
   HFONT font = nullptr;
   HBRUSH background = nullptr;
   std::unique_ptr<ConsoleCore> core;
-  Win32ConsoleView view{&window, &text};
+  std::vector<std::string> messages;  // waiting to be shown
+  Win32ConsoleView view{&window, &text, &messages};
   bool waiting = false;
 };
 
@@ -86,7 +101,17 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       SendMessageW(c->text, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
       return 0;
     case WM_SIZE:
+      // Text added while minimized was laid out for no room at all.
       MoveWindow(c->text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      scrollToEnd(c->text);
+      return 0;
+    case kShowMessageMessage:
+      if (!c->messages.empty()) {
+        const std::wstring text = toWide(c->messages.front());
+        c->messages.erase(c->messages.begin());
+        // Owned by the console, so it stays above it.
+        MessageBoxW(window, text.c_str(), toWide(c->core->title()).c_str(), MB_OK | MB_ICONERROR);
+      }
       return 0;
     case WM_CTLCOLORSTATIC:  // a read-only edit control asks as a static one
       SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOW));
@@ -147,7 +172,7 @@ bool registerConsoleWindowClass(HINSTANCE instance) {
   return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow) {
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow, const RECT& keepVisible) {
   RECT area;
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
     area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -159,9 +184,11 @@ HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mai
   const int dpi = systemDpi();
   const ConsoleLayout layout = {MulDiv(640, dpi, 96), MulDiv(400, dpi, 96), MulDiv(160, dpi, 96),
                                 MulDiv(100, dpi, 96), step};
-  const ScreenRect place = placeConsole({area.left, area.top, area.right - area.left, area.bottom - area.top},
-                                        {main.left, main.top, main.right - main.left, main.bottom - main.top}, layout,
-                                        index);
+  const ScreenRect place = placeConsole(
+      {area.left, area.top, area.right - area.left, area.bottom - area.top},
+      {main.left, main.top, main.right - main.left, main.bottom - main.top},
+      {keepVisible.left, keepVisible.top, keepVisible.right - keepVisible.left, keepVisible.bottom - keepVisible.top},
+      layout, index);
 
   auto* c = new ConsoleWindow;
   c->core = std::move(console);

@@ -52,7 +52,7 @@ struct MainWindow;
 class Win32View : public MeldpanelView {
  public:
   explicit Win32View(MainWindow* window) : w_(window) {}
-  void setLabelCaption(int index, const std::string& text, Elide elide) override;
+  void setLabelCaption(int index, const StatusLine& line) override;
   void setCombineEnabled(bool enabled) override;
   void selectOption(Side side) override;
   void setListPattern(const std::string& pattern) override;
@@ -62,6 +62,7 @@ class Win32View : public MeldpanelView {
   void selectListEntry(const std::string& name) override;
   void watchFolder(const std::string& folder) override;
   void showError(const std::string& message) override;
+  bool askYesNo(const std::string& question) override;
   void openConsole(std::unique_ptr<ConsoleCore> console) override;
 
  private:
@@ -90,15 +91,6 @@ struct MainWindow {
 struct Creation {
   std::string startTarget;
 };
-
-std::string programFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD n;
-  while ((n = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()))) == path.size()) path.resize(path.size() * 2);
-  const std::string file = fromWide(path.data(), n);
-  const size_t slash = file.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : file.substr(0, slash);
-}
 
 HWND makeControl(MainWindow* w, const wchar_t* className, const wchar_t* caption, DWORD style, int id, Place place,
                  const Place* frame) {
@@ -176,61 +168,26 @@ void createControls(MainWindow* w) {
   SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, twipsToPixels(kClientWidth));
 }
 
-// The character boundaries of `text`: a surrogate pair is one character.
-std::vector<size_t> characterStarts(const std::wstring& text) {
-  std::vector<size_t> starts;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF))
-      starts.push_back(i);
-  starts.push_back(text.size());
-  return starts;
-}
-
-// `text` as it fits `label` in its font: whole, or with "..." in place of
-// its end or its middle.
-std::wstring fitText(HWND label, HFONT font, const std::wstring& text, Elide elide) {
+void Win32View::setLabelCaption(int index, const StatusLine& line) {
+  HWND label = w_->lblLabel1[index];
   RECT client;
   GetClientRect(label, &client);
   HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, font);
-  auto fits = [&](const std::wstring& s) {
+  HGDIOBJ old = SelectObject(dc, w_->font);
+  const std::string shown = fitStatusLine(line, [&](const std::string& text) {
+    const std::wstring wide = toWide(text);
     SIZE size;
-    return GetTextExtentPoint32W(dc, s.c_str(), int(s.size()), &size) && size.cx <= client.right;
-  };
-  std::wstring shown = text;
-  if (!fits(text)) {
-    const std::vector<size_t> starts = characterStarts(text);
-    const size_t characters = starts.size() - 1;
-    shown = L"...";
-    for (size_t keep = characters - 1; keep > 0; --keep) {
-      std::wstring candidate;
-      if (elide == Elide::End) {
-        candidate = text.substr(0, starts[keep]) + L"...";
-      } else {
-        size_t head = keep - keep / 2, tail = keep / 2;
-        candidate = text.substr(0, starts[head]) + L"..." + text.substr(starts[characters - tail]);
-      }
-      if (fits(candidate)) {
-        shown = candidate;
-        break;
-      }
-    }
-  }
+    return GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size) && size.cx <= client.right;
+  });
   SelectObject(dc, old);
   ReleaseDC(label, dc);
-  return shown;
-}
-
-void Win32View::setLabelCaption(int index, const std::string& text, Elide elide) {
-  HWND label = w_->lblLabel1[index];
-  const std::wstring whole = toWide(text);
-  const std::wstring shown = fitText(label, w_->font, whole, elide);
-  SetWindowTextW(label, shown.c_str());
+  const std::string whole = line.whole();
+  SetWindowTextW(label, toWide(shown).c_str());
   TOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
   tool.hwnd = w_->window;
   tool.uId = reinterpret_cast<UINT_PTR>(label);
-  std::wstring tip = shown == whole ? std::wstring() : whole;  // no tooltip for a line shown whole
+  std::wstring tip = shown == whole ? std::wstring() : toWide(whole);  // no tooltip for a line shown whole
   tool.lpszText = &tip[0];
   SendMessageW(w_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
@@ -318,8 +275,43 @@ void Win32View::showError(const std::string& message) {
   PostMessageW(w_->window, kShowErrorMessage, 0, 0);
 }
 
+// Escape and the close box send IDCANCEL, which a dialog of Yes and No
+// without Cancel may ignore (a message box always does): here they answer
+// No.
+LRESULT CALLBACK cancelAnswersNo(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    SendMessageW(dialog, TDM_CLICK_BUTTON, IDNO, 0);
+    return 0;
+  }
+  return DefSubclassProc(dialog, message, wParam, lParam);
+}
+
+HRESULT CALLBACK questionShown(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR) {
+  if (notification == TDN_CREATED) SetWindowSubclass(dialog, cancelAnswersNo, 1, 0);
+  return S_OK;
+}
+
+bool Win32View::askYesNo(const std::string& question) {
+  const std::wstring text = toWide(question), title = toWide(kMainWindowTitle);
+  TASKDIALOGCONFIG config = {};
+  config.cbSize = sizeof config;
+  config.hwndParent = w_->window;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszContent = text.c_str();
+  config.nDefaultButton = IDNO;
+  config.pfCallback = questionShown;
+  int button = IDNO;
+  return SUCCEEDED(TaskDialogIndirect(&config, &button, nullptr, nullptr)) && button == IDYES;
+}
+
 void Win32View::openConsole(std::unique_ptr<ConsoleCore> console) {
-  openConsoleWindow(std::move(console), w_->consolesOpened++, w_->window);
+  // Beside the main window, or else never over its status panel.
+  RECT status;
+  GetWindowRect(w_->frmStatus, &status);
+  openConsoleWindow(std::move(console), w_->consolesOpened++, w_->window, status);
 }
 
 MainWindow* windowOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -419,7 +411,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       w->window = window;
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
       w->folder = workingFolder();
-      w->launcher = makeScriptLauncher(programFolder());
+      w->launcher = makeScriptLauncher(executableFolder());
       createControls(w);
       w->core.reset(new MeldpanelCore(&w->view, w->launcher.get(), w->folder));
       w->core->start(creation ? creation->startTarget : std::string());

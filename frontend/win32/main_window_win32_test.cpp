@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,12 +160,37 @@ std::string readFileW(const std::string& path) {
   return bytes;
 }
 
-// A status line as its label shows it: whole, or its start followed by
-// "..." where it was too long for the label.
+const char kEllipsis[] = "\xE2\x80\xA6";  // …
+
+// A status line as its label shows it: whole, or with "…" in place of the
+// middle of the names it holds where it was too long for the label.
 bool showsLine(const std::string& shown, const std::string& whole) {
   if (shown == whole) return true;
-  const size_t kept = shown.size() >= 3 ? shown.size() - 3 : 0;
-  return kept > 0 && shown.compare(kept, 3, "...") == 0 && whole.compare(0, kept, shown, 0, kept) == 0;
+  const size_t first = shown.find(kEllipsis), last = shown.rfind(kEllipsis);
+  if (first == std::string::npos) return false;
+  const std::string head = shown.substr(0, first), tail = shown.substr(last + std::strlen(kEllipsis));
+  return whole.size() > head.size() + tail.size() && whole.compare(0, head.size(), head) == 0 &&
+         whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether `text` fits the label `label` of another process, measured in the
+// font meldpanel gives its labels: the system's message font.
+bool fitsLabel(HWND label, const std::string& text) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return false;
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring wide = toWide(text);
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  RECT client;
+  GetClientRect(label, &client);
+  return size.cx > 0 && size.cx <= client.right;
 }
 
 WptFile smallMap(const std::string& mapname) {
@@ -563,7 +589,7 @@ TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
   ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
   ASSERT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"o_allies.wpt"}; }))
       << ::testing::PrintToString(entries()) << ::testing::PrintToString(labels());
-  EXPECT_TRUE(labelShows("Choices cleared: choose the Axis and Allies files of this folder"))
+  EXPECT_TRUE(labelShows("Choices cleared: choose both files anew"))
       << ::testing::PrintToString(labels());
   EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
   // The list follows the new folder.
@@ -640,7 +666,7 @@ TEST_F(MeldpanelWindow, FoldersAndFilesNamedInAnyLanguage) {
     } else {
       // navmeld reads names in the code page: this one cannot reach it.
       ASSERT_TRUE(waitFor([&] {
-        return showsLine(label(3), "Not chosen, the name is outside the system's code page: \"" + axis + "\"");
+        return showsLine(label(3), "Not chosen, outside the code page: \"" + axis + "\"");
       })) << label(3);
       EXPECT_EQ(label(4), "");
       click(entryPoint("k_axis.wpt"), 2);
@@ -768,34 +794,212 @@ TEST_F(MeldpanelWindow, MergeStartedByKeysAlone) {
   EXPECT_NE(focus(), nullptr);
 }
 
-TEST_F(MeldpanelWindow, FailedMergeSaysSoAndRaisesItsConsole) {
-  // Sorted before k_axis.wpt, so the first entry; a name too long for one
-  // line of the console.
-  const std::string bad = "bad_" + std::string(120, 'x') + "_axis.wpt";
-  ASSERT_TRUE(writeBytes(work_.file(bad), "not a waypoint file"));
+// navmeld fails though both files passed the check: its result cannot be
+// written (a folder stands at the name). The outcome line says so, the
+// console comes to the front with its last line in sight, and a message
+// owned by the console, so above it, says what was written. At 192 dpi, as
+// at 96, the console leaves the main window's status panel in sight.
+TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
+  for (DWORD dpi : {96u, 192u}) {
+    SCOPED_TRACE(dpi);
+    // Sorted before k_axis.wpt, so the first entry; a name too long for one
+    // line of the console.
+    const std::string bad = "bad_" + std::string(120, 'x') + "_axis.wpt";
+    ASSERT_TRUE(writeBytes(work_.file(bad), encodeWpt(smallMap("dod_k"))));
+    ASSERT_TRUE(CreateDirectoryA(work_.file("dod_kcombined.wpt").c_str(), nullptr));
+    setSystemDpi(dpi);
+    start();
+    setSystemDpi(0);
+    click(entryPoint(bad), 2);
+    ASSERT_TRUE(waitFor([&] { return showsLine(label(3), "AXIS waypoint file = " + bad); })) << label(3);
+    click(centreOf(control(kOptAllies)));
+    click(entryPoint("k_allies.wpt"), 2);
+    ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+    click(centreOf(control(kCmdCombine)));
+    ASSERT_TRUE(waitFor([&] { return label(5) == "Failed: nothing was written (exit status 1)"; }))
+        << ::testing::PrintToString(labels());
+    HWND consoleWindow = console();
+    ASSERT_NE(consoleWindow, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); })) << "the console of a failed merge is restored";
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (HWND found : findWindowsOf(process_.dwProcessId, L"#32770"))
+        if (GetWindow(found, GW_OWNER) == consoleWindow) box = found;
+      return box != nullptr;
+    }));
+    EXPECT_NE(childTexts(box).find("navmeld failed (exit status 1) on " + bad + " + k_allies.wpt."), std::string::npos)
+        << childTexts(box);
+    EXPECT_NE(childTexts(box).find("Nothing was written."), std::string::npos) << childTexts(box);
+    HWND text = GetDlgItem(consoleWindow, kConsoleText);
+    std::string transcript = textOf(text);
+    EXPECT_NE(transcript.find("loading waypoint file: " + bad + "\r\n"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("\r\n[The program has ended, exit status 1.]\r\n"), std::string::npos) << transcript;
+    // Long lines wrap: the console shows more lines than the text has.
+    size_t lineEnds = 0;
+    for (size_t at = transcript.find("\r\n"); at != std::string::npos; at = transcript.find("\r\n", at + 2)) ++lineEnds;
+    EXPECT_GT(size_t(SendMessageW(text, EM_GETLINECOUNT, 0, 0)), lineEnds + 1);
+    // The end line shows: its start lies inside the text's client area (the
+    // last line, after its line end, is empty).
+    RECT client;
+    GetClientRect(text, &client);
+    const LRESULT lines = SendMessageW(text, EM_GETLINECOUNT, 0, 0);
+    const LRESULT endLine = SendMessageW(text, EM_LINEINDEX, WPARAM(lines - 2), 0);
+    const LRESULT at = SendMessageW(text, EM_POSFROMCHAR, WPARAM(endLine), 0);
+    EXPECT_GE(short(HIWORD(at)), 0) << "first visible line " << SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0)
+                                    << " of " << lines;
+    EXPECT_LT(short(HIWORD(at)), client.bottom);
+    // Neither window hides the status panel.
+    RECT placed, panel, overlap;
+    GetWindowRect(consoleWindow, &placed);
+    GetWindowRect(control(kFrmStatus), &panel);
+    EXPECT_FALSE(IntersectRect(&overlap, &placed, &panel))
+        << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom << " over " << panel.left
+        << "," << panel.top << "-" << panel.right << "," << panel.bottom;
+    SetForegroundWindow(box);
+    press(VK_RETURN);
+    stop();
+    ASSERT_TRUE(RemoveDirectoryA(work_.file("dod_kcombined.wpt").c_str()));
+    ASSERT_TRUE(DeleteFileA(work_.file(bad).c_str()));
+  }
+}
+
+// After a good merge, an Allies file cut short: noted when chosen, and
+// Combine is refused with a message; the good result stays.
+TEST_F(MeldpanelWindow, FileNavmeldWouldRefuseNeverReplacesAGoodResult) {
+  ASSERT_TRUE(writeBytes(work_.file("k_broken_allies.wpt"), encodeWpt(smallMap("dod_k")).substr(0, 300)));
   start();
-  click(entryPoint(bad), 2);
-  ASSERT_TRUE(waitFor([&] { return showsLine(label(3), "AXIS waypoint file = " + bad); })) << label(3);
-  EXPECT_TRUE(showsLine(label(4), "Note: " + bad + " is not a waypoint file")) << label(4);
-  click(centreOf(control(kOptAllies)));
-  click(entryPoint("k_allies.wpt"), 2);
-  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
+  chooseThePairByClicks();
   click(centreOf(control(kCmdCombine)));
-  const std::string failed = "navmeld failed (exit status 1): nothing was written; see its console";
-  ASSERT_TRUE(waitFor([&] { return showsLine(label(5), failed); })) << ::testing::PrintToString(labels());
-  HWND consoleWindow = console();
-  ASSERT_NE(consoleWindow, nullptr);
-  EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow) && GetForegroundWindow() == consoleWindow; }))
-      << "the console of a failed merge is restored and raised";
-  HWND text = GetDlgItem(consoleWindow, kConsoleText);
-  std::string transcript = textOf(text);
-  EXPECT_NE(transcript.find("loading waypoint file: " + bad + "\r\n"), std::string::npos) << transcript;
-  EXPECT_NE(transcript.find("\r\n[The program has ended, exit status 1.]\r\n"), std::string::npos) << transcript;
-  EXPECT_FALSE(fileExists(work_.file("dod_kcombined.wpt")));
-  // Long lines wrap: the console shows more lines than the text has.
-  size_t lineEnds = 0;
-  for (size_t at = transcript.find("\r\n"); at != std::string::npos; at = transcript.find("\r\n", at + 2)) ++lineEnds;
-  EXPECT_GT(size_t(SendMessageW(text, EM_GETLINECOUNT, 0, 0)), lineEnds + 1);
+  ASSERT_TRUE(waitFor([&] { return label(5) == "Done: dod_kcombined.wpt written"; })) << label(5);
+  const std::string good = readFileBytes(work_.file("dod_kcombined.wpt"));
+  click(entryPoint("k_broken_allies.wpt"), 2);
+  ASSERT_TRUE(waitFor([&] { return label(5) == "Note: navmeld refuses k_broken_allies.wpt: cut short"; }))
+      << ::testing::PrintToString(labels());
+  click(centreOf(control(kCmdCombine)));
+  HWND box = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  EXPECT_NE(childTexts(box).find("The Allies file k_broken_allies.wpt is cut short"), std::string::npos)
+      << childTexts(box);
+  EXPECT_EQ(label(5), "Combine refused: k_broken_allies.wpt: cut short");
+  EXPECT_EQ(readFileBytes(work_.file("dod_kcombined.wpt")), good);
+  EXPECT_EQ(findWindowsOf(process_.dwProcessId, kConsoleWindowClass).size(), 1u);
+  SetForegroundWindow(box);
+  press(VK_RETURN);
+}
+
+// Files of two maps: Combine asks, No the default; Escape and Enter write
+// nothing, a click on Yes merges.
+TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
+  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(smallMap("dod_avalanche"))));
+  start();
+  chooseThePairByClicks();
+  ASSERT_TRUE(labelShows("Note: different maps: dod_k and dod_avalanche")) << ::testing::PrintToString(labels());
+  auto question = [&] {
+    HWND dialog = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (dialog = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+    Sleep(200);
+    return dialog;
+  };
+  for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
+    click(centreOf(control(kCmdCombine)));
+    HWND dialog = question();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(textOf(dialog), "navmeld GUI v1.0");
+    EXPECT_NE(childTexts(dialog).find("The two files name different maps: the Axis file k_axis.wpt the map dod_k, "
+                                      "the Allies file k_allies.wpt the map dod_avalanche."),
+              std::string::npos)
+        << childTexts(dialog);
+    SetForegroundWindow(dialog);
+    press(key);
+    ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return label(5) == "Combine cancelled: nothing was written"; }))
+        << ::testing::PrintToString(labels());
+    EXPECT_FALSE(fileExists(work_.file("input.txt")));
+    EXPECT_EQ(console(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+  }
+  click(centreOf(control(kCmdCombine)));
+  HWND dialog = question();
+  ASSERT_NE(dialog, nullptr);
+  HWND yes = nullptr;
+  for (HWND button : childrenOf(dialog, L"Button"))
+    if (textOf(button).find("Yes") != std::string::npos) yes = button;
+  ASSERT_NE(yes, nullptr) << childTexts(dialog);
+  click(centreOf(yes));
+  EXPECT_TRUE(waitFor([&] { return label(5) == "Done: dod_kcombined.wpt written"; }))
+      << ::testing::PrintToString(labels());
+}
+
+// A listed name that Windows takes for a device (AUX, a serial port) is
+// refused when chosen, never opened: the window goes on answering. Started
+// on such a name, meldpanel shows its window and says why.
+TEST_F(MeldpanelWindow, DeviceNamesAreShownButNeverOpened) {
+  // Made through the \\?\ form, which names the file, not the device.
+  const std::string path = work_.path() + "\\aux.axis.wpt";
+  const std::wstring device = L"\\\\?\\" + toWide(path);
+  HANDLE made = CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE) << GetLastError();
+  CloseHandle(made);
+  start();
+  ASSERT_EQ(entries(), (std::vector<std::string>{"aux.axis.wpt", "k_axis.wpt"}));
+  click(entryPoint("aux.axis.wpt"), 2);
+  EXPECT_TRUE(waitFor([&] { return label(3) == "Not chosen, a Windows device name: \"aux.axis.wpt\""; }, 3000))
+      << ::testing::PrintToString(labels());
+  click(entryPoint("k_axis.wpt"), 2);
+  EXPECT_TRUE(waitFor([&] { return label(4) == "AXIS waypoint file = k_axis.wpt"; }, 3000))
+      << ::testing::PrintToString(labels());
+  stop();
+
+  startIn(work_.path(), path);
+  HWND box = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  EXPECT_NE(childTexts(box).find("its name is a Windows device name"), std::string::npos) << childTexts(box);
+  EXPECT_EQ(label(3), "");
+  SetForegroundWindow(box);
+  press(VK_RETURN);
+  DeleteFileW(device.c_str());
+}
+
+// Every status line that says how a choice or a merge went shows its
+// verdict and the words around the names whole in its label, with map
+// names of 23 and of 60 letters.
+TEST_F(MeldpanelWindow, VerdictsFitTheirLabels) {
+  for (size_t letters : {size_t(23), size_t(60)}) {
+    SCOPED_TRACE(letters);
+    std::string map = "dod_";
+    for (size_t k = 0; map.size() < letters; ++k) map += char('a' + k % 26);
+    const std::string axis = map + "_axis.wpt", allies = map + "_allies.wpt", cut = map + "_cut_allies.wpt";
+    ASSERT_TRUE(writeBytes(work_.file(axis), encodeWpt(smallMap(map))));
+    ASSERT_TRUE(writeBytes(work_.file(allies), encodeWpt(smallMap(map))));
+    ASSERT_TRUE(writeBytes(work_.file(cut), encodeWpt(smallMap(map)).substr(0, 300)));
+    start();
+    auto shows = [&](const std::string& verdict, const std::string& words) {
+      return waitFor([&] {
+        const std::string line = label(5);
+        return line.rfind(verdict, 0) == 0 && line.find(words) != std::string::npos &&
+               fitsLabel(control(kLblLabel1 + 5), line);
+      });
+    };
+    click(entryPoint(axis), 2);
+    click(centreOf(control(kOptAllies)));
+    ASSERT_TRUE(waitFor([&] { return checked(kOptAllies); }));
+    click(entryPoint(allies), 2);
+    EXPECT_TRUE(shows("ALLIES waypoint file = ", "_allies.wpt")) << label(5);
+    click(centreOf(control(kCmdCombine)));
+    EXPECT_TRUE(shows("Done: ", " written")) << label(5);
+    click(entryPoint(allies), 2);
+    click(centreOf(control(kCmdCombine)));
+    EXPECT_TRUE(shows("Done: ", " written (replaced the earlier one)")) << label(5);
+    click(entryPoint(cut), 2);
+    EXPECT_TRUE(shows("Note: navmeld refuses ", ": cut short")) << label(5);
+    click(centreOf(control(kCmdCombine)));
+    EXPECT_TRUE(shows("Combine refused: ", ": cut short")) << label(5);
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+    SetForegroundWindow(box);
+    press(VK_RETURN);
+    stop();
+  }
 }
 
 TEST_F(MeldpanelWindow, ChosenFileGoneBeforeCombineStartsNothing) {
@@ -871,7 +1075,7 @@ TEST_F(MeldpanelWindow, LongLineIsShortenedAndShowsWholeAsATooltip) {
   const std::string shown = label(1);
   EXPECT_LT(shown.size(), banner.size());
   EXPECT_EQ(shown.compare(0, 10, banner, 0, 10), 0) << shown;
-  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_NE(shown.find(kEllipsis), std::string::npos) << shown;
   EXPECT_EQ(shown.substr(shown.size() - 10), banner.substr(banner.size() - 10)) << shown;
   // Resting the mouse on it shows the whole line.
   click(centreOf(control(kFrmSetup1)), 0);

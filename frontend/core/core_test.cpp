@@ -1277,9 +1277,12 @@ TEST(CommandLineTest, FormsAreToldApart) {
       {{"maps", "--version"}, Action::Version, "", ""},
       {{"--", "-odd.wpt"}, Action::Open, "-odd.wpt", ""},
       {{"-"}, Action::Open, "-", ""},
+      {{"--", "--help"}, Action::Open, "--help", ""},
+      {{"--he"}, Action::Help, "", ""},
       {{"--folder"}, Action::Usage, "", "unknown option '--folder'"},
       {{"-x", "maps"}, Action::Usage, "", "unknown option '-x'"},
       {{"a", "b"}, Action::Usage, "", "one folder or file at most, not 2"},
+      {{"a", "--", "b"}, Action::Usage, "", "one folder or file at most, not 2"},
   };
   for (const auto& c : cases) {
     const CommandLine line = parseCommandLine(c.arguments);

@@ -721,6 +721,29 @@ TEST_F(CoreTest, ClosingTheConsoleEndsItsSession) {
   EXPECT_EQ(lastStatus(), kAgainHint);
 }
 
+// A console's core with an owner of its own, not the main window's.
+TEST(ConsoleCoreTest, TellsItsOwnerOfTheEndOnce) {
+  struct Owner : ConsoleOwner {
+    void programEnded(ConsoleCore* console, int exitStatus) override {
+      ends.push_back(console->title() + " " + std::to_string(exitStatus));
+    }
+    std::vector<std::string> ends;
+  } owner;
+  Events events;
+  auto session = std::make_unique<FakeSession>(&events, nullptr);
+  session->chunks = {"Saving mcombined.wpt\r\nDone!\r\n"};
+  session->endPolls = 1;
+  session->exitStatus = 3;
+  ConsoleCore console(std::move(session), "navmeld: a + b", &owner);
+  EXPECT_EQ(console.consoleReadable(), ConsoleCore::State::Closed);
+  EXPECT_TRUE(owner.ends.empty());
+  EXPECT_TRUE(console.checkEnd());
+  EXPECT_TRUE(console.checkEnd());
+  EXPECT_EQ(owner.ends, std::vector<std::string>{"navmeld: a + b 3"});
+  EXPECT_EQ(console.savedName(), "mcombined.wpt");
+  EXPECT_TRUE(console.resultWritten());
+}
+
 TEST(ConsoleTextTest, CarriageReturnsGoAndCutCharactersWait) {
   struct Case {
     std::vector<std::string> reads;

@@ -359,6 +359,32 @@ TEST_F(Programs, InputChangedBeforeTheStartIsRefused) {
   EXPECT_FALSE(fileExists(work_.file("ran.txt")));
 }
 
+TEST_F(Programs, InputChangedBetweenTheCheckAndTheStartIsNotWhatTheProgramReads) {
+  // The file at the name is replaced, or written in place, in the moment
+  // after the start checked it and before it started the program.
+  program(programs_, "navmeld", "cat");
+  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
+  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
+  const std::string other = inputFileText("evil_axis.wpt", "evil_allies.wpt") + "more";
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
+    ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
+    CheckedScript checked;
+    std::string error;
+    ASSERT_TRUE(checkScript("runme.bat", programs_.path(), written, &checked, &error)) << error;
+    if (inPlace) {
+      ASSERT_TRUE(writeBytes(work_.file("input.txt"), other));
+    } else {
+      ASSERT_TRUE(writeBytes(work_.file("other.txt"), other));
+      ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
+    }
+    std::unique_ptr<ConsoleSession> session = startCheckedScript(checked, &error);
+    ASSERT_NE(session, nullptr) << error;
+    EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
+    EXPECT_EQ(waitForEnd(session.get()), 0);
+  }
+}
+
 TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
   // The program reads its input a moment after it starts; by then another
   // file stands at the name, or another program has written into the file

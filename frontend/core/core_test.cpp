@@ -1259,6 +1259,33 @@ TEST_F(CoreTest, DeviceNamesAreNeverOpened) {
   for (const std::string& e : events2) EXPECT_EQ(e.rfind("check", 0), std::string::npos) << e;
 }
 
+// In a double-byte code page a character's lead byte can come last in one
+// read of the console, its second byte first in the next.
+TEST(CodePageTest, LeadBytesOfDoubleByteCodePagesWaitForTheirSecond) {
+  const struct {
+    unsigned codePage;
+    const char* bytes;
+    size_t tail;
+  } cases[] = {
+      {932, "ab\x82", 1},          // the first half of Shift-JIS \x82\xA0 (a hiragana)
+      {932, "ab\x82\xA0", 0},
+      {932, "\x82", 1},
+      {932, "\x82\xA0\x82", 1},
+      {932, "\x95\x5C", 0},        // a kanji whose second byte is '\\'
+      {932, "\x95\x5C\x95", 1},
+      {932, "\x82\x82", 0},        // a second byte that could also lead
+      {932, "\x82\x82\x82", 1},
+      {932, "\xB1", 0},            // a half-width katakana: one byte
+      {936, "x\xC4", 1},           // GBK
+      {949, "x\xB0\xA1\xB0", 1},   // Korean
+      {950, "\xA4\xA4", 0},        // Big5
+      {1252, "ab\x82", 0},         // one byte, one character
+      {1252, "\x95", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(incompleteCharacterTailIn(c.bytes, c.codePage), c.tail) << c.codePage << ": " << c.bytes;
+}
+
 TEST(CodePageTest, OnlyExactFormsPass) {
   const struct {
     const char* text;

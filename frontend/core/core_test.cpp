@@ -1209,14 +1209,24 @@ TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
     doubleClick("b_allies.wpt");
     titles.push_back(combine()->title());
   }
+  // A pair that shares one side with an earlier one is a pair of its own.
   core.optAxisClick();
   launcher.files.insert("c_axis.wpt");
   doubleClick("c_axis.wpt");
   titles.push_back(combine()->title());
+  doubleClick("a_axis.wpt");
+  core.optAlliesClick();
+  launcher.files.insert("c_allies.wpt");
+  doubleClick("c_allies.wpt");
+  titles.push_back(combine()->title());
+  doubleClick("b_allies.wpt");
+  titles.push_back(combine()->title());
   EXPECT_EQ(titles, (std::vector<std::string>{"navmeld: a_axis.wpt + b_allies.wpt",
                                               "navmeld: a_axis.wpt + b_allies.wpt (2)",
                                               "navmeld: a_axis.wpt + b_allies.wpt (3)",
-                                              "navmeld: c_axis.wpt + b_allies.wpt"}));
+                                              "navmeld: c_axis.wpt + b_allies.wpt",
+                                              "navmeld: a_axis.wpt + c_allies.wpt",
+                                              "navmeld: a_axis.wpt + b_allies.wpt (4)"}));
 }
 
 #ifdef _WIN32

@@ -935,16 +935,21 @@ TEST_F(NavmeldHostileTest, FileThatAnotherProgramWritesIsRefusedEveryTime) {
   }
 }
 
-TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {
+// Every signal that ends navmeld on request, typed on its terminal or sent
+// by another program, puts the terminal back as it was before the key wait.
+TEST_F(NavmeldHostileTest, EndingSignalAtTheKeyWaitRestoresTheTerminal) {
   put("a.wpt", axisFile("m"));
   put("b.wpt", alliesFile());
   ASSERT_TRUE(writeBytes(io_.file("names"), "a.wpt\nb.wpt\n"));
   struct Case {
-    const char* key;
+    const char* key;  // typed on the terminal; null: sent with kill()
     int signal;
   };
-  for (const Case& c : {Case{"\x03", SIGINT}, Case{"\x1c", SIGQUIT}}) {  // Ctrl-C, Ctrl-backslash
-    SCOPED_TRACE(strsignal(c.signal));
+  const Case cases[] = {{"\x03", SIGINT},  {"\x1c", SIGQUIT},  // Ctrl-C, Ctrl-backslash
+                        {nullptr, SIGHUP},  {nullptr, SIGINT},  {nullptr, SIGQUIT}, {nullptr, SIGTERM},
+                        {nullptr, SIGUSR1}, {nullptr, SIGUSR2}, {nullptr, SIGALRM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.key ? " typed" : " sent"));
     int master = -1;
     pid_t pid = startOnTerminal(dir_.path(), io_.file("names"), &master);
     ASSERT_GE(pid, 0);
@@ -960,7 +965,11 @@ TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {
     } while ((settings.c_lflag & ECHO) && std::chrono::steady_clock::now() < deadline);
     ASSERT_FALSE(settings.c_lflag & ECHO);
 
-    ASSERT_EQ(write(master, c.key, 1), 1);
+    if (c.key) {
+      ASSERT_EQ(write(master, c.key, 1), 1);
+    } else {
+      ASSERT_EQ(kill(pid, c.signal), 0);
+    }
     int status = waitFor(pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     ASSERT_EQ(tcgetattr(terminal, &settings), 0);

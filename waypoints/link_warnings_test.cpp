@@ -42,6 +42,7 @@ TEST(LinkWarningsTest, EveryWaypointReachedIsSeenAndNoneBefore) {
       {{{0, 0}, {0}, {1}}, "--r"},      // 0 itself, twice
       {{{1, 2}, {2, 2, 2, 2, 2}, {}}, "r-p"},
       {{{5, 1000, 3}, {0}, {1}}, "--r"},  // targets past the last waypoint
+      {{{2, 1}, {0}}, "--"},              // the target just past it
       {{{2, 2, 2, 2, 2, 2, 2, 2, 1}, {0}, {}}, "--p"},  // across nodes
       // Everyone reached by the first list: the rest need not be read.
       {{{0, 1, 2}, {}, {}}, "-pp"},

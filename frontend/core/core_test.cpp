@@ -28,6 +28,7 @@
 #include "console_placement.h"
 #include "folder_files.h"
 #include "main_window_core.h"
+#include "script_file.h"
 #include "test_support.h"
 #include "waypoint_store.h"
 #include "wpt_builder.h"
@@ -1602,6 +1603,39 @@ TEST_F(FolderTest, ManyFilesAreAllListed) {
 }
 
 // The real launcher works in the working folder.
+// What the launcher checks of the script's input file before it starts
+// navmeld on what meldpanel wrote: every byte, and no byte more.
+TEST_F(FolderTest, InputFileMustHoldExactlyWhatWasWritten) {
+  const std::string written = "a_axis.wpt\r\nb_allies.wpt\r\n \r\n";
+  const struct {
+    std::string held;
+    bool holds;
+  } cases[] = {
+      {written, true},
+      {written + "x", false},  // one byte more
+      {written + written, false},
+      {written.substr(0, written.size() - 1), false},
+      {"", false},
+      {"c_axis.wpt\r\nb_allies.wpt\r\n \r\n", false},  // as long, other bytes
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(writeBytes(dir.file("input.txt"), c.held));
+    FILE* file = std::fopen(dir.file("input.txt").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string error;
+    EXPECT_EQ(holdsExactly(file, "input.txt", written, &error), c.holds) << c.held.size() << " bytes";
+    if (c.holds) {
+      // Back at the start for the program that reads it.
+      char first = 0;
+      EXPECT_EQ(std::fread(&first, 1, 1, file), 1u);
+      EXPECT_EQ(first, 'a');
+    } else {
+      EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+    }
+    std::fclose(file);
+  }
+}
+
 class RealLauncherTest : public FolderTest {
  protected:
   void SetUp() override {

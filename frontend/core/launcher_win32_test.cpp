@@ -143,11 +143,13 @@ TEST_F(Launcher, RefusalsStartNothing) {
 TEST_F(Launcher, InputChangedBeforeTheStartIsRefused) {
   // A second meldpanel in the same folder puts its own input.txt in place
   // between this one's write and the start.
-  ASSERT_TRUE(writeBytes("other.txt", inputFileText("b_axis.wpt", "k_allies.wpt")));
-  ASSERT_TRUE(MoveFileExW(L"other.txt", L"input.txt", MOVEFILE_REPLACE_EXISTING));
-  std::string error;
-  EXPECT_EQ(start(testProgramFolder(), &error), nullptr);
-  EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+  for (const std::string& swapped : {inputFileText("b_axis.wpt", "k_allies.wpt"), kInput + "x", std::string()}) {
+    ASSERT_TRUE(writeBytes("other.txt", swapped));
+    ASSERT_TRUE(MoveFileExW(L"other.txt", L"input.txt", MOVEFILE_REPLACE_EXISTING));
+    std::string error;
+    EXPECT_EQ(start(testProgramFolder(), &error), nullptr) << swapped.size() << " bytes";
+    EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+  }
   EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
 }
 

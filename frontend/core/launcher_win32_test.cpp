@@ -19,8 +19,6 @@
 
 namespace {
 
-const DWORD kPatienceMs = 20000;
-
 // A session ends when the test leaves, however it leaves.
 using Session = std::unique_ptr<ConsoleSession>;
 

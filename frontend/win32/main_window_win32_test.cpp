@@ -22,8 +22,6 @@
 
 namespace {
 
-const DWORD kPatienceMs = 20000;
-
 // Waits for `done`, answering the messages that come to this thread
 // meanwhile: the window system asks the threads that took part in
 // activation (this one sends input and raises windows) as windows come

@@ -29,6 +29,10 @@ TEST(NavmeldArgumentsTest, FormsAreToldApart) {
       {{"a", "b", "c"}, Action::Usage, "", "", "two waypoint files are needed, not 3"},
       {{"--"}, Action::Usage, "", "", "two waypoint files are needed, not 0"},
       {{"-x", "a", "b"}, Action::Usage, "", "", "unknown option '-x'"},
+      {{"a.wpt", "b.wpt", "--bogus"}, Action::Usage, "", "", "unknown option '--bogus'"},
+      {{"--he"}, Action::Help, "", "", ""},
+      {{"a.wpt", "b.wpt", "--vers"}, Action::Version, "", "", ""},
+      {{"--", "--help", "b.wpt"}, Action::Merge, "--help", "b.wpt", ""},
   };
   for (const auto& c : cases) {
     const NavmeldArguments parsed = parseNavmeldArguments(c.arguments);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_scanner.h"
 #include "console_driver.h"
 #include "key_wait.h"
 #include "navmeld_arguments.h"
@@ -28,6 +29,6 @@ int main(int argc, char** argv) {
     case NavmeldArguments::Action::Usage:
       break;
   }
-  std::fprintf(stderr, "navmeld: %s\n%s", arguments.error.c_str(), kNavmeldUsageHint);
+  std::fputs(usageErrorText("navmeld", navmeldUsageText(), arguments.error).c_str(), stderr);
   return 2;
 }

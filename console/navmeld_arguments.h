@@ -1,9 +1,10 @@
-// navmeld's command line:
+// navmeld's command line, read by the programs' one scanner
+// (argument_scanner.h):
 //   navmeld                      the console dialogue: the two names from
 //                                standard input, then the key wait
 //   navmeld FIRST.wpt SECOND.wpt the same merge as a command: no prompts and
 //                                no key wait
-//   navmeld --help | --version
+//   navmeld -h | --help | --version
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ struct NavmeldArguments {
 // Reads the arguments that follow the program's name.
 NavmeldArguments parseNavmeldArguments(const std::vector<std::string>& arguments);
 
+// The "Usage:" lines, with which the help begins and a usage error ends
+// (usageErrorText).
+std::string navmeldUsageText();
 std::string navmeldHelpText();
 std::string navmeldVersionText();
-extern const char kNavmeldUsageHint[];  // "Try 'navmeld --help' for more information.\n"

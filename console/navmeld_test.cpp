@@ -164,21 +164,38 @@ TEST_F(NavmeldTest, TwoNamesOnTheCommandLineRunTheSameMerge) {
 
 TEST_F(NavmeldTest, WrongCommandLineIsAUsageError) {
   put("a.wpt", axisFile("m"));
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"a.wpt"}, {"a.wpt", "a.wpt", "a.wpt"}, {"--bogus", "a.wpt", "a.wpt"}}) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"a.wpt"}, "two waypoint files are needed, not 1"},
+      {{"a.wpt", "a.wpt", "a.wpt"}, "two waypoint files are needed, not 3"},
+      {{"--bogus", "a.wpt", "a.wpt"}, "unknown option '--bogus'"},
+      {{"a.wpt", "a.wpt", "-x"}, "unknown option '-x'"},
+      {{"--help=me"}, "option '--help' takes no value"},
+  };
+  for (const auto& c : cases) {
     std::vector<std::string> command = kCommand;
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     ProgramRun r = runDetachedApart(command, dir_.path(), "a.wpt\na.wpt\n");
-    EXPECT_EQ(r.exitStatus, 2) << arguments.size();
+    EXPECT_EQ(r.exitStatus, 2) << c.error;
     EXPECT_EQ(r.output, "");
-    EXPECT_NE(r.errors.find(lines("\nTry 'navmeld --help' for more information.\n")), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors, lines(std::string("navmeld: ") + c.error +
+                              "\nUsage: navmeld\n   or: navmeld FIRST.wpt SECOND.wpt\n"
+                              "Try 'navmeld --help' for more information.\n"));
   }
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"a.wpt"});
-  std::vector<std::string> help = kCommand;
-  help.push_back("--help");
-  ProgramRun r = runDetachedApart(help, dir_.path(), "");
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_EQ(r.output.rfind(lines("Usage: navmeld\n"), 0), 0u) << r.output;
+  std::string helpText;
+  for (const char* help : {"--help", "-h", "--he"}) {
+    std::vector<std::string> command = kCommand;
+    command.push_back(help);
+    ProgramRun r = runDetachedApart(command, dir_.path(), "");
+    EXPECT_EQ(r.exitStatus, 0) << help;
+    EXPECT_EQ(r.output.rfind(lines("Usage: navmeld\n"), 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(lines("\n  -h, --help ")), std::string::npos) << r.output;
+    if (helpText.empty()) helpText = r.output;
+    EXPECT_EQ(r.output, helpText) << help;
+  }
 #ifndef NAVMELD_WINE_RUN
   // Written to a full disk, the help is an error.
   ProgramRun full = runDetachedApart({"/bin/sh", "-c", std::string(NAVMELD_PATH) + " --help >/dev/full"},
@@ -918,16 +935,21 @@ TEST_F(NavmeldHostileTest, FileThatAnotherProgramWritesIsRefusedEveryTime) {
   }
 }
 
-TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {
+// Every signal that ends navmeld on request, typed on its terminal or sent
+// by another program, puts the terminal back as it was before the key wait.
+TEST_F(NavmeldHostileTest, EndingSignalAtTheKeyWaitRestoresTheTerminal) {
   put("a.wpt", axisFile("m"));
   put("b.wpt", alliesFile());
   ASSERT_TRUE(writeBytes(io_.file("names"), "a.wpt\nb.wpt\n"));
   struct Case {
-    const char* key;
+    const char* key;  // typed on the terminal; null: sent with kill()
     int signal;
   };
-  for (const Case& c : {Case{"\x03", SIGINT}, Case{"\x1c", SIGQUIT}}) {  // Ctrl-C, Ctrl-backslash
-    SCOPED_TRACE(strsignal(c.signal));
+  const Case cases[] = {{"\x03", SIGINT},  {"\x1c", SIGQUIT},  // Ctrl-C, Ctrl-backslash
+                        {nullptr, SIGHUP},  {nullptr, SIGINT},  {nullptr, SIGQUIT}, {nullptr, SIGTERM},
+                        {nullptr, SIGUSR1}, {nullptr, SIGUSR2}, {nullptr, SIGALRM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.key ? " typed" : " sent"));
     int master = -1;
     pid_t pid = startOnTerminal(dir_.path(), io_.file("names"), &master);
     ASSERT_GE(pid, 0);
@@ -943,7 +965,11 @@ TEST_F(NavmeldHostileTest, InterruptAtTheKeyWaitRestoresTheTerminal) {
     } while ((settings.c_lflag & ECHO) && std::chrono::steady_clock::now() < deadline);
     ASSERT_FALSE(settings.c_lflag & ECHO);
 
-    ASSERT_EQ(write(master, c.key, 1), 1);
+    if (c.key) {
+      ASSERT_EQ(write(master, c.key, 1), 1);
+    } else {
+      ASSERT_EQ(kill(pid, c.signal), 0);
+    }
     int status = waitFor(pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     ASSERT_EQ(tcgetattr(terminal, &settings), 0);

@@ -37,7 +37,9 @@
 
 namespace {
 
-const DWORD kPatienceMs = 30000;
+// The installer, its pages and its uninstaller under Wine take longer than
+// the programs do (kPatienceMs).
+const DWORD kSetupPatienceMs = 30000;
 const wchar_t kClass[] = L"navmeld.waypoints";
 const wchar_t kOtherClass[] = L"Other.waypoints";
 const wchar_t kOtherPath[] = L"C:\\tools;%USERPROFILE%\\bin";
@@ -126,7 +128,7 @@ std::string utf8(const std::wstring& text) { return fromWide(text); }
 
 // Waits for `done`, answering this thread's messages meanwhile, as windows
 // that come and go send them to the threads that took part in activation.
-bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kPatienceMs) {
+bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kSetupPatienceMs) {
   for (DWORD start = GetTickCount(); !done();) {
     if (GetTickCount() - start > milliseconds) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
@@ -216,7 +218,7 @@ class Started {
   bool started() const { return started_; }
   DWORD id() const { return process_.dwProcessId; }
   // The exit status once it has ended; -1 while it runs.
-  long exitStatus(DWORD milliseconds = kPatienceMs) const {
+  long exitStatus(DWORD milliseconds = kSetupPatienceMs) const {
     DWORD status = 0;
     if (!waitFor([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, milliseconds) ||
         !GetExitCodeProcess(process_.hProcess, &status))

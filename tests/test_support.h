@@ -35,6 +35,11 @@ std::string withLineEnds(const std::string& text, const char* lineEnd);
 // programs beside it find them.
 std::string testProgramFolder();
 
+// How long, in milliseconds, a test of the Windows programs waits for a
+// program or a window to do what it expects before it gives up: long, since
+// a machine running many tests under Wine at once can be slow.
+constexpr unsigned long kPatienceMs = 20000;
+
 struct ProgramRun {
   int exitStatus = -1;  // -1 when it did not exit normally
   std::string output;   // standard output and standard error

@@ -9,7 +9,6 @@ inline uint32_t readLE32(const unsigned char* p) {
 }
 inline int32_t readLE32s(const unsigned char* p) { return int32_t(readLE32(p)); }
 inline uint16_t readLE16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-inline int16_t readLE16s(const unsigned char* p) { return int16_t(readLE16(p)); }
 
 inline void writeLE32(unsigned char* p, uint32_t v) {
   p[0] = uint8_t(v);

@@ -431,6 +431,24 @@ TEST_F(LoaderTest, FileCutAtAnyOffsetIsRefusedAndChangesNothing) {
   }
 }
 
+// A store that holds no waypoint, as navmeld starts or as a first file
+// that changed as it was read leaves it, keeps its map name when a first
+// file is refused after its header, as it keeps everything else.
+TEST_F(LoaderTest, FirstFileRefusedIntoAStoreWithoutWaypointsKeepsItsMapName) {
+  std::snprintf(g_store.mapname, sizeof g_store.mapname, "earlier");
+  const StoreSnapshot before = snapshotStore();
+  const std::string bytes = encodeWpt(sampleFile(7));
+  for (size_t cut = kHeaderSize; cut < bytes.size(); ++cut) {
+    bool loaded = true;
+    load("cut.wpt", bytes.substr(0, cut), false, &loaded);
+    ASSERT_FALSE(loaded) << "cut at " << cut;
+    StoreSnapshot after = snapshotStore();
+    EXPECT_EQ(after.mapname, "earlier") << "cut at " << cut;
+    after.description = before.description;  // a whole description is taken over
+    ASSERT_TRUE(after == before) << "cut at " << cut;
+  }
+}
+
 TEST_F(LoaderTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
   loadOk(sampleFile(7), false);
   std::filesystem::create_directory(dir_.file("folder.wpt"));

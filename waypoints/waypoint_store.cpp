@@ -99,22 +99,6 @@ bool inUse(int16_t slot) { return slot >= 0 && slot < g_store.waypointCount; }
 
 bool hasWayBit(int16_t slot) { return (g_store.records[slot].flags & kWayBit) != 0; }
 
-// Whether every one of the targets is kept as a way link: decided from their
-// smallest and largest value, when each waypoint between the two is in use
-// and carries the way bit, as in a map whose way waypoints lie together.
-bool allWayTargets(const int16_t* targets, size_t n) {
-  if (n == 0) return true;
-  int16_t low = targets[0], high = targets[0];
-  for (size_t i = 1; i < n; ++i) {
-    low = targets[i] < low ? targets[i] : low;
-    high = targets[i] > high ? targets[i] : high;
-  }
-  if (!inUse(low) || !inUse(high) || size_t(high - low) >= n) return false;
-  for (int16_t slot = low; slot < high; ++slot)
-    if (!hasWayBit(slot)) return false;
-  return hasWayBit(high);
-}
-
 void clearSlot(int32_t j) {
   g_store.records[j] = WaypointRecord{};
   g_store.pathHeads[j] = g_store.pathTails[j] = nullptr;
@@ -123,6 +107,21 @@ void clearSlot(int32_t j) {
 }
 
 }  // namespace
+
+bool allWayTargets(const WaypointRecord* records, int32_t count, const int16_t* targets, size_t n) {
+  if (n == 0) return true;
+  int16_t low = targets[0], high = targets[0];
+  for (size_t i = 1; i < n; ++i) {
+    low = targets[i] < low ? targets[i] : low;
+    high = targets[i] > high ? targets[i] : high;
+  }
+  auto inUse = [count](int16_t slot) { return slot >= 0 && slot < count; };
+  auto hasWayBit = [records](int16_t slot) { return (records[slot].flags & kWayBit) != 0; };
+  if (!inUse(low) || !inUse(high) || size_t(high - low) >= n) return false;
+  for (int16_t slot = low; slot < high; ++slot)
+    if (!hasWayBit(slot)) return false;
+  return hasWayBit(high);
+}
 
 void resetStore() {
   if (g_store.linksHeld) releaseAllLinkNodes();
@@ -214,7 +213,7 @@ void appendWays(int16_t from, const int16_t* targets, size_t n) {
     }
     return true;
   };
-  if (allWayTargets(targets, n)) {
+  if (allWayTargets(g_store.records, g_store.waypointCount, targets, n)) {
     store(targets, n);
     return;
   }
@@ -230,7 +229,7 @@ void appendWays(int16_t from, const int16_t* targets, size_t n) {
       count = 0;
     }
   }
-  store(accepted, count);
+  if (count > 0) store(accepted, count);
 }
 
 bool linkAllocationFailed() { return g_linkAllocationFailed; }

@@ -103,6 +103,13 @@ void appendWay(int16_t from, int16_t to);
 void appendPaths(int16_t from, const int16_t* targets, size_t n);
 void appendWays(int16_t from, const int16_t* targets, size_t n);
 
+// Whether appendWays may keep all n targets at once, of `count` records in
+// use: decided from their smallest and largest value, when both are in use
+// and each record from the one to the other carries the way bit, as in a
+// map whose way waypoints lie together. False sends it to check each target
+// on its own; no record outside the `count` is read.
+bool allWayTargets(const WaypointRecord* records, int32_t count, const int16_t* targets, size_t n);
+
 // True once an append could not have a link node since the last
 // clearLinkAllocationFailure(). The first append that fails prints
 // "ZARVOK - Error allocating memory for path!" (or "... for ways!"); later

@@ -29,6 +29,37 @@ std::vector<std::vector<int16_t>> nodesOf(const LinkNode* node) {
 
 using Nodes = std::vector<std::vector<int16_t>>;
 
+// The records that a way list may be kept from at once: only those in use.
+// Around the ones in use here lie more records with the way bit, as the
+// memory around the store may hold anything.
+TEST(WayTargetsTest, OnlyRecordsInUseAreRead) {
+  WaypointRecord records[48] = {};
+  for (WaypointRecord& record : records) record.flags = kWayBit;
+  const WaypointRecord* inUse = records + 16;
+  const int32_t count = 16;
+  const struct {
+    std::vector<int16_t> targets;
+    bool all;
+  } cases[] = {
+      {{}, true},
+      {{0, 1, 2}, true},
+      {{5, 3, 4, 4}, true},
+      {{15}, true},
+      {{-1, 0, 1}, false},  // below the first record
+      {{-3, -2, -1}, false},
+      {{-16}, false},
+      {{14, 15, 16}, false},  // past the last in use
+      {{16}, false},
+      {{0, 2}, false},  // a gap: each is checked on its own
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(allWayTargets(inUse, count, c.targets.data(), c.targets.size()), c.all)
+        << ::testing::PrintToString(c.targets);
+  records[16 + 4].flags = 0;
+  const int16_t across[] = {3, 4, 5};
+  EXPECT_FALSE(allWayTargets(inUse, count, across, 3));
+}
+
 TEST_F(StoreTest, AppendsFillNodesOfFourInOrder) {
   for (int t : {7, 3, 9, 3, 12}) appendPath(0, int16_t(t));
   EXPECT_EQ(nodesOf(g_store.pathHeads[0]), (Nodes{{7, 3, 9, 3}, {12, -1, -1, -1}}));

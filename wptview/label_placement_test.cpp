@@ -8,11 +8,15 @@
 namespace {
 
 constexpr double kHeight = 8, kRadius = 7;
+// How far apart two labels stay, so that "12" beside "13" does not read as
+// "1213".
+constexpr double kGap = 2;
 
 Box pointSquare(const LabelRequest& r) { return {r.x - kRadius, r.y - kRadius, r.x + kRadius, r.y + kRadius}; }
+Box grown(const Box& b, double by) { return {b.left - by, b.top - by, b.right + by, b.bottom + by}; }
 
-// No two placed labels overlap, and no label covers a point, its own or
-// another's.
+// No two placed labels come nearer than the gap, and no label covers a
+// point, its own or another's.
 void expectLegible(const std::vector<LabelRequest>& requests, const PlacedLabels& labels) {
   ASSERT_EQ(labels.boxes.size(), requests.size());
   ASSERT_EQ(labels.placed.size(), requests.size());
@@ -28,7 +32,7 @@ void expectLegible(const std::vector<LabelRequest>& requests, const PlacedLabels
     for (size_t j = 0; j < requests.size(); ++j) {
       EXPECT_FALSE(overlaps(box, pointSquare(requests[j]))) << "label " << i << " covers point " << j;
       if (j != i && labels.placed[j]) {
-        EXPECT_FALSE(overlaps(box, labels.boxes[j])) << "labels " << i << " and " << j;
+        EXPECT_FALSE(overlaps(grown(box, kGap), labels.boxes[j])) << "labels " << i << " and " << j;
       }
     }
     // Beside its own point, not somewhere else.
@@ -77,6 +81,18 @@ TEST(PlaceLabelsTest, ALabelInTheWayOfAPointMoves) {
   expectLegible(requests, labels);
   ASSERT_TRUE(labels.placed[0]);
   EXPECT_LT(labels.boxes[0].right, 100);  // to the left, since the right has the neighbours
+}
+
+// Two points side by side, the second's label where it would stand a pixel
+// from the first's: it moves, and both keep the gap.
+TEST(PlaceLabelsTest, LabelsSideBySideKeepAGap) {
+  const std::vector<LabelRequest> requests = {{100, 100, 12.8}, {113.8, 100, 12.8}};
+  PlacedLabels labels = placeLabels(requests, kHeight, kRadius);
+  expectLegible(requests, labels);
+  ASSERT_TRUE(labels.placed[0]);
+  EXPECT_DOUBLE_EQ(labels.boxes[0].left, 100 + kRadius + 1);  // the first spot
+  ASSERT_TRUE(labels.placed[1]);
+  EXPECT_NE(labels.boxes[1].bottom, labels.boxes[0].bottom) << "it stands level with the first label, a pixel from it";
 }
 
 // A crowded map: points closer than their labels are wide, in a grid with

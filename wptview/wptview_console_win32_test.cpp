@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kUsage[] = "usage: wptview ";
+const char kUsage[] = "Usage: wptview ";
 const char kKeyWait[] = "Press any key to close this window.";
 
 std::string wptview() { return NavmeldRun::besideTest("wptview.exe"); }

@@ -1,6 +1,6 @@
 // wptview: shows what a waypoint file holds, or what navmeld would write from
 // two, as a plain-text report on standard output and, with -o, as an SVG
-// picture, of every height or of one range (--z); with --show, as that
+// picture, of every height or of one range (-z); with --show, as that
 // picture alone, in the system's viewer. Writes no waypoint file.
 #include <cerrno>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_scanner.h"
 #include "input_file.h"
 #include "key_wait.h"
 #include "merge_view.h"
@@ -29,7 +30,7 @@
 namespace {
 
 const char kVersion[] = "wptview " NAVMELD_VERSION "\n" NAVMELD_LICENSE_LINE "\n";
-const char kUsage[] = "usage: wptview [-o PICTURE.svg | --show] [--z MIN:MAX] FILE [SECOND]\n";
+const char kUsage[] = "Usage: wptview [-o PICTURE.svg | --show] [-z MIN:MAX] FILE [SECOND]\n";
 const char kHelp[] =
     "Reports what a waypoint file (.wpt) holds, or, given two, what navmeld would\n"
     "write from them: the first loaded, the second appended after it with its\n"
@@ -41,16 +42,22 @@ const char kHelp[] =
     "                  warnings and a tooltip on each waypoint\n"
     "  --show          draw it into a new folder of the user's cache and open\n"
     "                  the picture in the system's viewer, without the report\n"
-    "  --z MIN:MAX     draw only the waypoints whose height (z) is from MIN to\n"
+    "  -z MIN:MAX, --z=MIN:MAX\n"
+    "                  draw only the waypoints whose height (z) is from MIN to\n"
     "                  MAX, and the links between them: one floor of the map;\n"
-    "                  either side may be left empty (\"--z 200:\", \"--z :-50\")\n"
+    "                  either side may be left empty (\"-z 200:\", \"-z :-50\")\n"
     "  -h, --help      show this help\n"
     "  --version       show the version\n"
     "\n"
-    "The report goes to standard output, errors to standard error. Exit status:\n"
-    "0 when the files were loaded (warnings included), 1 when a file was refused\n"
-    "or could not be read, the picture could not be written or no viewer could be\n"
-    "started, 2 for a usage error.\n";
+    "Put \"--\" before names that begin with '-'. The report goes to standard\n"
+    "output, errors to standard error. Exit status: 0 when the files were loaded\n"
+    "(warnings included), 1 when a file was refused or could not be read, the\n"
+    "picture could not be written or no viewer could be started, 2 for a usage\n"
+    "error.\n";
+
+const std::vector<ProgramOption> kOptions = {
+    {"output", 'o', "PICTURE.svg"}, {"show", 0, nullptr}, {"z", 'z', "MIN:MAX"}};
+enum { kOutput, kShow, kHeights };
 
 struct Options {
   std::vector<std::string> files;
@@ -60,7 +67,7 @@ struct Options {
 };
 
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "wptview: %s\n%sTry 'wptview --help'.\n", message.c_str(), kUsage);
+  std::fputs(usageErrorText("wptview", kUsage, message).c_str(), stderr);
   return 2;
 }
 
@@ -82,63 +89,51 @@ int parseHeightRange(const std::string& text, HeightRange* heights) {
   const float inf = std::numeric_limits<float>::infinity();
   if (colon == std::string::npos || text == ":" || !parseHeight(text.substr(0, colon), -inf, &heights->low) ||
       !parseHeight(text.substr(colon + 1), inf, &heights->high))
-    return usageError("--z needs MIN:MAX, two heights of which one may be left out, not '" + text + "'");
-  if (heights->low > heights->high) return usageError("--z " + text + " is empty: MIN is above MAX");
+    return usageError("-z needs MIN:MAX, two heights of which one may be left out, not '" + text + "'");
+  if (heights->low > heights->high) return usageError("-z " + text + " is empty: MIN is above MAX");
   heights->limited = true;
   return -1;
 }
 
 // Returns -1 when the program goes on, or the exit status.
 int parseArguments(const std::vector<std::string>& args, Options* options) {
-  bool optionsEnd = false;
-  bool pictureGiven = false;
-  const size_t count = args.size();
-  for (size_t k = 0; k < count; ++k) {
-    const std::string& arg = args[k];
-    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      options->files.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnd = true;
-    } else if (arg == "--help" || arg == "-h") {
+  const ScannedArguments scanned = scanArguments(args, kOptions);
+  switch (scanned.outcome) {
+    case ScannedArguments::Outcome::Help:
       return printProgramText(std::string(kUsage) + kHelp, "wptview");
-    } else if (arg == "--version") {
+    case ScannedArguments::Outcome::Version:
       return printProgramText(kVersion, "wptview");
-    } else if (arg.compare(0, 2, "-o") == 0 || arg == "--output" || arg.compare(0, 9, "--output=") == 0) {
-      if (pictureGiven) return usageError("-o is given more than once");
-      // -oNAME and --output=NAME carry the name; -o and --output are
-      // followed by it.
-      if (arg != "-o" && arg != "--output") {
-        options->picture = arg.substr(arg[1] == 'o' ? 2 : 9);
-      } else if (k + 1 < count) {
-        options->picture = args[++k];
-      } else {
-        return usageError("-o needs the name of the picture");
+    case ScannedArguments::Outcome::Usage:
+      return usageError(scanned.error);
+    case ScannedArguments::Outcome::Run:
+      break;
+  }
+  bool pictureGiven = false;
+  for (const ScannedArguments::Given& given : scanned.options) {
+    switch (given.option) {
+      case kOutput:
+        if (pictureGiven) return usageError("-o is given more than once");
+        if (given.value.empty()) return usageError("-o needs the name of the picture");
+        options->picture = given.value;
+        pictureGiven = true;
+        break;
+      case kShow:
+        options->show = true;
+        break;
+      case kHeights: {
+        if (options->heights.limited) return usageError("-z is given more than once");
+        const int status = parseHeightRange(given.value, &options->heights);
+        if (status >= 0) return status;
+        break;
       }
-      pictureGiven = true;
-      if (options->picture.empty()) return usageError("-o needs the name of the picture");
-    } else if (arg == "--show") {
-      options->show = true;
-    } else if (arg == "--z" || arg.compare(0, 4, "--z=") == 0) {
-      if (options->heights.limited) return usageError("--z is given more than once");
-      std::string range;
-      if (arg.size() > 3) {
-        range = arg.substr(4);
-      } else if (k + 1 < count) {
-        range = args[++k];
-      } else {
-        return usageError("--z needs a range of heights, MIN:MAX");
-      }
-      int status = parseHeightRange(range, &options->heights);
-      if (status >= 0) return status;
-    } else {
-      return usageError("unknown option " + arg);
     }
   }
+  options->files = scanned.operands;
   if (options->files.empty()) return usageError("no waypoint file given");
   if (options->files.size() > 2) return usageError("at most two waypoint files, not " + std::to_string(options->files.size()));
   if (options->show && pictureGiven) return usageError("--show opens a picture of its own: give -o or --show");
   if (options->heights.limited && !pictureGiven && !options->show)
-    return usageError("--z chooses what the picture draws: give -o or --show too");
+    return usageError("-z chooses what the picture draws: give -o or --show too");
   if (pictureGiven) {
     // Guards the waypoint files against a mistyped command line such as
     // "wptview -o first.wpt second.wpt", which would replace the first.

@@ -94,30 +94,39 @@ TEST_F(WptviewTest, ExitStatusesAndWhereTheTextGoes) {
       {{"missing.wpt"}, 1, "wptview: could not load missing.wpt!\n", false},
       {{"a.wpt", "junk.wpt"}, 1, "wptview: junk.wpt is not a ZARVOK waypoint file!\n", false},
       {{"a.wpt", "-o", "no/such/folder/p.svg"}, 1, "wptview: could not create no/such/folder/p.svg: ", true},
-      {{}, 2, "wptview: no waypoint file given\nusage: wptview", false},
+      {{}, 2, "wptview: no waypoint file given\nUsage: wptview", false},
       {{"a.wpt", "b.wpt", "a.wpt"}, 2, "wptview: at most two waypoint files, not 3\n", false},
-      {{"-x", "a.wpt"}, 2, "wptview: unknown option -x\n", false},
-      {{"a.wpt", "-o"}, 2, "wptview: -o needs the name of the picture\n", false},
+      {{"-x", "a.wpt"}, 2,
+       "wptview: unknown option '-x'\nUsage: wptview [-o PICTURE.svg | --show] [-z MIN:MAX] FILE [SECOND]\n"
+       "Try 'wptview --help' for more information.\n",
+       false},
+      {{"a.wpt", "--bogus"}, 2, "wptview: unknown option '--bogus'\n", false},
+      {{"--show=yes", "a.wpt"}, 2, "wptview: option '--show' takes no value\n", false},
+      {{"a.wpt", "-o"}, 2, "wptview: option '-o' needs a value (PICTURE.svg)\n", false},
+      {{"a.wpt", "-o", ""}, 2, "wptview: -o needs the name of the picture\n", false},
       {{"-o", "p.svg", "-o", "q.svg", "a.wpt"}, 2, "wptview: -o is given more than once\n", false},
       {{"a.wpt", "-o", "p.png"}, 2, "wptview: the picture's name must end in .svg: p.png\n", false},
       // A slip that would have replaced the first waypoint file.
       {{"-o", "a.wpt", "b.wpt"}, 2, "wptview: the picture's name must end in .svg: a.wpt\n", false},
       {{"a.wpt", "-o", "p.svg", "--z", "-10:100.5"}, 0, "", true},
+      {{"a.wpt", "-z", "-10:", "--out", "p.svg"}, 0, "", true},
+      {{"a.wpt", "-z-10:100", "-op.svg"}, 0, "", true},
       {{"a.wpt", "--z=20:", "-o", "p.svg"}, 0, "", true},
       {{"a.wpt", "--z", ":-3", "-o", "p.svg"}, 0, "", true},
-      {{"a.wpt", "--z", "0:100"}, 2, "wptview: --z chooses what the picture draws: give -o or --show too\n", false},
+      {{"a.wpt", "--z", "0:100"}, 2, "wptview: -z chooses what the picture draws: give -o or --show too\n", false},
       {{"--show", "a.wpt", "-o", "p.svg"}, 2, "wptview: --show opens a picture of its own: give -o or --show\n",
        false},
-      {{"a.wpt", "-o", "p.svg", "--z", "5:1"}, 2, "wptview: --z 5:1 is empty: MIN is above MAX\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "5:1"}, 2, "wptview: -z 5:1 is empty: MIN is above MAX\n", false},
       {{"a.wpt", "-o", "p.svg", "--z", "100"}, 2,
-       "wptview: --z needs MIN:MAX, two heights of which one may be left out, not '100'\n", false},
-      {{"a.wpt", "-o", "p.svg", "--z", ":"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
-      {{"a.wpt", "-o", "p.svg", "--z", "0:1:2"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
-      {{"a.wpt", "-o", "p.svg", "--z", "low:high"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
-      {{"a.wpt", "-o", "p.svg", "--z", "0:inf"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
-      {{"a.wpt", "-o", "p.svg", "--z", "0:1e99"}, 2, "wptview: --z needs MIN:MAX, two heights of which", false},
-      {{"a.wpt", "-o", "p.svg", "--z"}, 2, "wptview: --z needs a range of heights, MIN:MAX\n", false},
-      {{"a.wpt", "-o", "p.svg", "--z", "0:1", "--z=2:3"}, 2, "wptview: --z is given more than once\n", false},
+       "wptview: -z needs MIN:MAX, two heights of which one may be left out, not '100'\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", ":"}, 2, "wptview: -z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:1:2"}, 2, "wptview: -z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "low:high"}, 2, "wptview: -z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:inf"}, 2, "wptview: -z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:1e99"}, 2, "wptview: -z needs MIN:MAX, two heights of which", false},
+      {{"a.wpt", "-o", "p.svg", "--z"}, 2, "wptview: option '--z' needs a value (MIN:MAX)\n", false},
+      {{"a.wpt", "-o", "p.svg", "-z"}, 2, "wptview: option '-z' needs a value (MIN:MAX)\n", false},
+      {{"a.wpt", "-o", "p.svg", "--z", "0:1", "--z=2:3"}, 2, "wptview: -z is given more than once\n", false},
   };
   const std::string original = readFileBytes(dir_.file("a.wpt"));
   for (const Case& c : cases) {
@@ -141,10 +150,10 @@ TEST_F(WptviewTest, HelpAndVersion) {
   ProgramRun help = run({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.errors, "");
-  EXPECT_EQ(help.output.rfind(lines("usage: wptview [-o PICTURE.svg | --show] [--z MIN:MAX] FILE [SECOND]\n"), 0),
+  EXPECT_EQ(help.output.rfind(lines("Usage: wptview [-o PICTURE.svg | --show] [-z MIN:MAX] FILE [SECOND]\n"), 0),
             0u);
   EXPECT_NE(help.output.find("Exit status"), std::string::npos);
-  EXPECT_NE(help.output.find("--z MIN:MAX"), std::string::npos);
+  EXPECT_NE(help.output.find("-z MIN:MAX, --z=MIN:MAX"), std::string::npos);
   ProgramRun shortHelp = run({"-h"});
   EXPECT_EQ(shortHelp.exitStatus, 0) << shortHelp.errors;
   EXPECT_EQ(shortHelp.output, help.output) << shortHelp.errors;

@@ -28,3 +28,9 @@ std::string shownText(const std::string& text);
 // How many bytes at the end of `bytes` begin a character that is not
 // complete yet (UTF-8 on POSIX, double-byte code pages on Windows).
 size_t incompleteCharacterTail(const std::string& bytes);
+
+#ifdef _WIN32
+// The same in the Windows code page `codePage`: in a double-byte one
+// (932, 936, 949, 950) a lead byte at the end waits for its second byte.
+size_t incompleteCharacterTailIn(const std::string& bytes, unsigned codePage);
+#endif

@@ -22,12 +22,15 @@ std::string shownText(const std::string& text) { return text; }
 
 std::string fromCodePage(const std::string& bytes) { return fromWide(toUtf16(bytes, kAnsiCodePage)); }
 
-size_t incompleteCharacterTail(const std::string& bytes) {
-  // Walk the characters from the start; a lead byte last of all waits for
-  // its second byte.
+size_t incompleteCharacterTail(const std::string& bytes) { return incompleteCharacterTailIn(bytes, CP_ACP); }
+
+size_t incompleteCharacterTailIn(const std::string& bytes, unsigned codePage) {
+  // Walk the characters from the start: a second byte can look like a lead
+  // byte, or like a character of its own ('\\' in code page 932). A lead
+  // byte last of all waits for its second byte.
   size_t i = 0;
   while (i < bytes.size()) {
-    if (!IsDBCSLeadByte(static_cast<BYTE>(bytes[i]))) {
+    if (!IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[i]))) {
       ++i;
     } else if (i + 1 == bytes.size()) {
       return 1;

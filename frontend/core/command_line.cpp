@@ -1,53 +1,51 @@
 #include "command_line.h"
 
+#include "argument_scanner.h"
 #include "navmeld_version.h"
-
-const char kUsageHint[] = "Try 'meldpanel --help' for more information.\n";
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  bool optionsEnded = false;
-  std::vector<std::string> targets;
-  for (const std::string& argument : arguments) {
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+  const ScannedArguments scanned = scanArguments(arguments, {});
+  switch (scanned.outcome) {
+    case ScannedArguments::Outcome::Help:
       line.action = CommandLine::Action::Help;
       return line;
-    } else if (!optionsEnded && argument == "--version") {
+    case ScannedArguments::Outcome::Version:
       line.action = CommandLine::Action::Version;
       return line;
-    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+    case ScannedArguments::Outcome::Usage:
       line.action = CommandLine::Action::Usage;
-      line.error = "unknown option '" + argument + "'";
+      line.error = scanned.error;
       return line;
-    } else {
-      targets.push_back(argument);
-    }
+    case ScannedArguments::Outcome::Run:
+      break;
   }
-  if (targets.size() > 1) {
+  if (scanned.operands.size() > 1) {
     line.action = CommandLine::Action::Usage;
-    line.error = "one folder or file at most, not " + std::to_string(targets.size());
+    line.error = "one folder or file at most, not " + std::to_string(scanned.operands.size());
     return line;
   }
-  if (!targets.empty()) line.target = targets.front();
+  if (!scanned.operands.empty()) line.target = scanned.operands.front();
   return line;
 }
 
+std::string usageText() { return "Usage: meldpanel [FOLDER | FILE.wpt]\n"; }
+
 std::string helpText() {
-  return "Usage: meldpanel [FOLDER | FILE.wpt]\n"
+  return usageText() +
          "Picks an Axis and an Allies waypoint file of a map and merges them\n"
          "with navmeld, in a window.\n"
          "\n"
-         "  FOLDER     show the waypoint files of FOLDER\n"
-         "  FILE.wpt   show the folder of FILE.wpt with that file chosen: as the\n"
-         "             Axis file when its name matches *axis*.wpt, as the Allies\n"
-         "             file when it matches *allies*.wpt\n"
-         "  --help     print this help and exit\n"
-         "  --version  print the version and exit\n"
+         "  FOLDER          show the waypoint files of FOLDER\n"
+         "  FILE.wpt        show the folder of FILE.wpt with that file chosen: as\n"
+         "                  the Axis file when its name matches *axis*.wpt, as the\n"
+         "                  Allies file when it matches *allies*.wpt\n"
+         "  -h, --help      print this help and exit\n"
+         "  --version       print the version and exit\n"
          "\n"
          "Without an argument the window shows the working folder; its Folder\n"
-         "button (Ctrl+O) shows another.\n";
+         "button (Ctrl+O) shows another. Put \"--\" before a name that begins\n"
+         "with '-'.\n";
 }
 
 // GNU style: the name and the version, then the licence.

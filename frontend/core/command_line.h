@@ -1,6 +1,7 @@
-// meldpanel's command line, the same on every platform:
+// meldpanel's command line, the same on every platform, read by the
+// programs' one scanner (argument_scanner.h):
 //   meldpanel [FOLDER | FILE.wpt]
-//   meldpanel --help | --version
+//   meldpanel -h | --help | --version
 // What a folder or a file does to the window is the core's (MeldpanelCore::
 // start); this only tells the forms apart.
 #pragma once
@@ -18,7 +19,8 @@ struct CommandLine {
 // Reads the arguments that follow the program's name.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// What --help and --version print, and what follows a usage error's line.
+// The "Usage:" line, with which the help begins and a usage error ends
+// (usageErrorText); what --help and --version print.
+std::string usageText();
 std::string helpText();
 std::string versionText();
-extern const char kUsageHint[];  // "Try 'meldpanel --help' for more information.\n"

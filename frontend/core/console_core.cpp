@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "code_page.h"
-#include "main_window_core.h"
 
-ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner,
+ConsoleCore::ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, ConsoleOwner* owner,
                          CombineRun run)
     : session_(std::move(session)), title_(std::move(title)), owner_(owner), run_(std::move(run)) {}
 

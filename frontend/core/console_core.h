@@ -12,7 +12,16 @@
 #include "console_view.h"
 #include "launcher.h"
 
-class MeldpanelCore;
+class ConsoleCore;
+
+// Who learns how a console's program ended: the main window's core, which
+// owns no console but hands each to its window.
+class ConsoleOwner {
+ public:
+  virtual ~ConsoleOwner() = default;
+  // The program of `console` has ended, with its exit status (-1 unknown).
+  virtual void programEnded(ConsoleCore* console, int exitStatus) = 0;
+};
 
 // What a console's run was asked to do: merge `axis` and `allies` (as
 // meldpanel names them) into `result`, the name navmeld gives the merge,
@@ -25,8 +34,8 @@ struct CombineRun {
 
 // The toolkit-free half of one console window: reads the session, keeps the
 // transcript, adds the end line "[The program has ended, exit status N.]"
-// and tells the main window's core the outcome. Owned by its console window;
-// destroying it ends the session.
+// and tells its owner (null: nobody) the outcome. Owned by its console
+// window; destroying it ends the session.
 class ConsoleCore {
  public:
   // What a read found, so that the view knows whether to keep waiting on
@@ -34,7 +43,7 @@ class ConsoleCore {
   // before the program's end can be collected).
   enum class State { Running, Closed, Ended };
 
-  ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, MeldpanelCore* owner,
+  ConsoleCore(std::unique_ptr<ConsoleSession> session, std::string title, ConsoleOwner* owner,
               CombineRun run = CombineRun());
   ~ConsoleCore();
   ConsoleCore(const ConsoleCore&) = delete;
@@ -74,7 +83,7 @@ class ConsoleCore {
 
   std::unique_ptr<ConsoleSession> session_;
   std::string title_;
-  MeldpanelCore* owner_;
+  ConsoleOwner* owner_;
   CombineRun run_;
   ConsoleView* view_ = nullptr;
   std::string pending_;  // bytes of a character not complete yet

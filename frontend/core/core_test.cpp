@@ -28,6 +28,7 @@
 #include "console_placement.h"
 #include "folder_files.h"
 #include "main_window_core.h"
+#include "script_file.h"
 #include "test_support.h"
 #include "waypoint_store.h"
 #include "wpt_builder.h"
@@ -721,6 +722,29 @@ TEST_F(CoreTest, ClosingTheConsoleEndsItsSession) {
   EXPECT_EQ(lastStatus(), kAgainHint);
 }
 
+// A console's core with an owner of its own, not the main window's.
+TEST(ConsoleCoreTest, TellsItsOwnerOfTheEndOnce) {
+  struct Owner : ConsoleOwner {
+    void programEnded(ConsoleCore* console, int exitStatus) override {
+      ends.push_back(console->title() + " " + std::to_string(exitStatus));
+    }
+    std::vector<std::string> ends;
+  } owner;
+  Events events;
+  auto session = std::make_unique<FakeSession>(&events, nullptr);
+  session->chunks = {"Saving mcombined.wpt\r\nDone!\r\n"};
+  session->endPolls = 1;
+  session->exitStatus = 3;
+  ConsoleCore console(std::move(session), "navmeld: a + b", &owner);
+  EXPECT_EQ(console.consoleReadable(), ConsoleCore::State::Closed);
+  EXPECT_TRUE(owner.ends.empty());
+  EXPECT_TRUE(console.checkEnd());
+  EXPECT_TRUE(console.checkEnd());
+  EXPECT_EQ(owner.ends, std::vector<std::string>{"navmeld: a + b 3"});
+  EXPECT_EQ(console.savedName(), "mcombined.wpt");
+  EXPECT_TRUE(console.resultWritten());
+}
+
 TEST(ConsoleTextTest, CarriageReturnsGoAndCutCharactersWait) {
   struct Case {
     std::vector<std::string> reads;
@@ -1186,14 +1210,24 @@ TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
     doubleClick("b_allies.wpt");
     titles.push_back(combine()->title());
   }
+  // A pair that shares one side with an earlier one is a pair of its own.
   core.optAxisClick();
   launcher.files.insert("c_axis.wpt");
   doubleClick("c_axis.wpt");
   titles.push_back(combine()->title());
+  doubleClick("a_axis.wpt");
+  core.optAlliesClick();
+  launcher.files.insert("c_allies.wpt");
+  doubleClick("c_allies.wpt");
+  titles.push_back(combine()->title());
+  doubleClick("b_allies.wpt");
+  titles.push_back(combine()->title());
   EXPECT_EQ(titles, (std::vector<std::string>{"navmeld: a_axis.wpt + b_allies.wpt",
                                               "navmeld: a_axis.wpt + b_allies.wpt (2)",
                                               "navmeld: a_axis.wpt + b_allies.wpt (3)",
-                                              "navmeld: c_axis.wpt + b_allies.wpt"}));
+                                              "navmeld: c_axis.wpt + b_allies.wpt",
+                                              "navmeld: a_axis.wpt + c_allies.wpt",
+                                              "navmeld: a_axis.wpt + b_allies.wpt (4)"}));
 }
 
 #ifdef _WIN32
@@ -1234,6 +1268,33 @@ TEST_F(CoreTest, DeviceNamesAreNeverOpened) {
   EXPECT_EQ(view2.errors, (std::vector<std::string>{"meldpanel cannot open C:\\maps\\COM1.x_axis.wpt: its name is a "
                                                     "Windows device name. It shows the folder it was started in."}));
   for (const std::string& e : events2) EXPECT_EQ(e.rfind("check", 0), std::string::npos) << e;
+}
+
+// In a double-byte code page a character's lead byte can come last in one
+// read of the console, its second byte first in the next.
+TEST(CodePageTest, LeadBytesOfDoubleByteCodePagesWaitForTheirSecond) {
+  const struct {
+    unsigned codePage;
+    const char* bytes;
+    size_t tail;
+  } cases[] = {
+      {932, "ab\x82", 1},          // the first half of Shift-JIS \x82\xA0 (a hiragana)
+      {932, "ab\x82\xA0", 0},
+      {932, "\x82", 1},
+      {932, "\x82\xA0\x82", 1},
+      {932, "\x95\x5C", 0},        // a kanji whose second byte is '\\'
+      {932, "\x95\x5C\x95", 1},
+      {932, "\x82\x82", 0},        // a second byte that could also lead
+      {932, "\x82\x82\x82", 1},
+      {932, "\xB1", 0},            // a half-width katakana: one byte
+      {936, "x\xC4", 1},           // GBK
+      {949, "x\xB0\xA1\xB0", 1},   // Korean
+      {950, "\xA4\xA4", 0},        // Big5
+      {1252, "ab\x82", 0},         // one byte, one character
+      {1252, "\x95", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(incompleteCharacterTailIn(c.bytes, c.codePage), c.tail) << c.codePage << ": " << c.bytes;
 }
 
 TEST(CodePageTest, OnlyExactFormsPass) {
@@ -1277,9 +1338,12 @@ TEST(CommandLineTest, FormsAreToldApart) {
       {{"maps", "--version"}, Action::Version, "", ""},
       {{"--", "-odd.wpt"}, Action::Open, "-odd.wpt", ""},
       {{"-"}, Action::Open, "-", ""},
+      {{"--", "--help"}, Action::Open, "--help", ""},
+      {{"--he"}, Action::Help, "", ""},
       {{"--folder"}, Action::Usage, "", "unknown option '--folder'"},
       {{"-x", "maps"}, Action::Usage, "", "unknown option '-x'"},
       {{"a", "b"}, Action::Usage, "", "one folder or file at most, not 2"},
+      {{"a", "--", "b"}, Action::Usage, "", "one folder or file at most, not 2"},
   };
   for (const auto& c : cases) {
     const CommandLine line = parseCommandLine(c.arguments);
@@ -1539,6 +1603,39 @@ TEST_F(FolderTest, ManyFilesAreAllListed) {
 }
 
 // The real launcher works in the working folder.
+// What the launcher checks of the script's input file before it starts
+// navmeld on what meldpanel wrote: every byte, and no byte more.
+TEST_F(FolderTest, InputFileMustHoldExactlyWhatWasWritten) {
+  const std::string written = "a_axis.wpt\r\nb_allies.wpt\r\n \r\n";
+  const struct {
+    std::string held;
+    bool holds;
+  } cases[] = {
+      {written, true},
+      {written + "x", false},  // one byte more
+      {written + written, false},
+      {written.substr(0, written.size() - 1), false},
+      {"", false},
+      {"c_axis.wpt\r\nb_allies.wpt\r\n \r\n", false},  // as long, other bytes
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(writeBytes(dir.file("input.txt"), c.held));
+    FILE* file = std::fopen(dir.file("input.txt").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string error;
+    EXPECT_EQ(holdsExactly(file, "input.txt", written, &error), c.holds) << c.held.size() << " bytes";
+    if (c.holds) {
+      // Back at the start for the program that reads it.
+      char first = 0;
+      EXPECT_EQ(std::fread(&first, 1, 1, file), 1u);
+      EXPECT_EQ(first, 'a');
+    } else {
+      EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+    }
+    std::fclose(file);
+  }
+}
+
 class RealLauncherTest : public FolderTest {
  protected:
   void SetUp() override {

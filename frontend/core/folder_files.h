@@ -41,8 +41,8 @@ bool opensADevice(const std::string& name);
 // Splits a file's path into its folder ("" when it has none) and its name.
 void splitFilePath(const std::string& path, std::string* folder, std::string* name);
 
-// True when both names lead to one and the same file (the same device and
-// file number, not the same spelling).
+// True when both names lead to one and the same file (isSameFileIdentity:
+// the same device and file number, not the same spelling).
 bool sameFile(const std::string& a, const std::string& b);
 
 // The file names of `folder` that a list box shows for `pattern`: plain files

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "input_file.h"
 
 bool readPlainFileNames(const std::string& folder, std::vector<std::string>* names, std::string* error) {
   names->clear();
@@ -83,6 +84,6 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat x, y;
-  return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  FileStamp x, y;
+  return stampPath(a.c_str(), &x) && stampPath(b.c_str(), &y) && isSameFileIdentity(x, y);
 }

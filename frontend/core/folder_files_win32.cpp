@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "input_file.h"
 #include "name_rules.h"
 #include "wide_text_win32.h"
 
@@ -15,16 +16,6 @@ bool isPlain(DWORD attributes) {
 }
 
 std::string systemReason(DWORD code) { return systemErrorText(code, kUtf8CodePage); }
-
-// The file's volume and number, as the system identifies a file.
-bool fileIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION* info) {
-  HANDLE file = CreateFileW(toWide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(file, info) != 0;
-  CloseHandle(file);
-  return known;
-}
 
 }  // namespace
 
@@ -99,7 +90,6 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION x, y;
-  return fileIdentity(a, &x) && fileIdentity(b, &y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+  FileStamp x, y;
+  return stampPath(toWide(a).c_str(), &x) && stampPath(toWide(b).c_str(), &y) && isSameFileIdentity(x, y);
 }

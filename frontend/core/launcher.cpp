@@ -94,3 +94,10 @@ class RealLauncher : public Launcher {
 std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder) {
   return std::make_unique<RealLauncher>(programFolder);
 }
+
+std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const std::string& programFolder,
+                                            const std::string& expectedInput, std::string* error) {
+  CheckedScript checked;
+  if (!checkScript(scriptPath, programFolder, expectedInput, &checked, error)) return nullptr;
+  return startCheckedScript(checked, error);
+}

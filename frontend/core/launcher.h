@@ -93,9 +93,9 @@ class Launcher {
 // (the folder of meldpanel itself) only.
 std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder);
 
-// The platform half: reads the script at scriptPath, parses it and resolves
-// its program in programFolder (readScript, script_file.h) and starts that
-// program directly, without a shell, asynchronously: in the current working
+// Reads the script at scriptPath, parses it and resolves its program in
+// programFolder (readScript, script_file.h) and starts that program
+// directly, without a shell, asynchronously: in the current working
 // directory, with a new console of its own, on which it prints and from
 // which it reads key presses, and with its standard input the script's
 // FILE. FILE must hold exactly `expectedInput`, what meldpanel wrote into
@@ -107,7 +107,7 @@ std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder);
 // or the program) when the script cannot be read or is refused, the
 // program is not found, the input file cannot be opened or does not hold
 // what was written, or the program cannot be started; then nothing has
-// started.
+// started. It is checkScript, then startCheckedScript.
 //
 // The session's console: typeKeys types one byte after the other, as if a
 // user typed them there, into this console alone (never another window),
@@ -119,3 +119,20 @@ std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder);
 // as the console gives them ("\r\n" on both platforms).
 std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const std::string& programFolder,
                                             const std::string& expectedInput, std::string* error);
+
+// A script that has been read and checked, not started yet.
+struct CheckedScript {
+  std::string programPath;  // the program found in the program folder
+  std::string program;      // the program as the script names it ("navmeld.exe")
+  std::string inputFile;    // the input file as the script names it ("input.txt")
+  std::string input;        // the bytes the input file was checked to hold
+};
+
+// startScript's two steps, a platform half each. checkScript reads the
+// script, finds its program and checks its input file; false with the
+// reason when startScript would refuse. startCheckedScript starts the
+// program on the bytes checked, whatever stands at the input file's name
+// by then.
+bool checkScript(const std::string& scriptPath, const std::string& programFolder, const std::string& expectedInput,
+                 CheckedScript* checked, std::string* error);
+std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, std::string* error);

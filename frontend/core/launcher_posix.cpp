@@ -173,29 +173,35 @@ bool openTerminal(int* master, int* slave, std::string* error) {
 
 }  // namespace
 
-std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const std::string& programFolder,
-                                            const std::string& expectedInput, std::string* error) {
+bool checkScript(const std::string& scriptPath, const std::string& programFolder, const std::string& expectedInput,
+                 CheckedScript* checked, std::string* error) {
   ScriptCommand command;
-  std::string program;
-  if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
-
+  if (!readScript(scriptPath, programFolder, &command, &checked->programPath, error)) return false;
+  checked->program = command.program;
+  checked->inputFile = command.inputFile;
   int64_t size = 0;
   std::string why;
   FILE* inputFile = openRegularFile(command.inputFile.c_str(), &size, &why);
   if (!inputFile) {
     *error = "cannot open " + command.inputFile + " for " + command.program + ": " + why;
-    return nullptr;
+    return false;
   }
   const bool holds = holdsExactly(inputFile, command.inputFile, expectedInput, error);
   std::fclose(inputFile);
-  if (!holds) return nullptr;
+  if (holds) checked->input = expectedInput;
+  return holds;
+}
+
+std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, std::string* error) {
   // The program reads the bytes checked, from a file no other process can
   // write; the file at the name stays for whoever runs the script by hand.
-  const int input = sealedInput(expectedInput, &why);
+  std::string why;
+  const int input = sealedInput(script.input, &why);
   if (input < 0) {
-    *error = "cannot hand " + command.inputFile + " to " + command.program + ": " + why;
+    *error = "cannot hand " + script.inputFile + " to " + script.program + ": " + why;
     return nullptr;
   }
+  const std::string& program = script.programPath;
   int master, slave;
   if (!openTerminal(&master, &slave, error)) {
     close(input);

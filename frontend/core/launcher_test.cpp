@@ -359,20 +359,16 @@ TEST_F(Programs, InputChangedBeforeTheStartIsRefused) {
   EXPECT_FALSE(fileExists(work_.file("ran.txt")));
 }
 
-TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
-  // The program reads its input a moment after it starts; by then another
-  // file stands at the name, or another program has written into the file
-  // itself, the same file that the start read to check it.
+TEST_F(Programs, InputChangedAfterTheCheckIsNotWhatTheProgramReads) {
+  // Another program puts another file at the name, or writes into the file
+  // itself, the same file that the start read to check it: in the moment
+  // between the check and the start, or once the program runs (it reads
+  // its input a moment after it starts).
   program(programs_, "navmeld", "sleep 0.3; cat");
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
   const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
   const std::string other = inputFileText("evil_axis.wpt", "evil_allies.wpt") + "more";
-  for (bool inPlace : {false, true}) {
-    SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
-    ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
-    std::string error;
-    std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), written, &error);
-    ASSERT_NE(session, nullptr) << error;
+  auto change = [&](bool inPlace) {
     if (inPlace) {
       const int fd = open(work_.file("input.txt").c_str(), O_WRONLY);
       ASSERT_GE(fd, 0);
@@ -383,8 +379,22 @@ TEST_F(Programs, InputChangedAfterTheStartIsNotWhatTheProgramReads) {
       ASSERT_TRUE(writeBytes(work_.file("other.txt"), other));
       ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
     }
-    EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
-    EXPECT_EQ(waitForEnd(session.get()), 0);
+  };
+  for (bool started : {false, true}) {
+    for (bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(inPlace ? "rewritten in place" : "replaced") +
+                   (started ? " after the start" : " before the start"));
+      ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
+      CheckedScript checked;
+      std::string error;
+      ASSERT_TRUE(checkScript("runme.bat", programs_.path(), written, &checked, &error)) << error;
+      if (!started) change(inPlace);
+      std::unique_ptr<ConsoleSession> session = startCheckedScript(checked, &error);
+      ASSERT_NE(session, nullptr) << error;
+      if (started) change(inPlace);
+      EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
+      EXPECT_EQ(waitForEnd(session.get()), 0);
+    }
   }
 }
 

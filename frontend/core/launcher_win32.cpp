@@ -362,20 +362,27 @@ class ProcessSession : public ConsoleSession {
 
 }  // namespace
 
-std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const std::string& programFolder,
-                                            const std::string& expectedInput, std::string* error) {
+bool checkScript(const std::string& scriptPath, const std::string& programFolder, const std::string& expectedInput,
+                 CheckedScript* checked, std::string* error) {
   ScriptCommand command;
-  std::string program;
-  if (!readScript(scriptPath, programFolder, &command, &program, error)) return nullptr;
+  if (!readScript(scriptPath, programFolder, &command, &checked->programPath, error) ||
+      !inputHolds(command, expectedInput, error))
+    return false;
+  checked->program = command.program;
+  checked->inputFile = command.inputFile;
+  checked->input = expectedInput;
+  return true;
+}
 
-  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  if (!inputHolds(command, expectedInput, error)) return nullptr;
+std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, std::string* error) {
   std::string why;
-  HANDLE input = pipedInput(expectedInput, &why);
+  HANDLE input = pipedInput(script.input, &why);
   if (!input) {
-    *error = "cannot hand " + command.inputFile + " to " + command.program + ": " + why;
+    *error = "cannot hand " + script.inputFile + " to " + script.program + ": " + why;
     return nullptr;
   }
+  const std::string& program = script.programPath;
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE outputRead = nullptr, outputWrite = nullptr;
   if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0)) {
     *error = "cannot start " + program + ": " + reason(GetLastError());

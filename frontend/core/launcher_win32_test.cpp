@@ -19,8 +19,6 @@
 
 namespace {
 
-const DWORD kPatienceMs = 20000;
-
 // A session ends when the test leaves, however it leaves.
 using Session = std::unique_ptr<ConsoleSession>;
 
@@ -143,38 +141,52 @@ TEST_F(Launcher, RefusalsStartNothing) {
 TEST_F(Launcher, InputChangedBeforeTheStartIsRefused) {
   // A second meldpanel in the same folder puts its own input.txt in place
   // between this one's write and the start.
-  ASSERT_TRUE(writeBytes("other.txt", inputFileText("b_axis.wpt", "k_allies.wpt")));
-  ASSERT_TRUE(MoveFileExW(L"other.txt", L"input.txt", MOVEFILE_REPLACE_EXISTING));
-  std::string error;
-  EXPECT_EQ(start(testProgramFolder(), &error), nullptr);
-  EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+  for (const std::string& swapped : {inputFileText("b_axis.wpt", "k_allies.wpt"), kInput + "x", std::string()}) {
+    ASSERT_TRUE(writeBytes("other.txt", swapped));
+    ASSERT_TRUE(MoveFileExW(L"other.txt", L"input.txt", MOVEFILE_REPLACE_EXISTING));
+    std::string error;
+    EXPECT_EQ(start(testProgramFolder(), &error), nullptr) << swapped.size() << " bytes";
+    EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
+  }
   EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
 }
 
-TEST_F(Launcher, InputRewrittenInPlaceAfterTheCheckIsNotWhatNavmeldReads) {
-  // Another program writes into input.txt itself, the same file, right
-  // after the start read it to check it.
+TEST_F(Launcher, InputChangedBetweenTheCheckAndTheStartIsNotWhatNavmeldReads) {
+  // Another program writes into input.txt itself, the same file, or puts
+  // another file at its name, in the moment after the start checked it and
+  // before it started navmeld.
   WptFile evil;
   evil.mapname = "evil";
   evil.waypoints.resize(1);
   ASSERT_TRUE(writeBytes("evil_axis.wpt", encodeWpt(evil)));
   ASSERT_TRUE(writeBytes("evil_allies.wpt", encodeWpt(evil)));
-  std::string error;
-  Session session = start(testProgramFolder(), &error);
-  ASSERT_NE(session, nullptr) << error;
   const std::string other = inputFileText("evil_axis.wpt", "evil_allies.wpt");
-  HANDLE file = CreateFileA(kInputFileName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-  DWORD written = 0;
-  EXPECT_TRUE(WriteFile(file, other.data(), DWORD(other.size()), &written, nullptr) && SetEndOfFile(file));
-  CloseHandle(file);
-  ASSERT_TRUE(session->typeKeys("\r\r\r", &error)) << error;
-  EXPECT_EQ(readToEnd(session.get()), kOutput);
-  EXPECT_EQ(waitForEnd(session.get()), 0);
-  EXPECT_EQ(readFileBytes(kInputFileName), other);
-  EXPECT_TRUE(fileExists("dod_kcombined.wpt"));
-  EXPECT_FALSE(fileExists("evilcombined.wpt"));
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced");
+    ASSERT_TRUE(writeBytes(kInputFileName, kInput));
+    CheckedScript checked;
+    std::string error;
+    ASSERT_TRUE(checkScript(kScriptFileName, testProgramFolder(), kInput, &checked, &error)) << error;
+    if (inPlace) {
+      HANDLE file = CreateFileA(kInputFileName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+      DWORD written = 0;
+      EXPECT_TRUE(WriteFile(file, other.data(), DWORD(other.size()), &written, nullptr) && SetEndOfFile(file));
+      CloseHandle(file);
+    } else {
+      ASSERT_TRUE(writeBytes("other.txt", other));
+      ASSERT_TRUE(MoveFileExW(L"other.txt", L"input.txt", MOVEFILE_REPLACE_EXISTING));
+    }
+    Session session = startCheckedScript(checked, &error);
+    ASSERT_NE(session, nullptr) << error;
+    ASSERT_TRUE(session->typeKeys("\r\r\r", &error)) << error;
+    EXPECT_EQ(readToEnd(session.get()), kOutput);
+    EXPECT_EQ(waitForEnd(session.get()), 0);
+    EXPECT_EQ(readFileBytes(kInputFileName), other);
+    EXPECT_TRUE(fileExists("dod_kcombined.wpt"));
+    EXPECT_FALSE(fileExists("evilcombined.wpt"));
+  }
 }
 
 TEST_F(Launcher, LongNamesReachNavmeldWhole) {

@@ -25,7 +25,7 @@
 
 // The window's state and handlers. The view calls the handlers from its
 // controls' events; the core changes the view through MeldpanelView.
-class MeldpanelCore {
+class MeldpanelCore : public ConsoleOwner {
  public:
   static const int kLabelCount = 7;
 
@@ -77,7 +77,7 @@ class MeldpanelCore {
   // whether that replaced an earlier result); on failure its console is
   // restored and raised, with a message above it that says what was written
   // and what was not.
-  void programEnded(ConsoleCore* console, int exitStatus);
+  void programEnded(ConsoleCore* console, int exitStatus) override;
 
   // Writes one line into the status panel: labels 0 to 5 fill from the top;
   // once full, every caption moves up one label and the new line goes last.

@@ -573,7 +573,10 @@ class CombineTest : public QObject {
     } cases[] = {
         {"--help", 0, "Usage: meldpanel [FOLDER | FILE.wpt]\n", ""},
         {"--version", 0, "meldpanel " CMAKE_PROJECT_VERSION "\n", ""},
-        {"--bogus", 2, "", "meldpanel: unknown option '--bogus'\nTry 'meldpanel --help' for more information.\n"},
+        {"-h", 0, "Usage: meldpanel [FOLDER | FILE.wpt]\n", ""},
+        {"--bogus", 2, "",
+         "meldpanel: unknown option '--bogus'\nUsage: meldpanel [FOLDER | FILE.wpt]\n"
+         "Try 'meldpanel --help' for more information.\n"},
     };
     for (const auto& c : cases) {
       ProgramRun run = runDetachedApart({MELDPANEL_PATH, c.argument}, dir_->path().toStdString(), "");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_scanner.h"
 #include "command_line.h"
 #include "main_window.h"
 #include "program_text.h"
@@ -20,7 +21,7 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::Version:
       return printProgramText(versionText(), "meldpanel");
     case CommandLine::Action::Usage:
-      std::fprintf(stderr, "meldpanel: %s\n%s", line.error.c_str(), kUsageHint);
+      std::fputs(usageErrorText("meldpanel", usageText(), line.error).c_str(), stderr);
       return 2;
     case CommandLine::Action::Open:
       break;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "argument_scanner.h"
 #include "command_line.h"
 #include "main_window_win32.h"
 #include "message_loop_win32.h"
@@ -60,7 +61,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     case CommandLine::Action::Version:
       return tell(versionText(), STD_OUTPUT_HANDLE) ? 0 : 1;
     case CommandLine::Action::Usage:
-      tell("meldpanel: " + line.error + "\n" + kUsageHint, STD_ERROR_HANDLE);
+      tell(usageErrorText("meldpanel", usageText(), line.error), STD_ERROR_HANDLE);
       return 2;
     case CommandLine::Action::Open:
       break;

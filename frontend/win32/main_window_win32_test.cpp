@@ -22,8 +22,6 @@
 
 namespace {
 
-const DWORD kPatienceMs = 20000;
-
 // Waits for `done`, answering the messages that come to this thread
 // meanwhile: the window system asks the threads that took part in
 // activation (this one sends input and raises windows) as windows come
@@ -767,7 +765,10 @@ TEST(MeldpanelCommandLine, HelpAndVersionPrintWithoutAWindow) {
   const CommandRun wrong = runMeldpanel("--bogus");
   EXPECT_EQ(wrong.exitCode, 2u);
   EXPECT_EQ(wrong.output, "");
-  EXPECT_EQ(wrong.errors, "meldpanel: unknown option '--bogus'\nTry 'meldpanel --help' for more information.\n");
+  EXPECT_EQ(wrong.errors,
+            "meldpanel: unknown option '--bogus'\nUsage: meldpanel [FOLDER | FILE.wpt]\n"
+            "Try 'meldpanel --help' for more information.\n");
+  EXPECT_EQ(runMeldpanel("-h").output, help.output);
 }
 
 TEST_F(MeldpanelWindow, MergeStartedByKeysAlone) {

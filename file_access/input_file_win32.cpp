@@ -95,4 +95,14 @@ bool stampOpenFile(FILE* file, FileStamp* stamp) {
   return stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), stamp);
 }
 
+bool stampPath(const wchar_t* path, FileStamp* stamp) {
+  // Backup semantics: a folder opens too. Only its attributes are read.
+  HANDLE handle = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool stamped = stampOfHandle(handle, stamp);
+  CloseHandle(handle);
+  return stamped;
+}
+
 bool seekFile(FILE* file, int64_t offset) { return _fseeki64(file, offset, SEEK_SET) == 0; }

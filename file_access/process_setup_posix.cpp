@@ -20,8 +20,9 @@ void (*g_beforeEnding)() = nullptr;
 void endBySignal(int signal) {
   removePendingTempFile();
   if (g_beforeEnding) g_beforeEnding();
-  // SA_RESETHAND has put the default action back, and SA_NODEFER lets the
-  // signal act at once: the program ends as the signal asked.
+  // SA_RESETHAND has put the default action back. The signal stays blocked
+  // while its handler runs (it is in sa_mask), so it waits until the
+  // handler returns and then ends the program as the signal asked.
   raise(signal);
 }
 
@@ -55,7 +56,7 @@ bool prepareProcess(void (*beforeEnding)()) {
   // handlers are set.
   sigemptyset(&ending.sa_mask);
   for (int signal : kEndingSignals) sigaddset(&ending.sa_mask, signal);
-  ending.sa_flags = SA_RESETHAND | SA_NODEFER;
+  ending.sa_flags = SA_RESETHAND;
   sigset_t saved;
   sigprocmask(SIG_BLOCK, &ending.sa_mask, &saved);
   for (int signal : kEndingSignals) {

@@ -88,6 +88,13 @@ bool stampOpenFile(FILE* file, FileStamp* stamp) {
   return true;
 }
 
+bool stampPath(const char* path, FileStamp* stamp) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  *stamp = stampOf(st);
+  return true;
+}
+
 bool seekFile(FILE* file, int64_t offset) { return fseeko(file, off_t(offset), SEEK_SET) == 0; }
 
 FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error) {

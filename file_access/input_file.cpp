@@ -16,5 +16,7 @@ bool isSameFile(const std::string& a, const std::string& b) {
   FILE* y = openRegularFile(b.c_str(), &second);
   if (!y) return false;
   std::fclose(y);
-  return first.device == second.device && first.file == second.file;
+  return isSameFileIdentity(first, second);
 }
+
+bool isSameFileIdentity(const FileStamp& a, const FileStamp& b) { return a.device == b.device && a.file == b.file; }

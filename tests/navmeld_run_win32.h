@@ -13,8 +13,6 @@
 #include "test_support.h"
 #include "wpt_builder.h"
 
-const DWORD kPatienceMs = 20000;
-
 // One navmeld.exe run in a fresh folder; the process is ended and the folder
 // removed when the object goes.
 class NavmeldRun {

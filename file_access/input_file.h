@@ -59,7 +59,25 @@ void setReadLeasesAllowed(bool allowed);
 // Moves to `offset` from the start of the file; 64-bit on every platform.
 bool seekFile(FILE* file, int64_t offset);
 
-// True when both names lead to one and the same regular file: the same
-// device and file number, so a link or another spelling of the name counts
-// and a copy does not. False when either is no regular file.
+// True when the two stamps are of one and the same file: the same device
+// (on Windows, volume) and the same file number on it. Two names of one
+// file, by a link or another spelling, have one identity; a copy has its
+// own, and so has a file of the same number on another device.
+bool isSameFileIdentity(const FileStamp& a, const FileStamp& b);
+
+// A name as the system takes it: the bytes on POSIX systems, UTF-16 on
+// Windows.
+#ifdef _WIN32
+using SystemChar = wchar_t;
+#else
+using SystemChar = char;
+#endif
+
+// Sets *stamp from what stands at `path` (links followed) without opening
+// it for reading, so a folder has one too; false when nothing stands there
+// or it cannot be looked at.
+bool stampPath(const SystemChar* path, FileStamp* stamp);
+
+// True when both names lead to one and the same regular file
+// (isSameFileIdentity). False when either is no regular file.
 bool isSameFile(const std::string& a, const std::string& b);

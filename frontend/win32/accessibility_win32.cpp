@@ -47,17 +47,15 @@ void setAccessibleHidden(HWND control, bool hidden) {
   annotate(control, PROPID_ACC_STATE, state);
 }
 
-HWND makeNotice(HWND parent, int id) {
-  HWND notice = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+void announce(HWND window, HWND notices[2], const std::wstring& text) {
+  if (notices[0]) DestroyWindow(notices[0]);
+  notices[0] = notices[1];
+  notices[1] = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 0, 0, window,
+                               nullptr, nullptr, nullptr);
+  if (!notices[1]) return;
   VARIANT polite;
   polite.vt = VT_I4;
   polite.lVal = kPolite;
-  annotate(notice, kLiveSettingProperty, polite);
-  return notice;
-}
-
-void announce(HWND notice, const std::wstring& text) {
-  SetWindowTextW(notice, text.c_str());
-  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, notice, OBJID_CLIENT, CHILDID_SELF);
+  annotate(notices[1], kLiveSettingProperty, polite);
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, notices[1], OBJID_CLIENT, CHILDID_SELF);
 }

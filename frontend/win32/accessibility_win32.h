@@ -17,8 +17,9 @@ void setAccessibleName(HWND control, const std::wstring& name);
 // or puts it back.
 void setAccessibleHidden(HWND control, bool hidden);
 
-// A static control `id` of `parent` that shows nothing (it has no room) and
-// is a polite live region: announce() sets its text and tells screen
-// readers that it changed, which they read out wherever the focus is.
-HWND makeNotice(HWND parent, int id);
-void announce(HWND notice, const std::wstring& text);
+// Tells `text` through screen readers, wherever the focus is: a new static
+// control of `window` that shows nothing (it has no room), a polite live
+// region whose change screen readers read out. Each notice is a control of
+// its own, so that one read after the next has come still reads its own
+// text: `notices` holds the last two, and older ones go.
+void announce(HWND window, HWND notices[2], const std::wstring& text);

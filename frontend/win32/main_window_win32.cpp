@@ -76,7 +76,8 @@ class Win32View : public MeldpanelView {
 struct MainWindow {
   HWND window = nullptr;
   HWND frmSetup1 = nullptr, frmStatus = nullptr, filFiles = nullptr, optAllies = nullptr, cmdCombine = nullptr,
-       optAxis = nullptr, cmdFolder = nullptr, tooltip = nullptr, notice = nullptr;
+       optAxis = nullptr, cmdFolder = nullptr, tooltip = nullptr;
+  HWND notices[2] = {};  // the last two told (announce)
   HWND lblLabel1[MeldpanelCore::kLabelCount] = {};
   HFONT font = nullptr;
   HBRUSH greyBrush = nullptr, axisBrush = nullptr, alliesBrush = nullptr, whiteBrush = nullptr;
@@ -154,7 +155,6 @@ void createControls(MainWindow* w) {
   // order too, but a frame takes no focus, so it changes nothing there.
   for (HWND frame : {w->frmStatus, w->frmSetup1})
     SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  w->notice = makeNotice(w->window, kNotice);
 
   // The whole text of a shortened status line shows as a tooltip, and the
   // Folder button says what it does.
@@ -290,7 +290,7 @@ void Win32View::watchFolder(const std::string& folder) {
   if (w_->folderWatch != INVALID_HANDLE_VALUE) addWait(w_->folderWatch, w_->window, kFolderChangedMessage);
 }
 
-void Win32View::announce(const std::string& notice) { ::announce(w_->notice, toWide(notice)); }
+void Win32View::announce(const std::string& notice) { ::announce(w_->window, w_->notices, toWide(notice)); }
 
 void Win32View::showError(const std::string& message) {
   w_->errors.push_back(message);

@@ -22,7 +22,6 @@ enum MainWindowControl {
   kOptAxis = 105,
   kLblLabel1 = 110,  // 110 to 116: lblLabel1(0) to lblLabel1(6)
   kCmdFolder = 120,  // after all the others in tab order
-  kNotice = 130,     // shows nothing; tells screen readers what happened
 };
 
 extern const wchar_t kMainWindowClass[];  // L"meldpanel"

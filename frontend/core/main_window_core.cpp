@@ -428,7 +428,7 @@ void MeldpanelCore::folderChosen(const std::string& folder) {
   std::string entered, error;
   if (!launcher_->enterFolder(folder, &entered, &error)) {
     showError("meldpanel cannot open the folder " + shown(folder) + ": " + error + ". It still shows " +
-                     shown(folder_) + ".");
+              shown(folder_) + ".");
     return;
   }
   folder_ = entered;

@@ -22,13 +22,13 @@ class MeldpanelView {
   virtual void selectOption(Side side) = 0;
   // Sets the list's pattern (e.g. "*axis*.wpt") and lists the folder anew.
   virtual void setListPattern(const std::string& pattern) = 0;
+  // The pattern the list reports now.
+  virtual std::string listPattern() = 0;
   // The name by which a screen reader calls the list: the side whose files
   // it shows ("Axis waypoint files").
   virtual void setListName(const std::string& name) = 0;
   // Gives the keyboard focus to the list.
   virtual void focusList() = 0;
-  // The pattern the list reports now.
-  virtual std::string listPattern() = 0;
   // Lists the folder anew with the same pattern, keeping the selected
   // entry selected when it is still there.
   virtual void refreshList() = 0;

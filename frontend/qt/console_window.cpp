@@ -18,6 +18,8 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* pare
   setAttribute(Qt::WA_DeleteOnClose);
   // Closing meldpanel's window ends meldpanel, consoles still open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // It opens minimized, and leaves the focus where the user is.
+  setAttribute(Qt::WA_ShowWithoutActivating);
 
   output = new QPlainTextEdit(this);
   output->setObjectName(QStringLiteral("consoleOutput"));

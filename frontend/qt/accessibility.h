@@ -31,8 +31,8 @@ class StatusLabel : public QLabel {
 void installMeldpanelAccessibility();
 
 // Marks `label` (a line of the status panel) as holding `wholeText`, the
-// line as it is before any shortening; an empty text takes it out of the
-// panel that a screen reader reads.
+// line as it is before any shortening. A line is in the panel that a
+// screen reader reads from its first text on: the panel only ever fills.
 void setStatusLineText(QWidget* label, const QString& wholeText);
 
 // Tells `text` through a screen reader, wherever the focus is: a new

@@ -172,6 +172,18 @@ def run(session, pyatspi, GLib, meldpanel, examples, scratch):
     check(named(setup, "radio button") == ["Axis", "Allies"], "the options: %r" % named(setup, "radio button"))
     check(named(setup, "push button") == ["Combine", "Folder..."], "the buttons: %r" % named(setup, "push button"))
 
+    def keys(control):
+        try:
+            action = control.queryAction()
+            return action.getKeyBinding(0) if action.nActions else ""
+        except NotImplementedError:
+            return ""
+
+    # Combine, disabled, has no action yet.
+    bindings = {child.name: keys(child) for child in setup if child.getRoleName() != "list"}
+    check(bindings == {"Axis": "Alt+A", "Allies": "Alt+l", "Combine": "", "Folder...": "Alt+F"},
+          "the underlined letters' keys: %r" % bindings)
+
     banner = "navmeld merges the .wpt files of " + os.path.realpath(folder)
     lines = [child.name for child in status]
     check(lines == ["meldpanel: the waypoint file combiner", banner, "File name must be *axis*.wpt"],

@@ -209,6 +209,12 @@ class FakeView : public MeldpanelView {
     ++listings;
   }
   std::string listPattern() override { return pattern; }
+  void setListName(const std::string& name) override { listName = name; }
+  void focusList() override {
+    ++listFocused;
+    // Before Combine is disabled, so that the focus never moves on from it.
+    EXPECT_TRUE(combineEnabled);
+  }
   void refreshList() override { ++listings; }
   std::string chosenListEntry() override { return entry; }
   void selectListEntry(const std::string& name) override {
@@ -216,6 +222,7 @@ class FakeView : public MeldpanelView {
     events_->push_back("select " + name);
   }
   void watchFolder(const std::string& folder) override { watched = folder; }
+  void announce(const std::string& notice) override { said.push_back(notice); }
   void showError(const std::string& message) override {
     errors.push_back(message);
     events_->push_back("error");
@@ -244,6 +251,9 @@ class FakeView : public MeldpanelView {
   bool combineEnabled = true;  // the core must disable it on Load
   Side selected = Side::Allies;
   std::string pattern;
+  std::string listName;
+  int listFocused = 0;
+  std::vector<std::string> said;  // the notices told, in order
   std::string watched;
   int listings = 0;
   std::string entry;
@@ -1228,6 +1238,78 @@ TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
                                               "navmeld: c_axis.wpt + b_allies.wpt",
                                               "navmeld: a_axis.wpt + c_allies.wpt",
                                               "navmeld: a_axis.wpt + b_allies.wpt (4)"}));
+}
+
+// --- What a screen reader is told ------------------------------------------
+
+// Each thing the user does is told once, all its lines in one notice, and
+// the list is named after its side; the window's start is not told.
+TEST_F(CoreTest, EachStepIsToldAsOneNoticeAndTheListNamedAfterItsSide) {
+  launcher.files = {"a_axis.wpt", "my b_allies.wpt", "b_allies.wpt"};
+  launcher.mapnames = {{"a_axis.wpt", "dod_anzio"}, {"b_allies.wpt", "dod_kalt"}};
+  core.formLoad();
+  EXPECT_EQ(view.said, std::vector<std::string>{});
+  EXPECT_EQ(view.listName, "Axis waypoint files");
+  doubleClick("a_axis.wpt");
+  core.optAlliesClick();
+  EXPECT_EQ(view.listName, "Allies waypoint files");
+  doubleClick("my b_allies.wpt");
+  doubleClick("b_allies.wpt");
+  view.answers = {false, true};
+  combine();
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
+  launcher.lastSession->chunks = {"Saving dod_anziocombined.wpt\nDone!\n"};
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(view.said, (std::vector<std::string>{
+                           "AXIS waypoint file = a_axis.wpt",
+                           kAlliesPattern,
+                           "Not chosen, the name has a blank: \"my b_allies.wpt\"",
+                           "ALLIES waypoint file = b_allies.wpt\nNote: different maps: dod_anzio and dod_kalt",
+                           "Combine cancelled: nothing was written",
+                           "Running...\nI hope this worked!\n" + std::string(kAgainHint),
+                           "Done: dod_anziocombined.wpt written",
+                       }));
+  // Once started, the keyboard is back on the list.
+  EXPECT_EQ(view.listFocused, 1);
+  // A start on a file tells its choice, a folder chosen what it changed.
+  view.said.clear();
+  launcher.folders["/home/me/other"] = "/home/me/other";
+  core.folderChosen("/home/me/other");
+  EXPECT_EQ(view.said, (std::vector<std::string>{"navmeld merges the .wpt files of /home/me/other\nChoices "
+                                                 "cleared: choose both files anew"}));
+  Events events2;
+  FakeView view2(&events2);
+  FakeLauncher launcher2(&events2);
+  launcher2.files = {"/home/me/maps/x_axis.wpt"};
+  launcher2.folders["/home/me/maps"] = "/home/me/maps";
+  MeldpanelCore core2(&view2, &launcher2, kFolder);
+  core2.start("/home/me/maps/x_axis.wpt");
+  EXPECT_EQ(view2.said, std::vector<std::string>{"AXIS waypoint file = x_axis.wpt"});
+}
+
+// A message box is read out by itself: the lines of a step that shows one
+// are not told as well.
+TEST_F(CoreTest, WhatAMessageBoxSaysIsNotToldAgain) {
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  view.said.clear();
+  launcher.files.erase("a_axis.wpt");
+  combine();
+  EXPECT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.listFocused, 0);
+  launcher.files.insert("a_axis.wpt");
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
+  view.said.clear();
+  launcher.lastSession->chunks = {"a_axis.wpt is not a ZARVOK waypoint file!\n"};
+  launcher.lastSession->exitStatus = 1;
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(view.consoleViews.back()->messages.size(), 1u);
+  core.folderChosen("/nowhere");
+  core.start("/nowhere/x.txt");
+  EXPECT_EQ(view.errors.size(), 3u);
+  EXPECT_EQ(view.said, std::vector<std::string>{});
 }
 
 #ifdef _WIN32

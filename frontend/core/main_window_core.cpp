@@ -99,6 +99,25 @@ std::string resultFileFor(const std::string& axisMapname) {
 
 }  // namespace
 
+// Marks a handler's run: once the outermost one ends, the lines it wrote
+// are told as one notice.
+class MeldpanelCore::Handling {
+ public:
+  explicit Handling(MeldpanelCore* core) : core_(core) { ++core_->handlingDepth_; }
+  ~Handling() {
+    if (--core_->handlingDepth_ > 0 || core_->untold_.empty()) return;
+    std::string notice;
+    for (const std::string& line : core_->untold_) notice += (notice.empty() ? "" : "\n") + line;
+    core_->untold_.clear();
+    core_->view_->announce(notice);
+  }
+  Handling(const Handling&) = delete;
+  Handling& operator=(const Handling&) = delete;
+
+ private:
+  MeldpanelCore* core_;
+};
+
 MeldpanelCore::MeldpanelCore(MeldpanelView* view, Launcher* launcher, std::string folder)
     : view_(view), launcher_(launcher), folder_(std::move(folder)) {}
 
@@ -115,9 +134,17 @@ void MeldpanelCore::appendStatus(const StatusLine& line) {
   captions_[nextLine_] = line;
   view_->setLabelCaption(nextLine_, line);
   ++nextLine_;
+  untold_.push_back(line.whole());
+}
+
+void MeldpanelCore::showError(const std::string& message) {
+  view_->showError(message);
+  // The box is read out, and says more than the lines.
+  untold_.clear();
 }
 
 void MeldpanelCore::start(const std::string& target) {
+  Handling handling(this);
   std::string problem, fileToChoose, error;
   std::string parent, last;
   splitFilePath(target, &parent, &last);
@@ -158,10 +185,11 @@ void MeldpanelCore::start(const std::string& target) {
       view_->selectListEntry(fileToChoose);
     }
   }
-  if (!problem.empty()) view_->showError(problem + " It shows the folder it was started in.");
+  if (!problem.empty()) showError(problem + " It shows the folder it was started in.");
 }
 
 void MeldpanelCore::formLoad() {
+  Handling handling(this);
   nextLine_ = 0;
   lineCount_ = 6;
   axisFile_ = kNone;
@@ -173,6 +201,8 @@ void MeldpanelCore::formLoad() {
   view_->selectOption(Side::Axis);
   optAxisClick();
   view_->setCombineEnabled(false);
+  // What the window opens with is read with it.
+  untold_.clear();
 }
 
 void MeldpanelCore::selectSide(Side side) {
@@ -184,20 +214,25 @@ void MeldpanelCore::selectSide(Side side) {
 }
 
 void MeldpanelCore::optAxisClick() {
+  Handling handling(this);
   side_ = Side::Axis;
   view_->setListPattern(kAxisPattern);
+  view_->setListName("Axis waypoint files");
   appendStatus("File name must be " + view_->listPattern());
   if (axisFile_ != kNone) view_->selectListEntry(axisFile_);
 }
 
 void MeldpanelCore::optAlliesClick() {
+  Handling handling(this);
   side_ = Side::Allies;
   view_->setListPattern(kAlliesPattern);
+  view_->setListName("Allies waypoint files");
   appendStatus("File name must be " + view_->listPattern());
   if (alliesFile_ != kNone) view_->selectListEntry(alliesFile_);
 }
 
 void MeldpanelCore::filFilesDblClick() {
+  Handling handling(this);
   const std::string name = view_->chosenListEntry();
   // A double-click beside the entries chooses nothing.
   if (name.empty()) return;
@@ -331,8 +366,12 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
 }
 
 void MeldpanelCore::cmdCombineClick() {
+  Handling handling(this);
   CombineRun run;
   if (!checkBeforeCombine(&run)) return;
+  // The next step is a choice in the list; the focus goes there rather
+  // than on from the button that is disabled.
+  view_->focusList();
   view_->setCombineEnabled(false);
   // navmeld opens the names as the bytes of the system's code page; a name
   // was chosen only when it has them.
@@ -385,10 +424,11 @@ std::string MeldpanelCore::consoleTitle() {
 }
 
 void MeldpanelCore::folderChosen(const std::string& folder) {
+  Handling handling(this);
   std::string entered, error;
   if (!launcher_->enterFolder(folder, &entered, &error)) {
-    view_->showError("meldpanel cannot open the folder " + shown(folder) + ": " + error + ". It still shows " +
-                     shown(folder_) + ".");
+    showError("meldpanel cannot open the folder " + shown(folder) + ": " + error + ". It still shows " +
+              shown(folder_) + ".");
     return;
   }
   folder_ = entered;
@@ -406,6 +446,7 @@ void MeldpanelCore::folderChosen(const std::string& folder) {
 void MeldpanelCore::folderChanged() { view_->refreshList(); }
 
 void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
+  Handling handling(this);
   const std::string name = console->savedName();
   const bool written = !name.empty() && console->resultWritten();
   const CombineRun& run = console->run();
@@ -442,11 +483,12 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   if (ConsoleView* view = console->view()) {
     view->restoreAndRaise();
     view->showMessage(message + "\n\nIts console shows what navmeld printed.");
+    untold_.clear();
   }
 }
 
 void MeldpanelCore::combineFailed(const StatusLine& statusLine, const std::string& message) {
   appendStatus(statusLine);
   view_->setCombineEnabled(true);
-  view_->showError(message);
+  showError(message);
 }

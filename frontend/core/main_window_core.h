@@ -2,6 +2,11 @@
 // window's state and handlers (Load, the two option clicks, the list's
 // double-click, Combine, a folder chosen) and the six-line status panel.
 //
+// What the status panel gains from one thing the user does (a handler run,
+// or a program's end) is told as one notice through a screen reader
+// (MeldpanelView::announce), unless a message box says it: a box is read
+// out by itself. The Load's lines are not told; they are the window's start.
+//
 // Each toolkit's window is a thin view of it: it implements MeldpanelView
 // (and ConsoleView for its console windows), turns its controls' events
 // into calls of the handlers below, and holds no handler logic of its own.
@@ -18,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console_core.h"
 #include "launcher.h"
@@ -44,8 +50,8 @@ class MeldpanelCore : public ConsoleOwner {
   // its handling run), Combine disabled; the folder watched.
   void formLoad();
   // The Click of optAxis / optAllies (the view calls it only when the
-  // option becomes selected). The side's chosen file is selected in the
-  // list when it is listed.
+  // option becomes selected). The list is named after the side, and the
+  // side's chosen file is selected in it when it is listed.
   void optAxisClick();
   void optAlliesClick();
   // The DblClick of filFiles, and Enter on a list entry. A name holding
@@ -61,7 +67,8 @@ class MeldpanelCore : public ConsoleOwner {
   // loads both as navmeld will, refusing a file navmeld would refuse; asks
   // before it combines files of two maps, or one file with itself; then
   // writes "input.txt" and "runme.bat", starts the script on a console and
-  // types three Enter keys into it. A refusal, a No and a failure write
+  // types three Enter keys into it. The keyboard then goes to the list,
+  // where the next choice is made. A refusal, a No and a failure write
   // nothing and leave Combine enabled; a refusal and a failure say why in
   // a status line and a message.
   void cmdCombineClick();
@@ -89,6 +96,9 @@ class MeldpanelCore : public ConsoleOwner {
   const std::string& folder() const { return folder_; }
 
  private:
+  class Handling;
+
+  void showError(const std::string& message);
   void selectSide(Side side);
   void choose(const std::string& name);
   void refuseChoice(const StatusLine& line);
@@ -110,6 +120,10 @@ class MeldpanelCore : public ConsoleOwner {
   int16_t nextLine_ = 0;
   int16_t lineCount_ = 0;
   StatusLine captions_[kLabelCount];
+  // The lines written while handling what the user did, not told yet, and
+  // how deep handlers run inside one another (Handling).
+  std::vector<std::string> untold_;
+  int handlingDepth_ = 0;
   // Consoles opened for each title, so that a later one's title differs,
   // and the folders they were opened in.
   std::map<std::string, int> consolesOfTitle_;

@@ -24,6 +24,11 @@ class MeldpanelView {
   virtual void setListPattern(const std::string& pattern) = 0;
   // The pattern the list reports now.
   virtual std::string listPattern() = 0;
+  // The name by which a screen reader calls the list: the side whose files
+  // it shows ("Axis waypoint files").
+  virtual void setListName(const std::string& name) = 0;
+  // Gives the keyboard focus to the list.
+  virtual void focusList() = 0;
   // Lists the folder anew with the same pattern, keeping the selected
   // entry selected when it is still there.
   virtual void refreshList() = 0;
@@ -35,6 +40,10 @@ class MeldpanelView {
   // Watches `folder` (the working folder) for files added, removed or
   // renamed, and no other folder; reported through folderChanged().
   virtual void watchFolder(const std::string& folder) = 0;
+  // Tells `notice` through the user's screen reader, without moving the
+  // focus: what the status panel gained from something the user did. Lines
+  // may be apart by "\n".
+  virtual void announce(const std::string& notice) = 0;
   // Shows an error message to the user without waiting for them.
   virtual void showError(const std::string& message) = 0;
   // Asks `question` in a message box with the buttons Yes and No, No the

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -51,6 +53,24 @@ WptFile alliesWpt() {
   f.waypoints[0].paths = {1};
   return f;
 }
+
+// The notices told to a screen reader while it lives, in order: the names
+// of the notifications as they show (which makes a screen reader speak
+// them; the offscreen platform has no accessibility to send it through).
+class NoticeRecorder : public QObject {
+ public:
+  NoticeRecorder() { qApp->installEventFilter(this); }
+  QStringList notices;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+      if (shown && shown->role() == QAccessible::Notification) notices << shown->text(QAccessible::Name);
+    }
+    return false;
+  }
+};
 
 QString lastStatusOf(const QStringList& lines) {
   for (int k = int(lines.size()) - 1; k >= 0; --k)
@@ -318,6 +338,44 @@ class CombineTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
     QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
+  }
+
+  // By the options' and Combine's underlined letters, with a screen reader:
+  // each step is told as it is done, the outcome once navmeld has ended,
+  // and after Combine the keyboard is back on the list.
+  void mergeByMnemonicsIsToldAndEndsOnTheList() {
+    put("k_axis.wpt", axisWpt());
+    put("k_allies.wpt", alliesWpt());
+    open();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    NoticeRecorder told;
+    auto* list = control<QWidget>("filFiles");
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(control<QRadioButton>("optAllies")->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(window_.get(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!combine()->isEnabled());
+    // The main window's focus; the console, minimized, does not take it
+    // but on the offscreen platform, which activates every window shown.
+    QCOMPARE(window_->focusWidget(), list);
+    ConsoleWindow* console = waitForConsole(1);
+    QVERIFY(console);
+    QCOMPARE(told.notices, (QStringList{"AXIS waypoint file = k_axis.wpt", "File name must be *allies*.wpt",
+                                        "ALLIES waypoint file = k_allies.wpt",
+                                        "Running...\nI hope this worked!\nTo combine again, double-click a file",
+                                        "Done: dod_e2ecombined.wpt written"}));
+    QCOMPARE(window_->focusWidget(), list);
+    // Alt+A goes back to Axis.
+    console->close();
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(control<QRadioButton>("optAxis")->isChecked());
+    QCOMPARE(told.notices.last(), QStringLiteral("File name must be *axis*.wpt"));
   }
 
   void consolesFitTheScreenAndDoNotCoverEachOther() {

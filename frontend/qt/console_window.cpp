@@ -1,5 +1,6 @@
 #include "console_window.h"
 
+#include "accessibility.h"
 #include "console_placement.h"
 
 #include <QFontDatabase>
@@ -12,14 +13,18 @@
 
 ConsoleWindow::ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* parent)
     : QWidget(parent, Qt::Window), console_(std::move(console)) {
+  installMeldpanelAccessibility();
   setWindowTitle(QString::fromLocal8Bit(console_->title()));
   setAttribute(Qt::WA_DeleteOnClose);
   // Closing meldpanel's window ends meldpanel, consoles still open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // It opens minimized, and leaves the focus where the user is.
+  setAttribute(Qt::WA_ShowWithoutActivating);
 
   output = new QPlainTextEdit(this);
   output->setObjectName(QStringLiteral("consoleOutput"));
   output->setReadOnly(true);
+  output->setAccessibleName(QStringLiteral("navmeld's output"));
   output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

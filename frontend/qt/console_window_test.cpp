@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -103,6 +104,28 @@ class ConsoleWindowTest : public QObject {
     expected += QStringLiteral("\n[The program has ended, exit status 7.]\n");
     QCOMPARE(window.text(), expected);
     QVERIFY(window.isVisible());
+  }
+
+  // A screen reader reads the console as a frame named by its title, also
+  // while it is minimized, holding the transcript as a read-only text.
+  void screenReadersReadAFrameByItsTitleAndItsText() {
+    std::unique_ptr<ConsoleCore> console = start("echo from navmeld");
+    QVERIFY(console);
+    ConsoleWindow window(std::move(console));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(window.hasEnded(), 60000);
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(&window);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("runme.bat"));
+    QCOMPARE(frame->childCount(), 1);
+    QAccessibleInterface* text = frame->child(0);
+    QCOMPARE(text->role(), QAccessible::EditableText);
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("navmeld's output"));
+    QVERIFY(text->state().readOnly);
+    QVERIFY(text->textInterface());
+    QCOMPARE(text->textInterface()->text(0, text->textInterface()->characterCount()), window.text());
+    QVERIFY(window.text().startsWith(QStringLiteral("from navmeld\n")));
   }
 
   void endCollectedAfterTheConsoleClosedIsShown() {

@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 
+#include "accessibility.h"
 #include "console_window.h"
 #include "file_list_box.h"
 #include "folder_files.h"
@@ -73,6 +74,7 @@ QString plainToolTip(const QString& text) {
 }  // namespace
 
 MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidget(parent) {
+  installMeldpanelAccessibility();
   setWindowTitle(QStringLiteral("navmeld GUI v1.0"));
   // Each size rendered from meldpanel.svg, built in (qt/CMakeLists.txt).
   QIcon icon;
@@ -94,17 +96,17 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   filFiles->setObjectName(QStringLiteral("filFiles"));
   place(filFiles, 1320, 240, 3735, 1650);
 
-  optAxis = new QRadioButton(QStringLiteral("Axis"), frmSetup1);
+  optAxis = new QRadioButton(QStringLiteral("&Axis"), frmSetup1);
   optAxis->setObjectName(QStringLiteral("optAxis"));
   place(optAxis, 240, 720, 975, 255);
   fillBackground(optAxis, QColor(0xFF, 0x80, 0x80));
 
-  optAllies = new QRadioButton(QStringLiteral("Allies"), frmSetup1);
+  optAllies = new QRadioButton(QStringLiteral("A&llies"), frmSetup1);
   optAllies->setObjectName(QStringLiteral("optAllies"));
   place(optAllies, 240, 1080, 975, 255);
   fillBackground(optAllies, QColor(0x80, 0xFF, 0x80));
 
-  cmdCombine = new QPushButton(QStringLiteral("Combine"), frmSetup1);
+  cmdCombine = new QPushButton(QStringLiteral("&Combine"), frmSetup1);
   cmdCombine->setObjectName(QStringLiteral("cmdCombine"));
   place(cmdCombine, 240, 1560, 975, 375);
   cmdCombine->setAutoDefault(false);  // Enter does not press it
@@ -112,20 +114,20 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
 
   // Above the options, where the list's top begins: the window alone can
   // reach any folder, also when started from a menu in the home folder.
-  cmdFolder = new QPushButton(QStringLiteral("Folder..."), frmSetup1);
+  cmdFolder = new QPushButton(QStringLiteral("&Folder..."), frmSetup1);
   cmdFolder->setObjectName(QStringLiteral("cmdFolder"));
   place(cmdFolder, 240, 240, 975, 375);
   cmdFolder->setAutoDefault(false);
   cmdFolder->setToolTip(QStringLiteral("Show the waypoint files of another folder (Ctrl+O)"));
 
-  frmStatus = new QGroupBox(QStringLiteral("Status"), this);
+  frmStatus = new StatusPanel(QStringLiteral("Status"), this);
   frmStatus->setObjectName(QStringLiteral("frmStatus"));
   place(frmStatus, 120, 2400, 5295, 2295);
   fillBackground(frmStatus, kGrey);
   frmStatus->installEventFilter(this);
 
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
-    lblLabel1[k] = new QLabel(frmStatus);
+    lblLabel1[k] = new StatusLabel(frmStatus);
     lblLabel1[k]->setObjectName(QStringLiteral("lblLabel1_%1").arg(k));
     lblLabel1[k]->setTextFormat(Qt::PlainText);
     place(lblLabel1[k], 240, 360 + 240 * k, 4815, 255);
@@ -224,6 +226,7 @@ void MainWindow::setLabelCaption(int index, const StatusLine& line) {
   const std::string whole = line.whole();
   label->setText(fromCore(shown));
   label->setToolTip(shown == whole ? QString() : plainToolTip(fromCore(whole)));
+  setStatusLineText(label, fromCore(whole));
 }
 
 void MainWindow::setCombineEnabled(bool enabled) { cmdCombine->setEnabled(enabled); }
@@ -236,6 +239,9 @@ void MainWindow::selectOption(Side side) {
 
 void MainWindow::setListPattern(const std::string& pattern) { filFiles->setPattern(fromCore(pattern)); }
 std::string MainWindow::listPattern() { return toCore(filFiles->pattern()); }
+void MainWindow::setListName(const std::string& name) { filFiles->setAccessibleName(fromCore(name)); }
+void MainWindow::focusList() { filFiles->setFocus(); }
+void MainWindow::announce(const std::string& text) { ::announce(this, fromCore(text)); }
 void MainWindow::refreshList() { filFiles->refresh(); }
 std::string MainWindow::chosenListEntry() { return filFiles->fileNameBytes(); }
 void MainWindow::selectListEntry(const std::string& name) { filFiles->selectName(name); }

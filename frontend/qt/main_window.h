@@ -48,6 +48,9 @@ class MainWindow : public QWidget, private MeldpanelView {
   void selectOption(Side side) override;
   void setListPattern(const std::string& pattern) override;
   std::string listPattern() override;
+  void setListName(const std::string& name) override;
+  void focusList() override;
+  void announce(const std::string& text) override;
   void refreshList() override;
   std::string chosenListEntry() override;
   void selectListEntry(const std::string& name) override;

@@ -1,6 +1,7 @@
 // Tests of meldpanel's window as a view of its core: its controls and look,
 // the file list and how it follows the folder, the keyboard, the handlers
 // of the Axis/Allies choice and the status panel as the window shows them.
+#include <QAccessible>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -204,7 +205,7 @@ class MainWindowTest : public QObject {
   void folderButtonSitsAboveTheOptions() {
     open({});
     auto* folder = control<QPushButton>("cmdFolder");
-    QCOMPARE(folder->text(), QStringLiteral("Folder..."));
+    QCOMPARE(folder->text(), QStringLiteral("&Folder..."));
     QCOMPARE(folder->parentWidget()->objectName(), QStringLiteral("frmSetup1"));
     QCOMPARE(folder->geometry(), QRect(16, 16, 65, 25));
     QVERIFY(!folder->isDefault() && !folder->autoDefault());
@@ -259,12 +260,17 @@ class MainWindowTest : public QObject {
     QVERIFY(writeBytesTo(other.filePath(QStringLiteral("p_axis.wpt")).toStdString()));
     QTRY_COMPARE(listed(), (QStringList{"o_axis.wpt", "p_axis.wpt"}));
 
-    // Ctrl+O opens the chooser too; cancelled, it changes nothing.
+    // Ctrl+O and Alt+F open the chooser too; cancelled, it changes nothing.
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     answerFolderChooser(QString(), &answered);
     QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
     QVERIFY(answered);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    answerFolderChooser(QString(), &answered);
+    QTest::keyClick(window_.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(answered);
     QCOMPARE(listed(), (QStringList{"o_axis.wpt", "p_axis.wpt"}));
     QCOMPARE(status()[5], QStringLiteral("Choices cleared: choose both files anew"));
     QDir::setCurrent(savedCurrent_);
@@ -307,6 +313,70 @@ class MainWindowTest : public QObject {
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QVERIFY2(box->text().contains(QString::fromStdString(heading)), qPrintable(box->text()));
     box->close();
+  }
+
+  // What a screen reader reads: the window a frame by its caption, each
+  // control by its name and role, the buttons and options with their
+  // underlined letters, the list by its side and its entries by their
+  // names, and the status panel as its lines with text, each whole.
+  void screenReadersReadEachControlByName() {
+    const QString longName = QString(80, QLatin1Char('x')) + QStringLiteral("_axis.wpt");
+    open({"a_axis.wpt", longName.toStdString(), "<b>a<i>_axis.wpt"});
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window_.get());
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("navmeld GUI v1.0"));
+    struct Named {
+      const char* control;
+      QAccessible::Role role;
+      const char* name;
+      const char* keys;  // the underlined letter's keys
+    };
+    const Named controls[] = {
+        {"frmSetup1", QAccessible::Grouping, "Setup", ""},
+        {"filFiles", QAccessible::List, "Axis waypoint files", ""},
+        {"optAxis", QAccessible::RadioButton, "Axis", "Alt+A"},
+        {"optAllies", QAccessible::RadioButton, "Allies", "Alt+l"},
+        {"cmdCombine", QAccessible::Button, "Combine", "Alt+C"},
+        {"cmdFolder", QAccessible::Button, "Folder...", "Alt+F"},
+        {"frmStatus", QAccessible::Grouping, "Status", ""},
+    };
+    for (const Named& c : controls) {
+      QAccessibleInterface* control = QAccessible::queryAccessibleInterface(this->control<QWidget>(c.control));
+      QCOMPARE(control->role(), c.role);
+      QCOMPARE(control->text(QAccessible::Name), QString::fromLatin1(c.name));
+      QCOMPARE(control->parent()->role(), c.control[0] == 'f' && c.control[1] == 'r' ? QAccessible::Window
+                                                                                    : QAccessible::Grouping);
+      if (*c.keys) QCOMPARE(control->text(QAccessible::Accelerator), QString::fromLatin1(c.keys));
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this->list());
+    QStringList entries;
+    for (int i = 0; i < list->childCount(); ++i)
+      if (list->child(i)->role() == QAccessible::ListItem) entries << list->child(i)->text(QAccessible::Name);
+    QCOMPARE(entries, (QStringList{"<b>a<i>_axis.wpt", "a_axis.wpt", longName}));
+
+    // The panel holds the lines with text only, each named whole, with no
+    // description; a shortened line too.
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(control<QWidget>("frmStatus"));
+    auto lines = [&] {
+      QStringList names;
+      for (int i = 0; i < panel->childCount(); ++i) {
+        QAccessibleInterface* line = panel->child(i);
+        if (line->role() != QAccessible::StaticText || !line->text(QAccessible::Description).isEmpty() ||
+            line->parent()->object() != panel->object() || panel->indexOfChild(line) != i)
+          names << QStringLiteral("(not a plain line)");
+        names << line->text(QAccessible::Name);
+      }
+      return names;
+    };
+    QCOMPARE(lines(), (QStringList{kBanner1, banner2(), kAxisPattern}));
+    doubleClick(longName);
+    QVERIFY(label(3)->text().contains(QChar(0x2026)));
+    QCOMPARE(lines(), (QStringList{kBanner1, banner2(), kAxisPattern, "AXIS waypoint file = " + longName}));
+    click("optAllies");
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Allies waypoint files"));
+    for (const char* option : {"optAxis", "optAllies", "optAxis"}) click(option);
+    QCOMPARE(lines().size(), 6);
+    QCOMPARE(lines().last(), QString::fromLatin1(kAxisPattern));
   }
 
   void switchingSidesSelectsTheSidesChosenFile() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility_win32.h"
 #include "console_placement.h"
 #include "console_core.h"
 #include "message_loop_win32.h"
@@ -17,6 +18,9 @@ namespace {
 // and posted to show a message once the handler that made it has ended.
 const UINT kConsoleReadableMessage = WM_APP + 10;
 const UINT kShowMessageMessage = WM_APP + 11;
+
+// What screen readers call the text.
+const wchar_t kOutputName[] = L"navmeld's output";
 
 // Keeps the end of the text in sight.
 void scrollToEnd(HWND text) { SendMessageW(text, WM_VSCROLL, SB_BOTTOM, 0); }
@@ -88,6 +92,10 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       break;
     case WM_CREATE:
       c->background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+      // The text's label, which shows nothing: screen readers name a text
+      // after the label before it, or by a name of its own.
+      CreateWindowExW(0, L"STATIC", kOutputName, WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0, window, nullptr, nullptr,
+                      nullptr);
       // Without a horizontal scroll the control wraps long lines, so the
       // end of a long message (the name of the file that failed) shows.
       c->text = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -95,6 +103,7 @@ LRESULT CALLBACK consoleWindowProc(HWND window, UINT message, WPARAM wParam, LPA
                                 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kConsoleText)),
                                 nullptr, nullptr);
       SendMessageW(c->text, EM_SETLIMITTEXT, 0, 0);  // as much as the program prints
+      setAccessibleName(c->text, kOutputName);
       c->font = CreateFontW(-MulDiv(10, systemDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
                             L"Courier New");

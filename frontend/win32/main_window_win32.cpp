@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility_win32.h"
 #include "console_window_win32.h"
 #include "folder_files.h"
 #include "main_window_core.h"
@@ -57,10 +58,13 @@ class Win32View : public MeldpanelView {
   void selectOption(Side side) override;
   void setListPattern(const std::string& pattern) override;
   std::string listPattern() override;
+  void setListName(const std::string& name) override;
+  void focusList() override;
   void refreshList() override;
   std::string chosenListEntry() override;
   void selectListEntry(const std::string& name) override;
   void watchFolder(const std::string& folder) override;
+  void announce(const std::string& notice) override;
   void showError(const std::string& message) override;
   bool askYesNo(const std::string& question) override;
   void openConsole(std::unique_ptr<ConsoleCore> console) override;
@@ -73,6 +77,7 @@ struct MainWindow {
   HWND window = nullptr;
   HWND frmSetup1 = nullptr, frmStatus = nullptr, filFiles = nullptr, optAllies = nullptr, cmdCombine = nullptr,
        optAxis = nullptr, cmdFolder = nullptr, tooltip = nullptr;
+  HWND notices[2] = {};  // the last two told (announce)
   HWND lblLabel1[MeldpanelCore::kLabelCount] = {};
   HFONT font = nullptr;
   HBRUSH greyBrush = nullptr, axisBrush = nullptr, alliesBrush = nullptr, whiteBrush = nullptr;
@@ -134,15 +139,17 @@ void createControls(MainWindow* w) {
   if (itemHeight != LB_ERR)
     SendMessageW(w->filFiles, LB_SETITEMHEIGHT, 0, itemHeight + MulDiv(2, systemDpi(), 96));
   w->optAllies =
-      makeControl(w, L"BUTTON", L"Allies", WS_GROUP | BS_RADIOBUTTON, kOptAllies, kAlliesPlace, &kSetupFrame);
+      makeControl(w, L"BUTTON", L"A&llies", WS_GROUP | BS_RADIOBUTTON, kOptAllies, kAlliesPlace, &kSetupFrame);
   // Not the default button: Enter does not press it.
-  w->cmdCombine = makeControl(w, L"BUTTON", L"Combine", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdCombine,
+  w->cmdCombine = makeControl(w, L"BUTTON", L"&Combine", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdCombine,
                               kCombinePlace, &kSetupFrame);
-  w->optAxis = makeControl(w, L"BUTTON", L"Axis", WS_GROUP | BS_RADIOBUTTON, kOptAxis, kAxisPlace, &kSetupFrame);
-  for (int k = 0; k < MeldpanelCore::kLabelCount; ++k)
+  w->optAxis = makeControl(w, L"BUTTON", L"&Axis", WS_GROUP | BS_RADIOBUTTON, kOptAxis, kAxisPlace, &kSetupFrame);
+  for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
     w->lblLabel1[k] = makeControl(w, L"STATIC", L"", WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY,
                                   kLblLabel1 + k, labelPlace(k), &kStatusFrame);
-  w->cmdFolder = makeControl(w, L"BUTTON", L"Folder...", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdFolder,
+    setAccessibleHidden(w->lblLabel1[k], true);  // a line without text
+  }
+  w->cmdFolder = makeControl(w, L"BUTTON", L"&Folder...", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdFolder,
                              kFolderPlace, &kSetupFrame);
   // The frames lie below the controls on them. Tab order follows this
   // order too, but a frame takes no focus, so it changes nothing there.
@@ -183,6 +190,9 @@ void Win32View::setLabelCaption(int index, const StatusLine& line) {
   ReleaseDC(label, dc);
   const std::string whole = line.whole();
   SetWindowTextW(label, toWide(shown).c_str());
+  // Read whole, however it is shortened; an empty line is not read.
+  setAccessibleName(label, toWide(whole));
+  setAccessibleHidden(label, whole.empty());
   TOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
   tool.hwnd = w_->window;
@@ -214,6 +224,16 @@ void Win32View::setListPattern(const std::string& pattern) {
 }
 
 std::string Win32View::listPattern() { return w_->pattern; }
+
+void Win32View::setListName(const std::string& name) {
+  // The list has no visible label: its text (which a list box does not
+  // show) and a name of its own.
+  const std::wstring wide = toWide(name);
+  SetWindowTextW(w_->filFiles, wide.c_str());
+  setAccessibleName(w_->filFiles, wide);
+}
+
+void Win32View::focusList() { SetFocus(w_->filFiles); }
 
 void Win32View::refreshList() {
   std::string selected = chosenListEntry();
@@ -269,6 +289,8 @@ void Win32View::watchFolder(const std::string& folder) {
                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
   if (w_->folderWatch != INVALID_HANDLE_VALUE) addWait(w_->folderWatch, w_->window, kFolderChangedMessage);
 }
+
+void Win32View::announce(const std::string& notice) { ::announce(w_->window, w_->notices, toWide(notice)); }
 
 void Win32View::showError(const std::string& message) {
   w_->errors.push_back(message);

@@ -4,6 +4,7 @@
 // sent as input (SendInput) at its controls' places on the screen; they
 // read back what its controls show.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ void click(POINT point, int clicks = 1) {
   sendInputs(inputs);
 }
 
-// A key press and release; with Shift held when `shift`.
-void press(WORD key, bool shift = false) {
+// A key press and release; with Shift held when `shift`, or `modifier`.
+void press(WORD key, bool shift = false, WORD modifier = 0) {
   std::vector<INPUT> inputs;
   auto add = [&](WORD k, bool up) {
     INPUT input = {};
@@ -104,12 +105,86 @@ void press(WORD key, bool shift = false) {
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     inputs.push_back(input);
   };
-  if (shift) add(VK_SHIFT, false);
+  if (shift) modifier = VK_SHIFT;
+  if (modifier) add(modifier, false);
   add(key, false);
   add(key, true);
-  if (shift) add(VK_SHIFT, true);
+  if (modifier) add(modifier, true);
   sendInputs(inputs);
 }
+
+// An underlined letter's keys: Alt and the letter.
+void pressWithAlt(WORD key) { press(key, false, VK_MENU); }
+
+// What a screen reader gets of a window of another process through oleacc
+// (MSAA), as far as it says.
+struct Accessible {
+  std::string name, keys;
+  long role = 0, state = 0;
+};
+
+std::string textOfBstr(BSTR text) {
+  std::string utf8 = text ? fromWide(text, SysStringLen(text)) : std::string();
+  SysFreeString(text);
+  return utf8;
+}
+
+Accessible readAccessible(IAccessible* object, VARIANT child) {
+  Accessible read;
+  BSTR text = nullptr;
+  if (object->get_accName(child, &text) == S_OK) read.name = textOfBstr(text);
+  text = nullptr;
+  if (object->get_accKeyboardShortcut(child, &text) == S_OK) read.keys = textOfBstr(text);
+  VARIANT value;
+  VariantInit(&value);
+  if (object->get_accRole(child, &value) == S_OK && value.vt == VT_I4) read.role = value.lVal;
+  VariantInit(&value);
+  if (object->get_accState(child, &value) == S_OK && value.vt == VT_I4) read.state = value.lVal;
+  return read;
+}
+
+Accessible accessibleOf(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&object))))
+    return Accessible();
+  VARIANT self;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  Accessible read = readAccessible(object, self);
+  object->Release();
+  return read;
+}
+
+// The names of the live regions of a process whose change a screen reader
+// is told of, in order, read as each change is heard.
+class LiveRegionListener {
+ public:
+  explicit LiveRegionListener(DWORD process) {
+    heard_ = &heard;
+    hook_ = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr, &changed, process,
+                            0, WINEVENT_OUTOFCONTEXT);
+  }
+  ~LiveRegionListener() {
+    if (hook_) UnhookWinEvent(hook_);
+    heard_ = nullptr;
+  }
+  LiveRegionListener(const LiveRegionListener&) = delete;
+  LiveRegionListener& operator=(const LiveRegionListener&) = delete;
+  bool listening() const { return hook_ != nullptr; }
+  std::vector<std::string> heard;
+
+ private:
+  static void CALLBACK changed(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    IAccessible* region = nullptr;
+    VARIANT id;
+    if (!heard_ || FAILED(AccessibleObjectFromEvent(window, object, child, &region, &id))) return;
+    heard_->push_back(readAccessible(region, id).name);
+    region->Release();
+  }
+  static inline std::vector<std::string>* heard_ = nullptr;
+  HWINEVENTHOOK hook_ = nullptr;
+};
 
 struct FoundWindows {
   DWORD process;
@@ -410,16 +485,16 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
 
   const struct {
     int id;
-    const char* caption;
+    const char* caption;           // '&' before the underlined letter
     int left, top, width, height;  // twips, in the client area
   } controls[] = {
       {kFrmSetup1, "Setup", 120, 120, 5295, 2175},
       {kFrmStatus, "Status", 120, 2400, 5295, 2295},
-      {kOptAxis, "Axis", 120 + 240, 120 + 720, 975, 255},
-      {kOptAllies, "Allies", 120 + 240, 120 + 1080, 975, 255},
-      {kCmdCombine, "Combine", 120 + 240, 120 + 1560, 975, 375},
-      {kCmdFolder, "Folder...", 120 + 240, 120 + 240, 975, 375},
-      {kFilFiles, "", 120 + 1320, 120 + 240, 3735, 1650},
+      {kOptAxis, "&Axis", 120 + 240, 120 + 720, 975, 255},
+      {kOptAllies, "A&llies", 120 + 240, 120 + 1080, 975, 255},
+      {kCmdCombine, "&Combine", 120 + 240, 120 + 1560, 975, 375},
+      {kCmdFolder, "&Folder...", 120 + 240, 120 + 240, 975, 375},
+      {kFilFiles, nullptr, 120 + 1320, 120 + 240, 3735, 1650},
       {kLblLabel1 + 0, nullptr, 120 + 240, 2400 + 360, 4815, 255},
       {kLblLabel1 + 6, "", 120 + 240, 2400 + 360 + 6 * 240, 4815, 255},
   };
@@ -793,6 +868,61 @@ TEST_F(MeldpanelWindow, MergeStartedByKeysAlone) {
   // The disabled Combine gave the focus on, so the keyboard still works.
   EXPECT_NE(focus(), control(kCmdCombine));
   EXPECT_NE(focus(), nullptr);
+}
+
+// A screen reader reads each control by its name, the buttons and options
+// with their underlined letters, the list by its side, and the console's
+// text by its label; a merge by the underlined letters alone is told step
+// by step, the outcome too, and ends with the focus on the list. (Wine's
+// oleacc gives every control but a text the role of a client object, and
+// reads no annotation: the status lines' names of their own are not read.)
+TEST_F(MeldpanelWindow, ScreenReadersReadEachControlAndHearEachStep) {
+  start();
+  ASSERT_EQ(focus(), control(kFilFiles));
+  EXPECT_EQ(accessibleOf(window_).name, "navmeld GUI v1.0");
+  const struct {
+    int id;
+    const char* name;
+    const char* keys;
+  } controls[] = {
+      {kFrmSetup1, "Setup", ""},        {kFilFiles, "Axis waypoint files", ""}, {kOptAxis, "Axis", "Alt+A"},
+      {kOptAllies, "Allies", "Alt+l"},  {kCmdCombine, "Combine", "Alt+C"},      {kCmdFolder, "Folder...", "Alt+F"},
+      {kFrmStatus, "Status", ""},
+  };
+  for (const auto& c : controls) {
+    const Accessible read = accessibleOf(control(c.id));
+    EXPECT_EQ(read.name, c.name) << c.id;
+    EXPECT_EQ(read.keys, c.keys) << c.id;
+  }
+
+  LiveRegionListener told(process_.dwProcessId);
+  ASSERT_TRUE(told.listening());
+  press(VK_RETURN);
+  ASSERT_TRUE(waitFor([&] { return told.heard.size() == 1; }));
+  pressWithAlt('L');
+  ASSERT_TRUE(waitFor([&] { return checked(kOptAllies) && told.heard.size() == 2; }));
+  EXPECT_EQ(accessibleOf(control(kFilFiles)).name, "Allies waypoint files");
+  press(VK_TAB, true);
+  ASSERT_EQ(focus(), control(kFilFiles));
+  press(VK_RETURN);
+  ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE && told.heard.size() == 3; }))
+      << label(5);
+  pressWithAlt('C');
+  expectMergeOfThePair();
+  ASSERT_TRUE(waitFor([&] { return told.heard.size() == 5; })) << ::testing::PrintToString(told.heard);
+  EXPECT_EQ(told.heard, (std::vector<std::string>{
+                            "AXIS waypoint file = k_axis.wpt", "File name must be *allies*.wpt",
+                            "ALLIES waypoint file = k_allies.wpt",
+                            "Running...\nI hope this worked!\nTo combine again, double-click a file",
+                            "Done: dod_kcombined.wpt written"}));
+  EXPECT_EQ(focus(), control(kFilFiles));
+
+  const Accessible console = accessibleOf(this->console());
+  EXPECT_EQ(console.name, "navmeld: k_axis.wpt + k_allies.wpt");
+  const Accessible text = accessibleOf(GetDlgItem(this->console(), kConsoleText));
+  EXPECT_EQ(text.name, "navmeld's output");
+  EXPECT_EQ(text.role, ROLE_SYSTEM_TEXT);
+  EXPECT_TRUE(text.state & STATE_SYSTEM_READONLY);
 }
 
 // navmeld fails though both files passed the check: its result cannot be

@@ -51,8 +51,17 @@ class Session:
         self.start(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
                    pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
-        display = os.read(read, 64).decode().strip()
+        # Xvfb writes the number and its line end apart, and ends when it
+        # cannot write the second: the pipe stays open until the line is whole,
+        # or another test's Xvfb would take the number of this dead one.
+        display = b""
+        while not display.endswith(b"\n"):
+            chunk = os.read(read, 64)
+            if not chunk:
+                break
+            display += chunk
         os.close(read)
+        display = display.decode().strip()
         if not display:
             raise RuntimeError("Xvfb did not start")
         env["DISPLAY"] = ":" + display

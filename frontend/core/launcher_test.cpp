@@ -17,6 +17,7 @@
 #include "combine_files.h"
 #include "launcher.h"
 #include "script_file.h"
+#include "script_start.h"
 #include "test_support.h"
 #include "wpt_builder.h"
 

@@ -13,6 +13,7 @@
 #include "combine_files.h"
 #include "launcher.h"
 #include "script_file.h"
+#include "script_start.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
 #include "wpt_builder.h"

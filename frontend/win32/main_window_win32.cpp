@@ -13,6 +13,7 @@
 #include "main_window_core.h"
 #include "meldpanel_resources.h"
 #include "message_loop_win32.h"
+#include "program_folder.h"
 #include "wide_text_win32.h"
 
 const wchar_t kMainWindowClass[] = L"meldpanel";

@@ -243,6 +243,7 @@ void Win32View::refreshList() {
   // A folder that cannot be read shows an empty list.
   if (!listMatchingFiles(w_->folder, w_->pattern, &names, &error)) names.clear();
   HWND list = w_->filFiles;
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
   // Room reserved at once and no drawing while filling, so that a large
   // folder fills in time linear in its size.
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -255,6 +256,9 @@ void Win32View::refreshList() {
     if (!selected.empty() && name == selected) keep = int(index);
   }
   if (keep != LB_ERR) SendMessageW(list, LB_SETCURSEL, WPARAM(keep), 0);
+  // Scrolled as far as it was: a change of the folder does not move the
+  // list back to its top.
+  if (top != LB_ERR) SendMessageW(list, LB_SETTOPINDEX, WPARAM(top), 0);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }

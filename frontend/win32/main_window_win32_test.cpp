@@ -17,6 +17,7 @@
 
 #include "console_window_win32.h"
 #include "main_window_win32.h"
+#include "screen_pixels_win32.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
 #include "wpt_builder.h"
@@ -92,6 +93,17 @@ void click(POINT point, int clicks = 1) {
     inputs.push_back(button);
   }
   sendInputs(inputs);
+}
+
+// Turns the mouse wheel by `notches` at `point`, away from the user (up)
+// when positive.
+void wheel(POINT point, int notches) {
+  click(point, 0);
+  INPUT turn = {};
+  turn.type = INPUT_MOUSE;
+  turn.mi.mouseData = DWORD(notches * WHEEL_DELTA);
+  turn.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  sendInputs({turn});
 }
 
 // A key press and release; with Shift held when `shift`, or `modifier`.
@@ -270,6 +282,46 @@ bool fitsLabel(HWND label, const std::string& text) {
   RECT client;
   GetClientRect(label, &client);
   return size.cx > 0 && size.cx <= client.right;
+}
+
+// What the screen shows of the client area of `window`, pixel by pixel.
+std::vector<uint32_t> shownPixels(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return screenPixels(client);
+}
+
+// How the screen shows the rows of the list `list`, top to bottom, as far
+// as whole rows fit: 'S' for a selected entry (mostly in the selection's
+// colour), 'E' for an entry (its text on the list's colour), ' ' for an
+// empty row.
+std::string paintedRows(HWND list) {
+  RECT client;
+  GetClientRect(list, &client);
+  const std::vector<uint32_t> pixels = shownPixels(list);
+  const int width = client.right, height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  if (height <= 0 || pixels.size() != size_t(width) * size_t(client.bottom)) return "<not on the screen>";
+  auto rgb = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+  const uint32_t selection = rgb(GetSysColor(COLOR_HIGHLIGHT)), background = rgb(GetSysColor(COLOR_WINDOW));
+  std::string rows;
+  for (int top = 0; top + height <= client.bottom; top += height) {
+    size_t selected = 0, other = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
+        selected += pixel == selection;
+        other += pixel != selection && pixel != background;
+      }
+    rows += selected * 2 > size_t(width) * size_t(height) ? 'S' : other > 0 ? 'E' : ' ';
+  }
+  return rows;
+}
+
+// Whether `rows` (paintedRows) begins with `entries`, all the rest empty.
+bool rowsAre(const std::string& rows, const std::string& entries) {
+  return rows.size() > entries.size() && rows.compare(0, entries.size(), entries) == 0 &&
+         rows.find_first_not_of(' ', entries.size()) == std::string::npos;
 }
 
 WptFile smallMap(const std::string& mapname) {
@@ -1221,6 +1273,48 @@ TEST_F(MeldpanelWindow, LongLineIsShortenedAndShowsWholeAsATooltip) {
   })) << (tip ? textOf(tip) : "no tooltip");
   // A line that fits has no tooltip.
   EXPECT_EQ(label(2), "File name must be *axis*.wpt");
+}
+
+// A folder change as the screen shows it: the list repaints with the
+// entries of now, and the selected entry stays selected.
+TEST_F(MeldpanelWindow, ListRepaintsAFolderChangeAndKeepsTheSelectedEntry) {
+  ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(smallMap("dod_l"))));
+  start();
+  HWND list = control(kFilFiles);
+  click(entryPoint("l_axis.wpt"));  // selects it, and chooses nothing
+  std::string rows;
+  ASSERT_TRUE(waitFor([&] { return rowsAre(rows = paintedRows(list), "ES"); })) << '"' << rows << '"';
+  ASSERT_TRUE(writeBytes(work_.file("b_axis.wpt"), encodeWpt(smallMap("dod_b"))));
+  EXPECT_TRUE(waitFor([&] { return rowsAre(rows = paintedRows(list), "EES"); })) << '"' << rows << '"';
+  EXPECT_EQ(entries(), (std::vector<std::string>{"b_axis.wpt", "k_axis.wpt", "l_axis.wpt"}));
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+}
+
+// Scrolled down a long list, away from its selected entry, the user sees
+// the same entries after a file comes below them.
+TEST_F(MeldpanelWindow, ListStaysScrolledAtAFolderChange) {
+  for (int k = 10; k < 40; ++k)
+    ASSERT_TRUE(writeBytes(work_.file("f" + std::to_string(k) + "_axis.wpt"), encodeWpt(smallMap("dod_f"))));
+  start();
+  HWND list = control(kFilFiles);
+  click(entryPoint("f11_axis.wpt"));
+  ASSERT_TRUE(waitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }));
+  wheel(centreOf(list), -2);
+  ASSERT_TRUE(waitFor([&] { return SendMessageW(list, LB_GETTOPINDEX, 0, 0) > 1; }));
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  // Once painted, the list shows the same twice in a row.
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<uint32_t> now = shownPixels(list);
+    const bool still = !now.empty() && now == shown;
+    shown = now;
+    return still;
+  }));
+  ASSERT_TRUE(writeBytes(work_.file("z_axis.wpt"), encodeWpt(smallMap("dod_z"))));
+  ASSERT_TRUE(waitFor([&] { return entries().size() == 32; })) << entries().size();
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(waitFor([&] { return shownPixels(list) == shown; }));
 }
 
 TEST_F(MeldpanelWindow, ListFollowsTheFolder) {

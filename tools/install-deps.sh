@@ -22,10 +22,11 @@ for purpose in "$@"; do
   # What a screen reader gets of meldpanel is read through AT-SPI
   # (python3-pyatspi) on a display (xvfb) and a session bus (dbus-daemon) of
   # the test's own, with the accessibility bus (at-spi2-core) and keys typed
-  # by xdotool.
+  # by xdotool. python3 also runs tools/include_loops.py, which tests that
+  # no sources include each other in a loop.
   build) packages="$packages cmake make g++ libgtest-dev qt6-base-dev fonts-dejavu-core librsvg2-bin libxml2-utils
     appstream shared-mime-info desktop-file-utils gtk-update-icon-cache libglib2.0-bin strace
-    python3-pyatspi xvfb dbus-daemon at-spi2-core xdotool" ;;
+    python3 python3-pyatspi xvfb dbus-daemon at-spi2-core xdotool" ;;
   # icoutils: icotool makes meldpanel.ico, wrestool reads the programs' resources back.
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb icoutils" ;;
   fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "console_session.h"
 #include "console_view.h"
-#include "launcher.h"
 
 class ConsoleCore;
 

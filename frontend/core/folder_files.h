@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher.h"
+#include "path_kind.h"
 
 // The names of the plain files (and links to plain files) in `folder`, in
 // no order; folders, devices, FIFOs, sockets and broken links are left out.
@@ -17,7 +17,7 @@
 bool readPlainFileNames(const std::string& folder, std::vector<std::string>* names, std::string* error);
 
 // What stands at `path` (links followed).
-Launcher::PathKind kindOfPath(const std::string& path);
+PathKind kindOfPath(const std::string& path);
 
 // True when `name` (relative to the working folder) is a plain file or a
 // link to one.
@@ -29,9 +29,6 @@ bool enterFolder(const std::string& folder, std::string* entered, std::string* e
 
 // The full path of the working folder.
 std::string workingFolder();
-
-// The folder of the running program (where meldpanel looks for navmeld).
-std::string executableFolder();
 
 // True when opening `name` would open a device, not a file: on Windows a
 // name whose last part names a device (namesWindowsDevice) wherever it

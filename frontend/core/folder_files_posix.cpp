@@ -31,14 +31,14 @@ bool readPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   return true;
 }
 
-Launcher::PathKind kindOfPath(const std::string& path) {
+PathKind kindOfPath(const std::string& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return Launcher::PathKind::Missing;
-  if (S_ISDIR(info.st_mode)) return Launcher::PathKind::Folder;
-  return S_ISREG(info.st_mode) ? Launcher::PathKind::PlainFile : Launcher::PathKind::Other;
+  if (stat(path.c_str(), &info) != 0) return PathKind::Missing;
+  if (S_ISDIR(info.st_mode)) return PathKind::Folder;
+  return S_ISREG(info.st_mode) ? PathKind::PlainFile : PathKind::Other;
 }
 
-bool isPlainFileName(const std::string& name) { return kindOfPath(name) == Launcher::PathKind::PlainFile; }
+bool isPlainFileName(const std::string& name) { return kindOfPath(name) == PathKind::PlainFile; }
 
 std::string workingFolder() {
   std::string path(4096, '\0');
@@ -48,17 +48,6 @@ std::string workingFolder() {
   }
   path.resize(std::strlen(path.c_str()));
   return path;
-}
-
-std::string executableFolder() {
-  std::string path(4096, '\0');
-  ssize_t n;
-  while ((n = readlink("/proc/self/exe", &path[0], path.size())) == ssize_t(path.size())) path.resize(path.size() * 2);
-  if (n <= 0) return ".";
-  path.resize(size_t(n));
-  std::string folder, name;
-  splitFilePath(path, &folder, &name);
-  return folder;
 }
 
 bool opensADevice(const std::string&) { return false; }

@@ -36,29 +36,20 @@ bool readPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   return true;
 }
 
-Launcher::PathKind kindOfPath(const std::string& path) {
+PathKind kindOfPath(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Launcher::PathKind::Missing;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Launcher::PathKind::Folder;
-  return isPlain(attributes) ? Launcher::PathKind::PlainFile : Launcher::PathKind::Other;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Folder;
+  return isPlain(attributes) ? PathKind::PlainFile : PathKind::Other;
 }
 
-bool isPlainFileName(const std::string& name) { return kindOfPath(name) == Launcher::PathKind::PlainFile; }
+bool isPlainFileName(const std::string& name) { return kindOfPath(name) == PathKind::PlainFile; }
 
 std::string workingFolder() {
   DWORD n = GetCurrentDirectoryW(0, nullptr);
   std::wstring path(n, L'\0');
   n = n > 0 ? GetCurrentDirectoryW(n, &path[0]) : 0;
   return n > 0 && n < path.size() ? fromWide(path.data(), n) : std::string(".");
-}
-
-std::string executableFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD n;
-  while ((n = GetModuleFileNameW(nullptr, &path[0], DWORD(path.size()))) == path.size()) path.resize(path.size() * 2);
-  std::string folder, name;
-  splitFilePath(fromWide(path.data(), n), &folder, &name);
-  return folder;
 }
 
 bool opensADevice(const std::string& name) {

@@ -1,6 +1,6 @@
 // The real launcher: the working folder through folder_files.h, the hand-off
 // files through combine_files.h, the waypoint files through navmeld's own
-// loader, and the script started by the platform half.
+// loader, and the script started through script_start.h.
 #include "launcher.h"
 
 #include <utility>
@@ -9,6 +9,7 @@
 #include "combine_files.h"
 #include "folder_files.h"
 #include "messages.h"
+#include "script_start.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"
 
@@ -93,11 +94,4 @@ class RealLauncher : public Launcher {
 
 std::unique_ptr<Launcher> makeScriptLauncher(const std::string& programFolder) {
   return std::make_unique<RealLauncher>(programFolder);
-}
-
-std::unique_ptr<ConsoleSession> startScript(const std::string& scriptPath, const std::string& programFolder,
-                                            const std::string& expectedInput, std::string* error) {
-  CheckedScript checked;
-  if (!checkScript(scriptPath, programFolder, expectedInput, &checked, error)) return nullptr;
-  return startCheckedScript(checked, error);
 }

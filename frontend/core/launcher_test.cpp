@@ -1,437 +1,145 @@
-// Tests of the hand-off files and the script launcher: the bytes written,
-// the script lines accepted and refused, where the program is looked up, and
-// a program run on its own console.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Tests of the real launcher in a scratch folder: the files it sees and
+// writes, the waypoint files checked with navmeld's own loader, and the
+// whole core against it.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <string>
-#include <thread>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
-#include "combine_files.h"
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "launcher.h"
-#include "script_file.h"
+#include "main_window_core.h"
+#include "meldpanel_fakes.h"
 #include "test_support.h"
+#include "waypoint_store.h"
 #include "wpt_builder.h"
+#ifdef _WIN32
+#include "wide_path.h"
+#endif
 
 namespace {
 
-TEST(CombineFiles, InputAndScriptBytes) {
-  EXPECT_EQ(inputFileText("a.wpt", "b.wpt"), "a.wpt\r\nb.wpt\r\n \r\n");
-  EXPECT_EQ(inputFileText("my axis.wpt", "b.wpt"), "my axis.wpt\r\nb.wpt\r\n \r\n");
-  EXPECT_EQ(scriptFileText(), "navmeld.exe < input.txt\r\n");
-}
-
-TEST(CombineFiles, WriteReplacesAndReportsFailure) {
-  TempDir dir;
-  std::string error;
-  ASSERT_TRUE(writeBytes(dir.file("input.txt"), std::string(100, 'x')));
-  ASSERT_TRUE(writeFileBytes(dir.file("input.txt"), "a\r\n", &error)) << error;
-  EXPECT_EQ(readFileBytes(dir.file("input.txt")), "a\r\n");
-  ASSERT_EQ(mkdir(dir.file("runme.bat").c_str(), 0755), 0);
-  EXPECT_FALSE(writeFileBytes(dir.file("runme.bat"), "x", &error));
-  EXPECT_EQ(error, "Is a directory");
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"input.txt", "runme.bat"}));  // nothing left behind
-}
-
-TEST(CombineFiles, FullFileSystemSaysSo) {
-  TempDir dir;
-  SmallFileSystem small(dir.path(), 16 * 1024);
-  if (!small.mounted()) GTEST_SKIP() << small.why();
-  std::string error;
-  ASSERT_TRUE(writeFileBytes(dir.file("input.txt"), "a\r\n", &error)) << error;
-  EXPECT_FALSE(writeFileBytes(dir.file("runme.bat"), std::string(100000, 'x'), &error));
-  EXPECT_EQ(error, "No space left on device");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"input.txt"});
-}
-
-TEST(CombineFiles, WhatStandsAtTheNameIsReplacedNeverWrittenThrough) {
-  // A folder unpacked from a map pack may hold links to files elsewhere,
-  // or FIFOs, under the names meldpanel writes.
-  TempDir dir, elsewhere;
-  const std::string target = elsewhere.file("shell-profile");
-  ASSERT_TRUE(writeBytes(target, "kept\n"));
-  ASSERT_EQ(symlink(target.c_str(), dir.file("input.txt").c_str()), 0);
-  ASSERT_EQ(symlink(elsewhere.file("new-file").c_str(), dir.file("dangling.txt").c_str()), 0);
-  ASSERT_EQ(mkfifo(dir.file("runme.bat").c_str(), 0644), 0);
-  std::string error;
-  for (const char* name : {"input.txt", "dangling.txt", "runme.bat"}) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(writeFileBytes(dir.file(name), "x.wpt\r\n", &error)) << error;
-    struct stat st;
-    ASSERT_EQ(lstat(dir.file(name).c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(readFileBytes(dir.file(name)), "x.wpt\r\n");
-  }
-  EXPECT_EQ(readFileBytes(target), "kept\n");
-  EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"shell-profile"});
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dangling.txt", "input.txt", "runme.bat"}));
-}
-
-TEST(ParseScript, AcceptsTheOneLineForm) {
-  const struct {
-    const char* text;
-    const char* program;
-    const char* input;
-  } cases[] = {
-      {"navmeld.exe < input.txt\r\n", "navmeld.exe", "input.txt"},
-      {"navmeld.exe < input.txt", "navmeld.exe", "input.txt"},
-      {"navmeld.exe < input.txt\n", "navmeld.exe", "input.txt"},
-      {"navmeld<input.txt\r\n", "navmeld", "input.txt"},
-      {"  navmeld.exe \t<\t names.txt  \r\n", "navmeld.exe", "names.txt"},
-  };
-  for (const auto& c : cases) {
-    ScriptCommand command;
-    std::string error;
-    ASSERT_TRUE(parseScript(c.text, &command, &error)) << c.text << ": " << error;
-    EXPECT_EQ(command.program, c.program);
-    EXPECT_EQ(command.inputFile, c.input);
-  }
-}
-
-TEST(ParseScript, RefusesEverythingElse) {
-  const char* cases[] = {
-      "",
-      "\r\n",
-      "navmeld.exe\r\n",
-      "navmeld.exe < input.txt\r\n\r\n",
-      "@echo off\r\nnavmeld.exe < input.txt\r\n",
-      "navmeld.exe < input.txt\r\ndel *.wpt\r\n",
-      "navmeld.exe < input.txt\rx",
-      "navmeld.exe < input.txt > out.txt\r\n",
-      "navmeld.exe < input.txt | more\r\n",
-      "navmeld.exe < input.txt & calc\r\n",
-      "navmeld.exe < a.txt < b.txt\r\n",
-      "navmeld.exe extra < input.txt\r\n",
-      "< input.txt\r\n",
-      "navmeld.exe <\r\n",
-      "..\\navmeld.exe < input.txt\r\n",
-      "bin/navmeld < input.txt\r\n",
-      "C:navmeld.exe < input.txt\r\n",
-      "\"navmeld.exe\" < input.txt\r\n",
-      "%COMSPEC% < input.txt\r\n",
-      "navmeld.exe < ../input.txt\r\n",
-      "navmeld.exe < in put.txt\r\n",
-      "navmeld.exe < input.txt;x\r\n",
-  };
-  for (const char* text : cases) {
-    ScriptCommand command;
-    std::string error;
-    EXPECT_FALSE(parseScript(text, &command, &error)) << '"' << text << '"';
-    EXPECT_FALSE(error.empty()) << text;
-  }
-}
-
-class Programs : public ::testing::Test {
+// The real launcher works in the working folder: a scratch folder while
+// the test runs.
+class RealLauncherTest : public testing::Test {
  protected:
-  // An executable shell script `name` in `folder` that runs `body`.
-  static void program(const TempDir& folder, const std::string& name, const std::string& body) {
-    ASSERT_TRUE(writeBytes(folder.file(name), "#!/bin/sh\n" + body + "\n"));
-    ASSERT_EQ(chmod(folder.file(name).c_str(), 0755), 0);
-  }
   void SetUp() override {
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    saved_ = buffer;
-    ASSERT_EQ(chdir(work_.path().c_str()), 0);
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
   }
-  void TearDown() override { ASSERT_EQ(chdir(saved_.c_str()), 0); }
-
-  // Everything the console shows until it closes, within a generous bound.
-  static std::string readAll(ConsoleSession* session) {
-    std::string text;
-    char buffer[512];
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      long n = session->readOutput(buffer, sizeof buffer);
-      if (n < 0) break;
-      if (n > 0) {
-        text.append(buffer, size_t(n));
-        continue;
-      }
-      pollfd p = {int(session->waitHandle()), POLLIN, 0};
-      poll(&p, 1, 100);
-    }
-    return text;
-  }
-  static int waitForEnd(ConsoleSession* session) {
-    int status = -2;
-    for (int i = 0; i < 3000 && !session->ended(&status); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return status;
-  }
-
-  // Starts `body` as navmeld, which first prints its process number; that
-  // number, or 0 when it did not start or print it.
-  pid_t startTellingItsNumber(const std::string& body, std::unique_ptr<ConsoleSession>* session) {
-    program(programs_, "navmeld", body);
-    if (!writeBytes(work_.file("runme.bat"), scriptFileText()) || !writeBytes(work_.file("input.txt"), "x")) return 0;
-    std::string error;
-    *session = startScript("runme.bat", programs_.path(), "x", &error);
-    if (!*session) return 0;
-    std::string text;
-    char buffer[64];
-    while (text.find('\n') == std::string::npos) {
-      long n = (*session)->readOutput(buffer, sizeof buffer);
-      if (n < 0) return 0;
-      text.append(buffer, size_t(n));
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pid_t(std::stoi(text));
-  }
-
-  // True once `pid` is gone and collected (signals no longer reach it).
-  static bool goneWithin(pid_t pid, std::chrono::seconds patience) {
-    auto deadline = std::chrono::steady_clock::now() + patience;
-    while (kill(pid, 0) == 0 || errno != ESRCH) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-  }
-
-  TempDir work_;      // the working directory
-  TempDir programs_;  // the folder of meldpanel's own programs
-  std::string saved_;
+  void TearDown() override { std::filesystem::current_path(saved_); }
+  void put(const std::string& name) { ASSERT_TRUE(writeBytes(dir.file(name), "")); }
+  void makeFolder(const std::string& name) { ASSERT_TRUE(std::filesystem::create_directory(dir.file(name))); }
+  TempDir dir;
+  std::filesystem::path saved_;
 };
 
-TEST_F(Programs, ResolvedInTheProgramFolderOnly) {
-  program(work_, "navmeld", "exit 0");
-  program(work_, "navmeld.exe", "exit 0");
-  std::string path, error;
-  EXPECT_FALSE(resolveProgram("navmeld.exe", programs_.path(), &path, &error));
-  EXPECT_EQ(error, "there is no program navmeld in " + programs_.path());
+TEST_F(RealLauncherTest, SeesPlainFilesWritesAndRefusesAMissingScript) {
+  put("a_axis.wpt");
+  makeFolder("folder_axis.wpt");
+  std::unique_ptr<Launcher> launcher = makeScriptLauncher(dir.path());
+  EXPECT_TRUE(launcher->isPlainFile("a_axis.wpt"));
+  EXPECT_FALSE(launcher->isPlainFile("folder_axis.wpt"));
+  EXPECT_FALSE(launcher->isPlainFile("gone_axis.wpt"));
 
-  program(programs_, "navmeld", "exit 0");
-  ASSERT_TRUE(resolveProgram("navmeld.exe", programs_.path(), &path, &error)) << error;
-  EXPECT_EQ(path, programs_.file("navmeld"));
-  EXPECT_FALSE(resolveProgram("NAVMELD.EXE", programs_.path(), &path, &error));  // names keep their case
-  ASSERT_TRUE(resolveProgram("navmeld.EXE", programs_.path(), &path, &error)) << error;
-  ASSERT_TRUE(resolveProgram("navmeld", programs_.path(), &path, &error)) << error;
-
-  ASSERT_TRUE(writeBytes(programs_.file("notes"), "not a program"));
-  EXPECT_FALSE(resolveProgram("notes", programs_.path(), &path, &error));
-  ASSERT_EQ(mkdir(programs_.file("folder").c_str(), 0755), 0);
-  EXPECT_FALSE(resolveProgram("folder", programs_.path(), &path, &error));
-  EXPECT_FALSE(resolveProgram(".exe", programs_.path(), &path, &error));
-  EXPECT_FALSE(resolveProgram("navmeld", "", &path, &error));
-}
-
-TEST_F(Programs, PlantedProgramDoesNotRun) {
-  program(work_, "navmeld", "echo planted > planted.txt");
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
-  ASSERT_TRUE(writeBytes(work_.file("input.txt"), inputFileText("a.wpt", "b.wpt")));
   std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), inputFileText("a.wpt", "b.wpt"), &error), nullptr);
-  EXPECT_EQ(error, "cannot start navmeld.exe: there is no program navmeld in " + programs_.path());
-  EXPECT_FALSE(fileExists(work_.file("planted.txt")));
+  ASSERT_TRUE(launcher->writeFile("input.txt", "a\r\nb\r\n \r\n", &error)) << error;
+  EXPECT_EQ(readFileBytes(dir.file("input.txt")), "a\r\nb\r\n \r\n");
+  EXPECT_FALSE(launcher->writeFile("folder_axis.wpt", "x", &error));
+  EXPECT_FALSE(error.empty());
+
+  error.clear();
+  EXPECT_EQ(launcher->startScript("runme.bat", "", &error), nullptr);
+  EXPECT_NE(error.find("runme.bat"), std::string::npos) << error;
 }
 
-TEST_F(Programs, RefusalsStartNothing) {
-  program(programs_, "navmeld", "echo ran > ran.txt");
-  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
+// The real launcher reads a file as navmeld does, with its loader, and
+// says nothing on standard output; the store is left empty.
+TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
+  using Verdict = WaypointCheck::Verdict;
+  WptFile good;
+  good.mapname = "dod_k";
+  good.waypoints.resize(2);
+  good.waypoints[0].paths = {1};
+  good.waypoints[1].paths = {0};
+  WptFile many = good;
+  many.count = 600;
+  WptFile newer = good;
+  newer.version = 9;
+  ASSERT_TRUE(writeBytes(dir.file("k_axis.wpt"), encodeWpt(good)));
+  ASSERT_TRUE(writeBytes(dir.file("k_allies.wpt"), encodeWpt(good)));
+  ASSERT_TRUE(writeBytes(dir.file("cut_allies.wpt"), encodeWpt(good).substr(0, 300)));
+  ASSERT_TRUE(writeBytes(dir.file("many_allies.wpt"), encodeWpt(many)));
+  ASSERT_TRUE(writeBytes(dir.file("new_allies.wpt"), encodeWpt(newer)));
+  ASSERT_TRUE(writeBytes(dir.file("text_allies.wpt"), "not a waypoint file"));
+  makeFolder("folder_allies.wpt");
+  std::unique_ptr<Launcher> launcher = makeScriptLauncher(dir.path());
+
+  StdoutCapture out;
+  const std::vector<WaypointCheck> pair = launcher->checkWaypointFiles({"k_axis.wpt", "k_allies.wpt"});
+  ASSERT_EQ(pair.size(), 2u);
+  EXPECT_EQ(pair[0].verdict, Verdict::Loads);
+  EXPECT_EQ(pair[0].mapname, "dod_k");
+  EXPECT_EQ(pair[1].verdict, Verdict::Loads);
   const struct {
-    const char* script;  // nullptr: no script file
-    const char* error;
+    const char* name;
+    Verdict verdict;
+    int32_t count, version;
   } cases[] = {
-      {nullptr, "cannot read runme.bat: No such file or directory"},
-      {"navmeld.exe < input.txt\r\nnavmeld.exe < input.txt\r\n",
-       "runme.bat is refused: it holds more than the one line \"PROGRAM < FILE\""},
-      {"navmeld.exe < missing.txt\r\n", "cannot open missing.txt for navmeld.exe: No such file or directory"},
-      {"navmeld.exe < fifo.txt\r\n", "cannot open fifo.txt for navmeld.exe: it is not a regular file"},
-      {"navmeld.exe < folder\r\n", "cannot open folder for navmeld.exe: it is not a regular file"},
-      {"other.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
-      // A script swapped in after meldpanel wrote it: whatever else the
-      // program folder holds (a shell, when installed in /usr/bin), it
-      // does not run.
-      {"sh < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
-      {"navmeld.exe.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
+      {"cut_allies.wpt", Verdict::CutShort, 2, 7},         {"many_allies.wpt", Verdict::TooManyWaypoints, 600, 7},
+      {"new_allies.wpt", Verdict::TooNew, 2, 9},           {"text_allies.wpt", Verdict::NotWaypointFile, 0, 0},
+      {"folder_allies.wpt", Verdict::Unreadable, 0, 0},    {"gone_allies.wpt", Verdict::Unreadable, 0, 0},
   };
-  program(programs_, "sh", "echo ran > ran.txt");
-  ASSERT_EQ(mkfifo(work_.file("fifo.txt").c_str(), 0644), 0);
-  ASSERT_EQ(mkdir(work_.file("folder").c_str(), 0755), 0);
   for (const auto& c : cases) {
-    unlink("runme.bat");
-    if (c.script) {
-      ASSERT_TRUE(writeBytes(work_.file("runme.bat"), c.script));
-    }
-    std::string error;
-    EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr) << c.script;
-    if (c.error) {
-      EXPECT_EQ(error, c.error);
-    }
-    EXPECT_FALSE(error.empty());
+    SCOPED_TRACE(c.name);
+    const std::vector<WaypointCheck> checks = launcher->checkWaypointFiles({"k_axis.wpt", c.name});
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].verdict, Verdict::Loads);
+    EXPECT_EQ(checks[1].verdict, c.verdict);
+    EXPECT_EQ(checks[1].count, c.count);
+    EXPECT_EQ(checks[1].version, c.version);
+    EXPECT_EQ(checks[1].mapname, "");
   }
-  EXPECT_FALSE(fileExists(work_.file("ran.txt")));
-
-  // Nor does a FIFO in place of the script hold the window up.
-  unlink("runme.bat");
-  ASSERT_EQ(mkfifo(work_.file("runme.bat").c_str(), 0644), 0);
-  std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr);
-  EXPECT_EQ(error, "cannot read runme.bat: it is not a regular file");
+  // The system's reason for a file that does not open.
+#ifdef _WIN32
+  // In the words of Windows.
+  EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason,
+            systemErrorText(ERROR_FILE_NOT_FOUND, kUtf8CodePage));
+  EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason,
+            systemErrorText(ERROR_ACCESS_DENIED, kUtf8CodePage));
+#else
+  EXPECT_EQ(launcher->checkWaypointFiles({"gone_allies.wpt"})[0].reason, "No such file or directory");
+  EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason, "it is not a regular file");
+#endif
+  // After a refused first file, the next is read as a first file.
+  EXPECT_EQ(launcher->checkWaypointFiles({"text_allies.wpt", "k_allies.wpt"})[1].verdict, Verdict::Loads);
+  EXPECT_EQ(out.finish(), "");
+  EXPECT_EQ(g_store.waypointCount, 0);
 }
 
-TEST_F(Programs, ProgramThatCannotBeExecutedIsReported) {
-  // Executable bits but no interpreter that exists.
-  ASSERT_TRUE(writeBytes(programs_.file("navmeld"), "#!/nonexistent/interpreter\n"));
-  ASSERT_EQ(chmod(programs_.file("navmeld").c_str(), 0755), 0);
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
-  ASSERT_TRUE(writeBytes(work_.file("input.txt"), "x"));
-  std::string error;
-  EXPECT_EQ(startScript("runme.bat", programs_.path(), "x", &error), nullptr);
-  EXPECT_EQ(error, "cannot start " + programs_.file("navmeld") + ": No such file or directory");
-}
-
-TEST_F(Programs, RunsWithInputFromTheFileOnAConsoleOfItsOwn) {
-  // Standard input from the file, the working directory inherited, the
-  // console a terminal that is the program's controlling terminal.
-  program(programs_, "navmeld",
-          "read first; echo \"first=$first\"; pwd; test -t 0 || echo stdin-is-no-tty;"
-          " test -t 1 && echo stdout-is-tty; (: </dev/tty) 2>/dev/null && echo has-console; exit 3");
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), "navmeld.exe < names.txt\r\n"));
-  ASSERT_TRUE(writeBytes(work_.file("names.txt"), "dod_axis.wpt\n"));
-  std::string error;
-  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", programs_.path(), "dod_axis.wpt\n", &error);
-  ASSERT_NE(session, nullptr) << error;
-  std::string text = readAll(session.get());
-  EXPECT_EQ(text, "first=dod_axis.wpt\r\n" + work_.path() + "\r\nstdin-is-no-tty\r\nstdout-is-tty\r\nhas-console\r\n");
-  EXPECT_EQ(waitForEnd(session.get()), 3);
-  session.reset();
-}
-
-TEST_F(Programs, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
-  WptFile axis;
-  axis.mapname = "dod_k";
-  axis.waypoints.resize(2);
-  axis.waypoints[0].paths = {1};
-  axis.waypoints[1].paths = {0};
-  ASSERT_TRUE(writeBytes(work_.file("k_axis.wpt"), encodeWpt(axis)));
-  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(axis)));
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
-  ASSERT_TRUE(writeBytes(work_.file("input.txt"), inputFileText("k_axis.wpt", "k_allies.wpt")));
-  std::string navmeld = NAVMELD_PATH;
-  std::string folder = navmeld.substr(0, navmeld.rfind('/'));
-
-  std::string error;
-  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", folder, inputFileText("k_axis.wpt", "k_allies.wpt"), &error);
-  ASSERT_NE(session, nullptr) << error;
-  // Until a key comes, navmeld waits on its console.
-  std::string text;
-  char buffer[512];
-  for (int i = 0; i < 300 && text.find("Press any key to exit") == std::string::npos; ++i) {
-    long n = session->readOutput(buffer, sizeof buffer);
-    ASSERT_GE(n, 0) << text;
-    if (n > 0) text.append(buffer, size_t(n));
-    else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_NE(text.find("Press any key to exit\r\n"), std::string::npos) << text;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  int status;
-  EXPECT_FALSE(session->ended(&status));
-
-  ASSERT_TRUE(session->typeKeys("\r", &error)) << error;
-  EXPECT_EQ(readAll(session.get()), "");
-  EXPECT_EQ(waitForEnd(session.get()), 0);
-  EXPECT_TRUE(fileExists(work_.file("dod_kcombined.wpt")));
-  session.reset();
-}
-
-TEST_F(Programs, InputChangedBeforeTheStartIsRefused) {
-  // Another program (a second meldpanel in the same folder) puts its own
-  // input.txt in place between meldpanel's write and the start.
-  program(programs_, "navmeld", "echo ran > ran.txt");
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
-  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
-  for (const std::string& swapped : {inputFileText("b_axis.wpt", "a_allies.wpt"), written + "x", std::string()}) {
-    ASSERT_TRUE(writeBytes(work_.file("other.txt"), swapped));
-    ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
-    std::string error;
-    EXPECT_EQ(startScript("runme.bat", programs_.path(), written, &error), nullptr);
-    EXPECT_EQ(error, "input.txt no longer holds what meldpanel wrote: it was changed before navmeld started");
-  }
-  EXPECT_FALSE(fileExists(work_.file("ran.txt")));
-}
-
-TEST_F(Programs, InputChangedAfterTheCheckIsNotWhatTheProgramReads) {
-  // Another program puts another file at the name, or writes into the file
-  // itself, the same file that the start read to check it: in the moment
-  // between the check and the start, or once the program runs (it reads
-  // its input a moment after it starts).
-  program(programs_, "navmeld", "sleep 0.3; cat");
-  ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));
-  const std::string written = inputFileText("a_axis.wpt", "a_allies.wpt");
-  const std::string other = inputFileText("evil_axis.wpt", "evil_allies.wpt") + "more";
-  auto change = [&](bool inPlace) {
-    if (inPlace) {
-      const int fd = open(work_.file("input.txt").c_str(), O_WRONLY);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), ssize_t(other.size()));
-      ASSERT_EQ(ftruncate(fd, off_t(other.size())), 0);
-      close(fd);
-    } else {
-      ASSERT_TRUE(writeBytes(work_.file("other.txt"), other));
-      ASSERT_EQ(rename(work_.file("other.txt").c_str(), work_.file("input.txt").c_str()), 0);
-    }
-  };
-  for (bool started : {false, true}) {
-    for (bool inPlace : {false, true}) {
-      SCOPED_TRACE(std::string(inPlace ? "rewritten in place" : "replaced") +
-                   (started ? " after the start" : " before the start"));
-      ASSERT_TRUE(writeBytes(work_.file("input.txt"), written));
-      CheckedScript checked;
-      std::string error;
-      ASSERT_TRUE(checkScript("runme.bat", programs_.path(), written, &checked, &error)) << error;
-      if (!started) change(inPlace);
-      std::unique_ptr<ConsoleSession> session = startCheckedScript(checked, &error);
-      ASSERT_NE(session, nullptr) << error;
-      if (started) change(inPlace);
-      EXPECT_EQ(readAll(session.get()), "a_axis.wpt\r\r\na_allies.wpt\r\r\n \r\r\n");
-      EXPECT_EQ(waitForEnd(session.get()), 0);
-    }
-  }
-}
-
-TEST_F(Programs, NoOtherProcessCanWriteWhatTheProgramReads) {
-  // Not even through the program's own standard input, as /proc opens it.
-  std::unique_ptr<ConsoleSession> session;
-  pid_t pid = startTellingItsNumber("echo $$; sleep 0.3; cat", &session);
-  ASSERT_GT(pid, 0);
-  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_WRONLY | O_TRUNC);
-  if (fd >= 0) {
-    EXPECT_EQ(write(fd, "evil", 4), -1);
-    close(fd);
-  }
-  EXPECT_EQ(readAll(session.get()), "x");
-  session.reset();
-}
-
-TEST_F(Programs, EndingTheSessionEndsAndCollectsARunningProgram) {
-  std::unique_ptr<ConsoleSession> session;
-  pid_t pid = startTellingItsNumber("echo $$; exec sleep 60", &session);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(kill(pid, 0), 0);
-  session.reset();
-  // Gone, and collected: a process left unreaped would still take signals.
-  EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
-}
-
-TEST_F(Programs, EndingTheSessionDoesNotWaitForAProgramThatStays) {
-  // A program that outlives its terminal's hang-up: ending its session
-  // returns at once, and the program is killed and collected after the
-  // grace, while the caller goes on.
-  std::unique_ptr<ConsoleSession> session;
-  pid_t pid = startTellingItsNumber("trap '' HUP; echo $$; exec sleep 60", &session);
-  ASSERT_GT(pid, 0);
-  session.reset();
-  EXPECT_EQ(kill(pid, 0), 0) << "still there when the call returned";
-  EXPECT_TRUE(goneWithin(pid, std::chrono::seconds(10)));
+// The whole core against the real launcher in a scratch folder: Combine
+// refuses a chosen file that went, and writes and starts nothing.
+TEST_F(RealLauncherTest, ChosenFileThatWentStopsCombineBeforeAnythingIsWritten) {
+  put("a_axis.wpt");
+  put("b_allies.wpt");
+  std::unique_ptr<Launcher> launcher = makeScriptLauncher(dir.path());
+  Events events;
+  FakeView view(&events);
+  MeldpanelCore core(&view, launcher.get(), dir.path());
+  loadAndChoose(&core, &view, "a_axis.wpt", "b_allies.wpt");
+  ASSERT_EQ(std::remove(dir.file("a_axis.wpt").c_str()), 0);
+  core.cmdCombineClick();
+  EXPECT_EQ(view.captions[5], "Combine failed: a_axis.wpt is gone");
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_NE(view.errors[0].find(dir.path()), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"b_allies.wpt"}));
+  EXPECT_TRUE(view.consoles.empty());
 }
 
 }  // namespace

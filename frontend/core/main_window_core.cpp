@@ -152,20 +152,20 @@ void MeldpanelCore::start(const std::string& target) {
     // Never looked at: opening it would open the device.
     problem = "meldpanel cannot open " + shown(target) + ": its name is a Windows device name.";
   } else if (!target.empty()) {
-    const Launcher::PathKind kind = launcher_->kindOf(target);
+    const PathKind kind = launcher_->kindOf(target);
     std::string folder = target;
-    if (kind == Launcher::PathKind::PlainFile && matchesWildcard(target, "*.wpt")) {
+    if (kind == PathKind::PlainFile && matchesWildcard(target, "*.wpt")) {
       folder = parent;
       fileToChoose = last;
     }
-    if (kind == Launcher::PathKind::Folder || !fileToChoose.empty()) {
+    if (kind == PathKind::Folder || !fileToChoose.empty()) {
       if (!folder.empty() && !launcher_->enterFolder(folder, &folder_, &error)) {
         problem = "meldpanel cannot open the folder " + shown(folder) + ": " + error + ".";
         fileToChoose.clear();
       }
     } else {
       problem = "meldpanel cannot open " + shown(target) + ": " +
-                (kind == Launcher::PathKind::Missing ? "there is no such folder or file."
+                (kind == PathKind::Missing ? "there is no such folder or file."
                                                      : "it is neither a folder nor a .wpt file.");
     }
   }
@@ -334,7 +334,7 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
     run->axis = axisFile_;
     run->allies = alliesFile_;
     run->result = resultFileFor(axisCheck_.mapname);
-    run->replaces = launcher_->kindOf(run->result) == Launcher::PathKind::PlainFile;
+    run->replaces = launcher_->kindOf(run->result) == PathKind::PlainFile;
     const bool axisLoads = axisCheck_.verdict == Verdict::Loads, alliesLoads = alliesCheck_.verdict == Verdict::Loads;
     if (!axisLoads || !alliesLoads) {
       const std::string& name = axisLoads ? alliesFile_ : axisFile_;

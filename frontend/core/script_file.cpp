@@ -6,6 +6,7 @@
 
 #include "input_file.h"
 #include "name_rules.h"
+#include "program_folder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// The one-line command script that meldpanel writes ("PROGRAM < FILE"):
-// reading it back, and finding its program in the program's own folder. The
-// launcher's platform halves (launcher_posix.cpp, launcher_win32.cpp) start
-// what it names.
+// The hand-off files read back before the start (script_start.h starts
+// what they name): the one-line command script that meldpanel writes
+// ("PROGRAM < FILE"), its program found in the program's own folder, and
+// the check that FILE holds what meldpanel wrote there.
 //
 // Only the program's own folder is trusted: the program named in a script is
 // looked up in the folder given as programFolder (the folder of the running
@@ -33,9 +33,8 @@ struct ScriptCommand {
 bool parseScript(const std::string& text, ScriptCommand* command, std::string* error);
 
 // Finds the file that runs for `program`: a ".exe" at its end (in any case) is
-// dropped, the platform's own executable suffix is added (none on POSIX,
-// ".exe" on Windows), and the result must be an existing executable file in
-// programFolder. On success *path is programFolder joined with that name.
+// dropped, the platform's own executable suffix is added (program_folder.h),
+// and the result must be an existing executable file in programFolder. On success *path is programFolder joined with that name.
 // False, with the reason in *error, when the name has a folder part or no
 // such program is there.
 bool resolveProgram(const std::string& program, const std::string& programFolder, std::string* path,
@@ -47,13 +46,6 @@ bool resolveProgram(const std::string& program, const std::string& programFolder
 // with the reason in *error, naming the script or the program.
 bool readScript(const std::string& scriptPath, const std::string& programFolder, ScriptCommand* command,
                 std::string* programPath, std::string* error);
-
-// The platform's own: what follows a program's name in its file (none on
-// POSIX, ".exe" on Windows), what joins a folder and a name, and whether a
-// path names a program file that can be run.
-extern const char kExecutableSuffix[];
-extern const char kFolderSeparator[];
-bool isProgramFile(const std::string& path);
 
 // Checks that the open file holds exactly `expected` from its start to its
 // end and moves back to its start. False with the reason (naming `name`)

@@ -16,6 +16,7 @@
 
 #include "console_window.h"
 #include "console_core.h"
+#include "launcher.h"
 
 // A session whose console has closed (a pipe without a writer: readable,
 // and at its end) before its program's end can be collected, which it can

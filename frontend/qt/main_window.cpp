@@ -21,6 +21,7 @@
 #include "console_window.h"
 #include "file_list_box.h"
 #include "folder_files.h"
+#include "program_folder.h"
 
 namespace {
 

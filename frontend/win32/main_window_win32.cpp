@@ -13,6 +13,7 @@
 #include "main_window_core.h"
 #include "meldpanel_resources.h"
 #include "message_loop_win32.h"
+#include "program_folder.h"
 #include "wide_text_win32.h"
 
 const wchar_t kMainWindowClass[] = L"meldpanel";
@@ -242,6 +243,7 @@ void Win32View::refreshList() {
   // A folder that cannot be read shows an empty list.
   if (!listMatchingFiles(w_->folder, w_->pattern, &names, &error)) names.clear();
   HWND list = w_->filFiles;
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
   // Room reserved at once and no drawing while filling, so that a large
   // folder fills in time linear in its size.
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -254,6 +256,9 @@ void Win32View::refreshList() {
     if (!selected.empty() && name == selected) keep = int(index);
   }
   if (keep != LB_ERR) SendMessageW(list, LB_SETCURSEL, WPARAM(keep), 0);
+  // Scrolled as far as it was: a change of the folder does not move the
+  // list back to its top.
+  if (top != LB_ERR) SendMessageW(list, LB_SETTOPINDEX, WPARAM(top), 0);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }
@@ -424,6 +429,42 @@ void destroyWindow(MainWindow* w) {
   if (w->font) DeleteObject(w->font);
 }
 
+// The window's keyboard handling, ahead of the window procedure (the
+// message loop's translator): the arrow keys between the two options,
+// Ctrl+O for the Folder button, then Tab, Shift+Tab and Enter as a dialog
+// has them (Enter on a list entry chooses it). True when the message was
+// used.
+bool translateKeys(HWND root, MSG* msg) {
+  MainWindow* w = windowOf(root);
+  if (!w) return false;
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'O' && (GetKeyState(VK_CONTROL) & 0x8000)) {
+    folderClicked(w);
+    return true;
+  }
+  // The dialog keys would press a push button that has the focus on Enter;
+  // neither Combine nor Folder is a default button, so Enter presses
+  // neither (Space does).
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
+      (msg->hwnd == w->cmdCombine || msg->hwnd == w->cmdFolder))
+    return true;
+  // The arrow keys move between the two options and select, as in an option
+  // group; the two are not neighbours in tab order.
+  if (msg->message == WM_KEYDOWN && (msg->hwnd == w->optAxis || msg->hwnd == w->optAllies)) {
+    switch (msg->wParam) {
+      case VK_UP:
+      case VK_DOWN:
+      case VK_LEFT:
+      case VK_RIGHT: {
+        HWND other = msg->hwnd == w->optAxis ? w->optAllies : w->optAxis;
+        SetFocus(other);
+        optionClicked(w, other);
+        return true;
+      }
+    }
+  }
+  return IsDialogMessageW(root, msg) != 0;
+}
+
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   MainWindow* w = windowOf(window);
   switch (message) {
@@ -432,6 +473,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       w = new MainWindow;
       w->window = window;
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+      addMessageTranslator(window, translateKeys);
       w->folder = workingFolder();
       w->launcher = makeScriptLauncher(executableFolder());
       createControls(w);
@@ -490,6 +532,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_DESTROY:
       closeConsoleWindows();
+      removeMessageTranslator(window);
       if (w) {
         destroyWindow(w);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -535,38 +578,4 @@ HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& st
   ShowWindow(window, showCommand);
   UpdateWindow(window);
   return window;
-}
-
-bool translateMainWindowMessage(MSG* msg) {
-  HWND root = msg->hwnd ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
-  wchar_t className[32];
-  if (!root || !GetClassNameW(root, className, 32) || lstrcmpW(className, kMainWindowClass) != 0) return false;
-  MainWindow* w = windowOf(root);
-  if (!w) return false;
-  if (msg->message == WM_KEYDOWN && msg->wParam == 'O' && (GetKeyState(VK_CONTROL) & 0x8000)) {
-    folderClicked(w);
-    return true;
-  }
-  // The dialog keys would press a push button that has the focus on Enter;
-  // neither Combine nor Folder is a default button, so Enter presses
-  // neither (Space does).
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
-      (msg->hwnd == w->cmdCombine || msg->hwnd == w->cmdFolder))
-    return true;
-  // The arrow keys move between the two options and select, as in an option
-  // group; the two are not neighbours in tab order.
-  if (msg->message == WM_KEYDOWN && (msg->hwnd == w->optAxis || msg->hwnd == w->optAllies)) {
-    switch (msg->wParam) {
-      case VK_UP:
-      case VK_DOWN:
-      case VK_LEFT:
-      case VK_RIGHT: {
-        HWND other = msg->hwnd == w->optAxis ? w->optAllies : w->optAxis;
-        SetFocus(other);
-        optionClicked(w, other);
-        return true;
-      }
-    }
-  }
-  return IsDialogMessageW(root, msg) != 0;
 }

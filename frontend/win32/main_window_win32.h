@@ -32,14 +32,9 @@ bool registerMeldpanelClasses(HINSTANCE instance);
 
 // Makes the main window, opens it on `startTarget` (the folder or .wpt file
 // of the command line, UTF-8; empty for the working folder) and shows it.
-// Closing it ends the message loop.
+// It handles its keys itself, through the message loop's translator
+// (message_loop_win32.h). Closing it ends the message loop.
 HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget = std::string());
-
-// The main window's keyboard handling, for the message loop: the arrow keys
-// between the two options, Ctrl+O for the Folder button, then Tab,
-// Shift+Tab and Enter as a dialog has them (Enter on a list entry chooses
-// it). True when the message was used.
-bool translateMainWindowMessage(MSG* msg);
 
 // Pixels for twips at the system's DPI (15 twips a pixel at 96 dpi).
 int twipsToPixels(int twips);

@@ -17,6 +17,7 @@
 
 #include "console_window_win32.h"
 #include "main_window_win32.h"
+#include "screen_pixels_win32.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
 #include "wpt_builder.h"
@@ -94,6 +95,17 @@ void click(POINT point, int clicks = 1) {
   sendInputs(inputs);
 }
 
+// Turns the mouse wheel by `notches` at `point`, away from the user (up)
+// when positive.
+void wheel(POINT point, int notches) {
+  click(point, 0);
+  INPUT turn = {};
+  turn.type = INPUT_MOUSE;
+  turn.mi.mouseData = DWORD(notches * WHEEL_DELTA);
+  turn.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  sendInputs({turn});
+}
+
 // A key press and release; with Shift held when `shift`, or `modifier`.
 void press(WORD key, bool shift = false, WORD modifier = 0) {
   std::vector<INPUT> inputs;
@@ -115,6 +127,12 @@ void press(WORD key, bool shift = false, WORD modifier = 0) {
 
 // An underlined letter's keys: Alt and the letter.
 void pressWithAlt(WORD key) { press(key, false, VK_MENU); }
+
+// Brings `window` to the front and presses `key` there.
+void pressIn(HWND window, WORD key) {
+  SetForegroundWindow(window);
+  press(key);
+}
 
 // What a screen reader gets of a window of another process through oleacc
 // (MSAA), as far as it says.
@@ -266,6 +284,46 @@ bool fitsLabel(HWND label, const std::string& text) {
   return size.cx > 0 && size.cx <= client.right;
 }
 
+// What the screen shows of the client area of `window`, pixel by pixel.
+std::vector<uint32_t> shownPixels(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return screenPixels(client);
+}
+
+// How the screen shows the rows of the list `list`, top to bottom, as far
+// as whole rows fit: 'S' for a selected entry (mostly in the selection's
+// colour), 'E' for an entry (its text on the list's colour), ' ' for an
+// empty row.
+std::string paintedRows(HWND list) {
+  RECT client;
+  GetClientRect(list, &client);
+  const std::vector<uint32_t> pixels = shownPixels(list);
+  const int width = client.right, height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  if (height <= 0 || pixels.size() != size_t(width) * size_t(client.bottom)) return "<not on the screen>";
+  auto rgb = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+  const uint32_t selection = rgb(GetSysColor(COLOR_HIGHLIGHT)), background = rgb(GetSysColor(COLOR_WINDOW));
+  std::string rows;
+  for (int top = 0; top + height <= client.bottom; top += height) {
+    size_t selected = 0, other = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
+        selected += pixel == selection;
+        other += pixel != selection && pixel != background;
+      }
+    rows += selected * 2 > size_t(width) * size_t(height) ? 'S' : other > 0 ? 'E' : ' ';
+  }
+  return rows;
+}
+
+// Whether `rows` (paintedRows) begins with `entries`, all the rest empty.
+bool rowsAre(const std::string& rows, const std::string& entries) {
+  return rows.size() > entries.size() && rows.compare(0, entries.size(), entries) == 0 &&
+         rows.find_first_not_of(' ', entries.size()) == std::string::npos;
+}
+
 WptFile smallMap(const std::string& mapname) {
   WptFile file;
   file.mapname = mapname;
@@ -356,6 +414,28 @@ class MeldpanelWindow : public ::testing::Test {
   }
 
   HWND control(int id) const { return GetDlgItem(window_, id); }
+  // The dialog of meldpanel (a message box, a question, the folder
+  // chooser) once one shows; null when none came in time.
+  HWND dialog() const {
+    HWND found = nullptr;
+    waitFor([&] { return (found = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; });
+    return found;
+  }
+  // True once no dialog of meldpanel shows.
+  bool noDialog() const { return waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }); }
+  // Presses each key of `steps` in turn (with Shift held when its `shift`
+  // says so), each expected to leave the focus on its control.
+  struct KeyStep {
+    WORD key;
+    bool shift;
+    int focused;
+  };
+  void walk(const std::vector<KeyStep>& steps) const {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      press(steps[i].key, steps[i].shift);
+      EXPECT_EQ(focus(), control(steps[i].focused)) << "step " << i;
+    }
+  }
   std::string label(int k) const { return textOf(control(kLblLabel1 + k)); }
   std::vector<std::string> labels() const {
     std::vector<std::string> lines;
@@ -551,30 +631,19 @@ TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
   ASSERT_EQ(focus(), control(kFilFiles));
   // Combine is disabled and Allies not selected: the list, Axis and the
   // Folder button, which comes after all the others.
-  press(VK_TAB);
-  EXPECT_EQ(focus(), control(kOptAxis));
-  press(VK_TAB);
-  EXPECT_EQ(focus(), control(kCmdFolder));
-  press(VK_TAB);
-  EXPECT_EQ(focus(), control(kFilFiles));
-  press(VK_TAB, true);
-  EXPECT_EQ(focus(), control(kCmdFolder));
-  press(VK_TAB, true);
-  EXPECT_EQ(focus(), control(kOptAxis));
-  // An arrow key selects the other option, as in an option group.
-  press(VK_DOWN);
-  EXPECT_EQ(focus(), control(kOptAllies));
+  // An arrow key then selects the other option, as in an option group.
+  walk({{VK_TAB, false, kOptAxis},
+        {VK_TAB, false, kCmdFolder},
+        {VK_TAB, false, kFilFiles},
+        {VK_TAB, true, kCmdFolder},
+        {VK_TAB, true, kOptAxis},
+        {VK_DOWN, false, kOptAllies}});
   EXPECT_TRUE(checked(kOptAllies));
   EXPECT_FALSE(checked(kOptAxis));
   EXPECT_EQ(label(3), "File name must be *allies*.wpt");
   EXPECT_EQ(entries(), std::vector<std::string>{"k_allies.wpt"});
   // Now Allies is the tab stop, in its place before Combine.
-  press(VK_TAB);
-  EXPECT_EQ(focus(), control(kCmdFolder));
-  press(VK_TAB);
-  EXPECT_EQ(focus(), control(kFilFiles));
-  press(VK_TAB);
-  EXPECT_EQ(focus(), control(kOptAllies));
+  walk({{VK_TAB, false, kCmdFolder}, {VK_TAB, false, kFilFiles}, {VK_TAB, false, kOptAllies}});
 }
 
 TEST_F(MeldpanelWindow, TabOrderWithCombineEnabledAndEnterOnCombine) {
@@ -649,17 +718,18 @@ TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
   // The system's folder chooser; its name field takes a path, as a user
   // types one.
   click(centreOf(control(kCmdFolder)));
-  HWND chooser = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (chooser = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  HWND chooser = dialog();
+  ASSERT_NE(chooser, nullptr);
+  // Its controls come a moment after the dialog itself.
+  std::vector<HWND> edits;
+  ASSERT_TRUE(waitFor([&] { return !(edits = childrenOf(chooser, L"Edit")).empty(); })) << childTexts(chooser);
   Sleep(300);
-  std::vector<HWND> edits = childrenOf(chooser, L"Edit");
-  ASSERT_FALSE(edits.empty()) << childTexts(chooser);
   const std::wstring path = toWide(other.path());
   SendMessageW(edits.front(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
   SetForegroundWindow(chooser);
   SetFocus(edits.front());
   press(VK_RETURN);
-  ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+  ASSERT_TRUE(noDialog());
   ASSERT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"o_allies.wpt"}; }))
       << ::testing::PrintToString(entries()) << ::testing::PrintToString(labels());
   EXPECT_TRUE(labelShows("Choices cleared: choose both files anew"))
@@ -672,20 +742,11 @@ TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
 
   // Ctrl+O opens it too; cancelled, it changes nothing.
   SetForegroundWindow(window_);
-  std::vector<INPUT> keys(4);
-  for (INPUT& key : keys) key.type = INPUT_KEYBOARD;
-  keys[0].ki.wVk = VK_CONTROL;
-  keys[1].ki.wVk = 'O';
-  keys[2].ki.wVk = 'O';
-  keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-  keys[3].ki.wVk = VK_CONTROL;
-  keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-  sendInputs(keys);
-  ASSERT_TRUE(waitFor([&] { return (chooser = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  press('O', false, VK_CONTROL);
+  ASSERT_NE(chooser = dialog(), nullptr);
   Sleep(300);
-  SetForegroundWindow(chooser);
-  press(VK_ESCAPE);
-  ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+  pressIn(chooser, VK_ESCAPE);
+  ASSERT_TRUE(noDialog());
   EXPECT_EQ(entries(), (std::vector<std::string>{"o_allies.wpt", "p_allies.wpt"}));
 }
 
@@ -782,12 +843,11 @@ TEST_F(MeldpanelWindow, StartedOnAFileOpensItsFolderWithTheFileChosen) {
   // A name that is neither a folder nor a .wpt file: a message, and the
   // folder it was started in.
   startIn(work_.path(), elsewhere.path() + "\\nothing here");
-  HWND box = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  HWND box = dialog();
+  ASSERT_NE(box, nullptr);
   EXPECT_NE(childTexts(box).find("there is no such folder or file"), std::string::npos) << childTexts(box);
   EXPECT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
-  SetForegroundWindow(box);
-  press(VK_RETURN);
+  pressIn(box, VK_RETURN);
 }
 
 // meldpanel.exe run with its standard output and error in files.
@@ -986,8 +1046,7 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     EXPECT_FALSE(IntersectRect(&overlap, &placed, &panel))
         << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom << " over " << panel.left
         << "," << panel.top << "-" << panel.right << "," << panel.bottom;
-    SetForegroundWindow(box);
-    press(VK_RETURN);
+    pressIn(box, VK_RETURN);
     stop();
     ASSERT_TRUE(RemoveDirectoryA(work_.file("dod_kcombined.wpt").c_str()));
     ASSERT_TRUE(DeleteFileA(work_.file(bad).c_str()));
@@ -1007,15 +1066,14 @@ TEST_F(MeldpanelWindow, FileNavmeldWouldRefuseNeverReplacesAGoodResult) {
   ASSERT_TRUE(waitFor([&] { return label(5) == "Note: navmeld refuses k_broken_allies.wpt: cut short"; }))
       << ::testing::PrintToString(labels());
   click(centreOf(control(kCmdCombine)));
-  HWND box = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  HWND box = dialog();
+  ASSERT_NE(box, nullptr);
   EXPECT_NE(childTexts(box).find("The Allies file k_broken_allies.wpt is cut short"), std::string::npos)
       << childTexts(box);
   EXPECT_EQ(label(5), "Combine refused: k_broken_allies.wpt: cut short");
   EXPECT_EQ(readFileBytes(work_.file("dod_kcombined.wpt")), good);
   EXPECT_EQ(findWindowsOf(process_.dwProcessId, kConsoleWindowClass).size(), 1u);
-  SetForegroundWindow(box);
-  press(VK_RETURN);
+  pressIn(box, VK_RETURN);
 }
 
 // Files of two maps: Combine asks, No the default; Escape and Enter write
@@ -1026,23 +1084,22 @@ TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
   chooseThePairByClicks();
   ASSERT_TRUE(labelShows("Note: different maps: dod_k and dod_avalanche")) << ::testing::PrintToString(labels());
   auto question = [&] {
-    HWND dialog = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (dialog = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+    HWND asked = dialog();
+    EXPECT_NE(asked, nullptr);
     Sleep(200);
-    return dialog;
+    return asked;
   };
   for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
     click(centreOf(control(kCmdCombine)));
-    HWND dialog = question();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(textOf(dialog), "navmeld GUI v1.0");
-    EXPECT_NE(childTexts(dialog).find("The two files name different maps: the Axis file k_axis.wpt the map dod_k, "
-                                      "the Allies file k_allies.wpt the map dod_avalanche."),
+    HWND asked = question();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(textOf(asked), "navmeld GUI v1.0");
+    EXPECT_NE(childTexts(asked).find("The two files name different maps: the Axis file k_axis.wpt the map dod_k, "
+                                     "the Allies file k_allies.wpt the map dod_avalanche."),
               std::string::npos)
-        << childTexts(dialog);
-    SetForegroundWindow(dialog);
-    press(key);
-    ASSERT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+        << childTexts(asked);
+    pressIn(asked, key);
+    ASSERT_TRUE(noDialog());
     EXPECT_TRUE(waitFor([&] { return label(5) == "Combine cancelled: nothing was written"; }))
         << ::testing::PrintToString(labels());
     EXPECT_FALSE(fileExists(work_.file("input.txt")));
@@ -1082,12 +1139,11 @@ TEST_F(MeldpanelWindow, DeviceNamesAreShownButNeverOpened) {
   stop();
 
   startIn(work_.path(), path);
-  HWND box = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  HWND box = dialog();
+  ASSERT_NE(box, nullptr);
   EXPECT_NE(childTexts(box).find("its name is a Windows device name"), std::string::npos) << childTexts(box);
   EXPECT_EQ(label(3), "");
-  SetForegroundWindow(box);
-  press(VK_RETURN);
+  pressIn(box, VK_RETURN);
   DeleteFileW(device.c_str());
 }
 
@@ -1125,10 +1181,9 @@ TEST_F(MeldpanelWindow, VerdictsFitTheirLabels) {
     EXPECT_TRUE(shows("Note: navmeld refuses ", ": cut short")) << label(5);
     click(centreOf(control(kCmdCombine)));
     EXPECT_TRUE(shows("Combine refused: ", ": cut short")) << label(5);
-    HWND box = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
-    SetForegroundWindow(box);
-    press(VK_RETURN);
+    HWND box = dialog();
+    ASSERT_NE(box, nullptr);
+    pressIn(box, VK_RETURN);
     stop();
   }
 }
@@ -1141,17 +1196,16 @@ TEST_F(MeldpanelWindow, ChosenFileGoneBeforeCombineStartsNothing) {
   ASSERT_TRUE(waitFor([&] { return label(5) == "Combine failed: k_axis.wpt is gone"; }))
       << ::testing::PrintToString(labels());
   // The message, in a box of its own over the window.
-  HWND box = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (box = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; }));
+  HWND box = dialog();
+  ASSERT_NE(box, nullptr);
   EXPECT_EQ(textOf(box), "navmeld GUI v1.0");
   EXPECT_NE(childTexts(box).find("k_axis.wpt is gone from"), std::string::npos) << childTexts(box);
   EXPECT_FALSE(fileExists(work_.file("input.txt")));
   EXPECT_FALSE(fileExists(work_.file("runme.bat")));
   EXPECT_EQ(console(), nullptr);
   // Enter closes the box; Combine stays enabled for another try.
-  SetForegroundWindow(box);
-  press(VK_RETURN);
-  EXPECT_TRUE(waitFor([&] { return findWindowOf(process_.dwProcessId, L"#32770") == nullptr; }));
+  pressIn(box, VK_RETURN);
+  EXPECT_TRUE(noDialog());
   EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
 }
 
@@ -1219,6 +1273,48 @@ TEST_F(MeldpanelWindow, LongLineIsShortenedAndShowsWholeAsATooltip) {
   })) << (tip ? textOf(tip) : "no tooltip");
   // A line that fits has no tooltip.
   EXPECT_EQ(label(2), "File name must be *axis*.wpt");
+}
+
+// A folder change as the screen shows it: the list repaints with the
+// entries of now, and the selected entry stays selected.
+TEST_F(MeldpanelWindow, ListRepaintsAFolderChangeAndKeepsTheSelectedEntry) {
+  ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(smallMap("dod_l"))));
+  start();
+  HWND list = control(kFilFiles);
+  click(entryPoint("l_axis.wpt"));  // selects it, and chooses nothing
+  std::string rows;
+  ASSERT_TRUE(waitFor([&] { return rowsAre(rows = paintedRows(list), "ES"); })) << '"' << rows << '"';
+  ASSERT_TRUE(writeBytes(work_.file("b_axis.wpt"), encodeWpt(smallMap("dod_b"))));
+  EXPECT_TRUE(waitFor([&] { return rowsAre(rows = paintedRows(list), "EES"); })) << '"' << rows << '"';
+  EXPECT_EQ(entries(), (std::vector<std::string>{"b_axis.wpt", "k_axis.wpt", "l_axis.wpt"}));
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+}
+
+// Scrolled down a long list, away from its selected entry, the user sees
+// the same entries after a file comes below them.
+TEST_F(MeldpanelWindow, ListStaysScrolledAtAFolderChange) {
+  for (int k = 10; k < 40; ++k)
+    ASSERT_TRUE(writeBytes(work_.file("f" + std::to_string(k) + "_axis.wpt"), encodeWpt(smallMap("dod_f"))));
+  start();
+  HWND list = control(kFilFiles);
+  click(entryPoint("f11_axis.wpt"));
+  ASSERT_TRUE(waitFor([&] { return SendMessageW(list, LB_GETCURSEL, 0, 0) == 1; }));
+  wheel(centreOf(list), -2);
+  ASSERT_TRUE(waitFor([&] { return SendMessageW(list, LB_GETTOPINDEX, 0, 0) > 1; }));
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  // Once painted, the list shows the same twice in a row.
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<uint32_t> now = shownPixels(list);
+    const bool still = !now.empty() && now == shown;
+    shown = now;
+    return still;
+  }));
+  ASSERT_TRUE(writeBytes(work_.file("z_axis.wpt"), encodeWpt(smallMap("dod_z"))));
+  ASSERT_TRUE(waitFor([&] { return entries().size() == 32; })) << entries().size();
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(waitFor([&] { return shownPixels(list) == shown; }));
 }
 
 TEST_F(MeldpanelWindow, ListFollowsTheFolder) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "main_window_win32.h"
-
 namespace {
 
 struct Wait {
@@ -14,6 +12,25 @@ struct Wait {
 };
 
 std::vector<Wait> waits;
+
+struct Translator {
+  HWND window;
+  MessageTranslator translate;
+};
+
+std::vector<Translator> translators;
+
+// Hands one message to its window: the translator of the window it belongs
+// to first, then the window procedure.
+void dispatchMessage(MSG* msg) {
+  HWND root = msg->hwnd ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
+  MessageTranslator translate = nullptr;  // called after the search: it may remove itself
+  for (const Translator& t : translators)
+    if (root && t.window == root) translate = t.translate;
+  if (translate && translate(root, msg)) return;
+  TranslateMessage(msg);
+  DispatchMessageW(msg);
+}
 
 // Tells the windows of every signalled handle, each once.
 void serviceWaits() {
@@ -56,10 +73,12 @@ void removeWait(HANDLE handle) {
               waits.end());
 }
 
-void dispatchMessage(MSG* msg) {
-  if (translateMainWindowMessage(msg)) return;
-  TranslateMessage(msg);
-  DispatchMessageW(msg);
+void addMessageTranslator(HWND window, MessageTranslator translate) { translators.push_back({window, translate}); }
+
+void removeMessageTranslator(HWND window) {
+  translators.erase(std::remove_if(translators.begin(), translators.end(),
+                                   [&](const Translator& t) { return t.window == window; }),
+                    translators.end());
 }
 
 int runMessageLoop() {

@@ -1,6 +1,7 @@
 // meldpanel's event loop on Windows: window messages, and kernel objects
 // (the consoles' output events, the folder's change notification) that
-// windows ask to be told about.
+// windows ask to be told about. A window that handles keys as a dialog does
+// registers itself, so that the loop knows no window of its own.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +11,12 @@
 void addWait(HANDLE handle, HWND window, UINT message);
 void removeWait(HANDLE handle);
 
-// Hands one message to the windows: the main window's keyboard handling
-// first (Tab, Enter, arrows), then the window procedure.
-void dispatchMessage(MSG* msg);
+// Each message for `window` or a control on it goes to `translate` first
+// (with `window`), and on to the window procedure only when that returns
+// false: for keys that a window handles itself (Tab, Enter, arrows).
+using MessageTranslator = bool (*)(HWND window, MSG* msg);
+void addMessageTranslator(HWND window, MessageTranslator translate);
+void removeMessageTranslator(HWND window);
 
 // Runs until WM_QUIT; returns its exit code.
 int runMessageLoop();

@@ -11,6 +11,7 @@
 
 #include "main_window_win32.h"
 #include "message_loop_win32.h"
+#include "screen_pixels_win32.h"
 
 namespace {
 
@@ -67,33 +68,13 @@ std::string encodePng(int width, int height, const std::string& rows) {
 
 // What the screen shows of `rect`, as PNG rows.
 std::string grabRows(const RECT& rect) {
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-  GdiFlush();
+  const int width = rect.right - rect.left;
+  const std::vector<uint32_t> pixels = screenPixels(rect);
   std::string rows;
-  const auto* pixels = static_cast<const uint8_t*>(bits);
-  for (int y = 0; y < height; ++y) {
-    rows.push_back(0);
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;  // B, G, R, unused
-      rows += {char(p[2]), char(p[1]), char(p[0])};
-    }
+  for (size_t at = 0; at < pixels.size(); ++at) {
+    if (at % size_t(width) == 0) rows.push_back(0);
+    rows += {char(pixels[at] >> 16 & 0xFF), char(pixels[at] >> 8 & 0xFF), char(pixels[at] & 0xFF)};
   }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
   return rows;
 }
 

@@ -1,4 +1,4 @@
-// Tests of the script launcher on Windows, with navmeld.exe (expected beside
+// Tests of the script's start on Windows, with navmeld.exe (expected beside
 // this test program) as the script's program: its output read through the
 // wait handle, its key wait answered through its console, the refusals that
 // start nothing, and the end of a session that ends the program.
@@ -11,8 +11,7 @@
 #include <string>
 
 #include "combine_files.h"
-#include "launcher.h"
-#include "script_file.h"
+#include "script_start.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
 #include "wpt_builder.h"
@@ -60,7 +59,7 @@ int waitForEnd(ConsoleSession* session) {
 
 // A working folder that is the current directory while the test runs,
 // holding the hand-off files for a pair of good waypoint files.
-class Launcher : public ::testing::Test {
+class ScriptStart : public ::testing::Test {
  protected:
   void SetUp() override {
     GetCurrentDirectoryA(MAX_PATH, saved_);
@@ -88,7 +87,7 @@ const char kOutput[] =
     "Done!\r\n"
     "Press any key to exit\r\n";
 
-TEST_F(Launcher, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
+TEST_F(ScriptStart, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   std::string error;
   Session session = start(testProgramFolder(), &error);
   ASSERT_NE(session, nullptr) << error;
@@ -107,7 +106,7 @@ TEST_F(Launcher, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   EXPECT_EQ(error, "cannot type into the program's console: the program has ended");
 }
 
-TEST_F(Launcher, EnterKeysTypedRightAfterTheStartEndTheProgram) {
+TEST_F(ScriptStart, EnterKeysTypedRightAfterTheStartEndTheProgram) {
   // As meldpanel does it: no waiting between the start and the keys.
   std::string error;
   Session session = start(testProgramFolder(), &error);
@@ -117,14 +116,14 @@ TEST_F(Launcher, EnterKeysTypedRightAfterTheStartEndTheProgram) {
   EXPECT_EQ(waitForEnd(session.get()), 0);
 }
 
-TEST_F(Launcher, RefusalsStartNothing) {
+TEST_F(ScriptStart, RefusalsStartNothing) {
   const struct {
     const char* script;
     std::string error;  // how the message begins (the system's reason may follow)
   } cases[] = {
       {"navmeld.exe < missing.txt\r\n", "cannot open missing.txt for navmeld.exe: "},
       // Whatever else the program folder holds (this test itself, here).
-      {"launcher_win32_tests.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
+      {"script_start_win32_tests.exe < input.txt\r\n", "runme.bat is refused: it does not run navmeld.exe"},
       {"navmeld.exe < NUL\r\n", "cannot open NUL for navmeld.exe: it is not a regular file"},
       {"navmeld.exe < input.txt & del k_axis.wpt\r\n", "runme.bat is refused: "},
   };
@@ -138,7 +137,7 @@ TEST_F(Launcher, RefusalsStartNothing) {
   EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
 }
 
-TEST_F(Launcher, InputChangedBeforeTheStartIsRefused) {
+TEST_F(ScriptStart, InputChangedBeforeTheStartIsRefused) {
   // A second meldpanel in the same folder puts its own input.txt in place
   // between this one's write and the start.
   for (const std::string& swapped : {inputFileText("b_axis.wpt", "k_allies.wpt"), kInput + "x", std::string()}) {
@@ -151,7 +150,7 @@ TEST_F(Launcher, InputChangedBeforeTheStartIsRefused) {
   EXPECT_FALSE(fileExists("dod_kcombined.wpt"));
 }
 
-TEST_F(Launcher, InputChangedBetweenTheCheckAndTheStartIsNotWhatNavmeldReads) {
+TEST_F(ScriptStart, InputChangedBetweenTheCheckAndTheStartIsNotWhatNavmeldReads) {
   // Another program writes into input.txt itself, the same file, or puts
   // another file at its name, in the moment after the start checked it and
   // before it started navmeld.
@@ -189,7 +188,7 @@ TEST_F(Launcher, InputChangedBetweenTheCheckAndTheStartIsNotWhatNavmeldReads) {
   }
 }
 
-TEST_F(Launcher, LongNamesReachNavmeldWhole) {
+TEST_F(ScriptStart, LongNamesReachNavmeldWhole) {
   // More than a pipe holds by default: the start does not wait for navmeld
   // to read it.
   const std::string first(4000, 'a'), second(4000, 'b');
@@ -204,7 +203,7 @@ TEST_F(Launcher, LongNamesReachNavmeldWhole) {
   EXPECT_EQ(waitForEnd(session.get()), 1);
 }
 
-TEST_F(Launcher, ProgramFolderNamedInAnyLanguage) {
+TEST_F(ScriptStart, ProgramFolderNamedInAnyLanguage) {
   // meldpanel.exe and navmeld.exe unpacked where the user's folder names
   // hold letters of any language, some outside the ANSI code page.
   const char* names[] = {"Jos\xC3\xA9", "\xC5\xA0\xC3\xA1rka", "Stra\xC3\x9F" "e",
@@ -245,7 +244,7 @@ bool programRuns(const std::string& path) {
   return found;
 }
 
-TEST_F(Launcher, EndingTheSessionEndsARunningProgram) {
+TEST_F(ScriptStart, EndingTheSessionEndsARunningProgram) {
   // A copy of its own, so that no other test's navmeld.exe counts.
   TempDir programs;
   std::string copy = programs.path() + "\\navmeld.exe";

@@ -1,11 +1,11 @@
-// The launcher's Windows half: the program runs on a new console of its own
+// The script's start on Windows: the program runs on a new console of its own
 // that has no window. What it prints to standard output and standard
 // error comes through a pipe, which a thread of the session drains into a
 // buffer; keys are written into the console's input buffer as key events,
 // so they reach that console alone, whatever window has the focus. Typing
 // and ending a session never make the caller (the window's thread) wait:
 // what waits runs on threads of the session.
-#include "launcher.h"
+#include "script_start.h"
 
 #include <windows.h>
 
@@ -19,14 +19,6 @@
 
 #include "script_file.h"
 #include "wide_text_win32.h"
-
-const char kExecutableSuffix[] = ".exe";
-const char kFolderSeparator[] = "\\";
-
-bool isProgramFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(toWide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
-}
 
 namespace {
 

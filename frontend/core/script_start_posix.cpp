@@ -1,8 +1,8 @@
-// The launcher's POSIX half: the program runs in a session of its own on a
-// pseudo-terminal, which is its console; meldpanel holds the terminal's
+// The script's start on POSIX: the program runs in a session of its own on
+// a pseudo-terminal, which is its console; meldpanel holds the terminal's
 // master side, reads the output there and types keys into it. Ending a
 // session never makes the caller wait.
-#include "launcher.h"
+#include "script_start.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,7 +12,6 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,14 +22,6 @@
 
 #include "input_file.h"
 #include "script_file.h"
-
-const char kExecutableSuffix[] = "";
-const char kFolderSeparator[] = "/";
-
-bool isProgramFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
-}
 
 namespace {
 

@@ -34,7 +34,8 @@ bool parseScript(const std::string& text, ScriptCommand* command, std::string* e
 
 // Finds the file that runs for `program`: a ".exe" at its end (in any case) is
 // dropped, the platform's own executable suffix is added (program_folder.h),
-// and the result must be an existing executable file in programFolder. On success *path is programFolder joined with that name.
+// and the result must be an existing executable file in programFolder. On
+// success *path is programFolder joined with that name.
 // False, with the reason in *error, when the name has a folder part or no
 // such program is there.
 bool resolveProgram(const std::string& program, const std::string& programFolder, std::string* path,

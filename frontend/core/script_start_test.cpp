@@ -192,7 +192,8 @@ TEST_F(ScriptStart, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
   std::string folder = navmeld.substr(0, navmeld.rfind('/'));
 
   std::string error;
-  std::unique_ptr<ConsoleSession> session = startScript("runme.bat", folder, inputFileText("k_axis.wpt", "k_allies.wpt"), &error);
+  std::unique_ptr<ConsoleSession> session =
+      startScript("runme.bat", folder, inputFileText("k_axis.wpt", "k_allies.wpt"), &error);
   ASSERT_NE(session, nullptr) << error;
   // Until a key comes, navmeld waits on its console.
   std::string text;

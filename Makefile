@@ -70,16 +70,16 @@ docs-pictures: windows
 	sh tools/render_pictures.sh $(BUILD) docs
 
 # The Debian packages, the Windows zip and the Windows installer, in
-# $(BUILD)/packages (see the README). `make package-test` checks the Debian
-# packages with lintian and hardening-check, installs them with apt into a
-# Debian made for the test and runs them there (as root: debootstrap and
-# chroot), runs the zip's programs under Wine, installs and uninstalls with
-# the installer under Wine in fresh Wine prefixes, builds the Debian
-# packages of debian/ with dpkg-buildpackage and compares them with these,
-# makes the packages and the source archive once more in a second build
-# folder under umask 077 and checks that they are the same bytes with the
-# permissions users need, and builds and runs the source archive of
-# `make dist`.
+# $(BUILD)/packages (docs/development.md, "Packaging"). `make package-test`
+# checks the Debian packages with lintian and hardening-check, installs them
+# with apt into a Debian made for the test and runs them there (as root:
+# debootstrap and chroot), runs the zip's programs under Wine, installs and
+# uninstalls with the installer under Wine in fresh Wine prefixes, builds
+# the Debian packages of debian/ with dpkg-buildpackage and compares them
+# with these, makes the packages and the source archive once more in a
+# second build folder under umask 077 and checks that they are the same
+# bytes with the permissions users need, and builds and runs the source
+# archive of `make dist`.
 .PHONY: package package-test
 package:
 	@sh tools/install-deps.sh build windows package

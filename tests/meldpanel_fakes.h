@@ -99,7 +99,7 @@ class FakeLauncher : public Launcher {
       auto refused = refusals.find(name);
       WaypointCheck check = refused == refusals.end() ? WaypointCheck() : refused->second;
       auto found = mapnames.find(name);
-      if (check.verdict == WaypointCheck::Verdict::Loads && found != mapnames.end()) check.mapname = found->second;
+      if (check.refusal == LoadRefusal::kNone && found != mapnames.end()) check.mapname = found->second;
       checks.push_back(check);
     }
     events_->push_back("check " + checked);

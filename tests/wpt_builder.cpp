@@ -32,6 +32,15 @@ uint32_t wptFloatBits(float f) {
   return bits;
 }
 
+WptFile twoWaypointMap(const std::string& mapname) {
+  WptFile file;
+  file.mapname = mapname;
+  file.waypoints.resize(2);
+  file.waypoints[0].paths = {1};
+  file.waypoints[1].paths = {0};
+  return file;
+}
+
 WptWaypoint waypointAt(float x, float y, std::vector<int16_t> paths, uint32_t flags, std::vector<int16_t> ways,
                        float z) {
   WptWaypoint w;

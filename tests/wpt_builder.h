@@ -40,6 +40,10 @@ uint32_t wptFloatBits(float f);
 WptWaypoint waypointAt(float x, float y, std::vector<int16_t> paths, uint32_t flags = 0,
                        std::vector<int16_t> ways = {}, float z = 16.0f);
 
+// The smallest good map: two waypoints at the origin, a path each way
+// between them, named `mapname`.
+WptFile twoWaypointMap(const std::string& mapname);
+
 // Receives the bytes of a file, piece by piece, in order.
 using WptSink = std::function<void(const std::string& piece)>;
 

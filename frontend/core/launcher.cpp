@@ -15,31 +15,6 @@
 
 namespace {
 
-WaypointCheck::Verdict verdictOf(LoadRefusal refusal) {
-  using Verdict = WaypointCheck::Verdict;
-  switch (refusal) {
-    case LoadRefusal::kNone:
-      return Verdict::Loads;
-    case LoadRefusal::kCannotOpen:
-      return Verdict::Unreadable;
-    case LoadRefusal::kNotWaypointFile:
-      return Verdict::NotWaypointFile;
-    case LoadRefusal::kTooManyWaypoints:
-      return Verdict::TooManyWaypoints;
-    case LoadRefusal::kTooNew:
-      return Verdict::TooNew;
-    case LoadRefusal::kCorrupted:
-      return Verdict::Corrupted;
-    case LoadRefusal::kCutShort:
-      return Verdict::CutShort;
-    case LoadRefusal::kNoMemory:
-      return Verdict::TooLarge;
-    case LoadRefusal::kChanged:
-      break;
-  }
-  return Verdict::Changed;
-}
-
 class RealLauncher : public Launcher {
  public:
   explicit RealLauncher(std::string programFolder) : programFolder_(std::move(programFolder)) {}
@@ -60,12 +35,12 @@ class RealLauncher : public Launcher {
       // navmeld opens the bytes of the code page; a name without them was
       // never chosen.
       if (!toCodePage(name, &bytes)) {
-        check.verdict = WaypointCheck::Verdict::Unreadable;
+        check.refusal = LoadRefusal::kCannotOpen;
         check.reason = "the name is outside the system's code page";
         loaded = false;
       } else {
         loaded = loadWaypointFile(bytes.c_str(), loaded, &info);
-        check.verdict = verdictOf(info.refusal);
+        check.refusal = info.refusal;
         check.reason = fromCodePage(info.openError);
         check.version = info.version;
         check.count = info.count;

@@ -17,23 +17,17 @@
 
 #include "console_session.h"
 #include "path_kind.h"
+#include "waypoint_file.h"
 
 // What navmeld's own loader makes of a waypoint file.
 struct WaypointCheck {
-  enum class Verdict {
-    Loads,             // navmeld loads it
-    Unreadable,        // it cannot be opened: `reason` says why
-    NotWaypointFile,   // no waypoint file's header
-    TooManyWaypoints,  // more than navmeld takes from one file (`count`)
-    TooNew,            // a version navmeld does not read (`version`)
-    Corrupted,         // a negative waypoint count (`count`)
-    CutShort,          // it ends before its last section does
-    TooLarge,          // its links do not fit in memory
-    Changed,           // it was written to while it was read
-  };
-  Verdict verdict = Verdict::Loads;
+  // What the loader refuses it for; kNone when navmeld loads it, kCannotOpen
+  // with the system's words in `reason`.
+  LoadRefusal refusal = LoadRefusal::kNone;
   std::string mapname;  // the map name of its header, as its bytes
   std::string reason;
+  // The header's version and waypoint count: what a refusal for a version
+  // too new, too many waypoints or a negative count names.
   int32_t version = 0, count = 0;
 };
 

@@ -62,12 +62,7 @@ TEST_F(RealLauncherTest, SeesPlainFilesWritesAndRefusesAMissingScript) {
 // The real launcher reads a file as navmeld does, with its loader, and
 // says nothing on standard output; the store is left empty.
 TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
-  using Verdict = WaypointCheck::Verdict;
-  WptFile good;
-  good.mapname = "dod_k";
-  good.waypoints.resize(2);
-  good.waypoints[0].paths = {1};
-  good.waypoints[1].paths = {0};
+  const WptFile good = twoWaypointMap("dod_k");
   WptFile many = good;
   many.count = 600;
   WptFile newer = good;
@@ -84,24 +79,27 @@ TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
   StdoutCapture out;
   const std::vector<WaypointCheck> pair = launcher->checkWaypointFiles({"k_axis.wpt", "k_allies.wpt"});
   ASSERT_EQ(pair.size(), 2u);
-  EXPECT_EQ(pair[0].verdict, Verdict::Loads);
+  EXPECT_EQ(pair[0].refusal, LoadRefusal::kNone);
   EXPECT_EQ(pair[0].mapname, "dod_k");
-  EXPECT_EQ(pair[1].verdict, Verdict::Loads);
+  EXPECT_EQ(pair[1].refusal, LoadRefusal::kNone);
   const struct {
     const char* name;
-    Verdict verdict;
+    LoadRefusal refusal;
     int32_t count, version;
   } cases[] = {
-      {"cut_allies.wpt", Verdict::CutShort, 2, 7},         {"many_allies.wpt", Verdict::TooManyWaypoints, 600, 7},
-      {"new_allies.wpt", Verdict::TooNew, 2, 9},           {"text_allies.wpt", Verdict::NotWaypointFile, 0, 0},
-      {"folder_allies.wpt", Verdict::Unreadable, 0, 0},    {"gone_allies.wpt", Verdict::Unreadable, 0, 0},
+      {"cut_allies.wpt", LoadRefusal::kCutShort, 2, 7},
+      {"many_allies.wpt", LoadRefusal::kTooManyWaypoints, 600, 7},
+      {"new_allies.wpt", LoadRefusal::kTooNew, 2, 9},
+      {"text_allies.wpt", LoadRefusal::kNotWaypointFile, 0, 0},
+      {"folder_allies.wpt", LoadRefusal::kCannotOpen, 0, 0},
+      {"gone_allies.wpt", LoadRefusal::kCannotOpen, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<WaypointCheck> checks = launcher->checkWaypointFiles({"k_axis.wpt", c.name});
     ASSERT_EQ(checks.size(), 2u);
-    EXPECT_EQ(checks[0].verdict, Verdict::Loads);
-    EXPECT_EQ(checks[1].verdict, c.verdict);
+    EXPECT_EQ(checks[0].refusal, LoadRefusal::kNone);
+    EXPECT_EQ(checks[1].refusal, c.refusal);
     EXPECT_EQ(checks[1].count, c.count);
     EXPECT_EQ(checks[1].version, c.version);
     EXPECT_EQ(checks[1].mapname, "");
@@ -118,7 +116,7 @@ TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
   EXPECT_EQ(launcher->checkWaypointFiles({"folder_allies.wpt"})[0].reason, "it is not a regular file");
 #endif
   // After a refused first file, the next is read as a first file.
-  EXPECT_EQ(launcher->checkWaypointFiles({"text_allies.wpt", "k_allies.wpt"})[1].verdict, Verdict::Loads);
+  EXPECT_EQ(launcher->checkWaypointFiles({"text_allies.wpt", "k_allies.wpt"})[1].refusal, LoadRefusal::kNone);
   EXPECT_EQ(out.finish(), "");
   EXPECT_EQ(g_store.waypointCount, 0);
 }

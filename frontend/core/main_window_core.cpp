@@ -16,8 +16,6 @@ const char kAxisPattern[] = "*axis*.wpt";
 const char kAlliesPattern[] = "*allies*.wpt";
 const char kNone[] = "none";
 
-using Verdict = WaypointCheck::Verdict;
-
 // navmeld reads each name as one whitespace-delimited word, so a name
 // holding white space would reach it cut in two.
 bool holdsWhiteSpace(const std::string& name) {
@@ -42,24 +40,24 @@ std::string mapShown(const std::string& mapname) {
 // Why navmeld would refuse a file, in a few words: a status line has room
 // for little more than the verdict and the name.
 std::string shortReason(const WaypointCheck& check) {
-  switch (check.verdict) {
-    case Verdict::Loads:
+  switch (check.refusal) {
+    case LoadRefusal::kNone:
       return std::string();
-    case Verdict::Unreadable:
+    case LoadRefusal::kCannotOpen:
       return "unreadable";
-    case Verdict::NotWaypointFile:
+    case LoadRefusal::kNotWaypointFile:
       return "not a waypoint file";
-    case Verdict::TooManyWaypoints:
+    case LoadRefusal::kTooManyWaypoints:
       return "too many waypoints";
-    case Verdict::TooNew:
+    case LoadRefusal::kTooNew:
       return "too new";
-    case Verdict::Corrupted:
+    case LoadRefusal::kCorrupted:
       return "corrupted";
-    case Verdict::CutShort:
+    case LoadRefusal::kCutShort:
       return "cut short";
-    case Verdict::TooLarge:
+    case LoadRefusal::kNoMemory:
       return "too large to load";
-    case Verdict::Changed:
+    case LoadRefusal::kChanged:
       break;
   }
   return "changed as it was read";
@@ -67,26 +65,26 @@ std::string shortReason(const WaypointCheck& check) {
 
 // The same as the words that follow the file's name in a message.
 std::string reasonSentence(const WaypointCheck& check) {
-  switch (check.verdict) {
-    case Verdict::Loads:
+  switch (check.refusal) {
+    case LoadRefusal::kNone:
       return std::string();
-    case Verdict::Unreadable:
+    case LoadRefusal::kCannotOpen:
       return "cannot be read: " + check.reason;
-    case Verdict::NotWaypointFile:
+    case LoadRefusal::kNotWaypointFile:
       return "is not a waypoint file: it does not begin as one";
-    case Verdict::TooManyWaypoints:
+    case LoadRefusal::kTooManyWaypoints:
       return "holds " + std::to_string(check.count) + " waypoints, and navmeld takes " +
              std::to_string(kMaxWaypointsPerFile) + " at most from a file";
-    case Verdict::TooNew:
+    case LoadRefusal::kTooNew:
       return "is of version " + std::to_string(check.version) + ", and navmeld reads versions up to " +
              std::to_string(kNewestVersion);
-    case Verdict::Corrupted:
+    case LoadRefusal::kCorrupted:
       return "is corrupted: its waypoint count is " + std::to_string(check.count);
-    case Verdict::CutShort:
+    case LoadRefusal::kCutShort:
       return "is cut short: it ends before its last section does";
-    case Verdict::TooLarge:
+    case LoadRefusal::kNoMemory:
       return "holds more links than there is memory for";
-    case Verdict::Changed:
+    case LoadRefusal::kChanged:
       break;
   }
   return "changed while it was read";
@@ -274,16 +272,16 @@ void MeldpanelCore::refuseChoice(const StatusLine& line) {
 void MeldpanelCore::noteChoice(const WaypointCheck& check, const std::string& name) {
   // Notes only: the user may have reasons, and Combine stays theirs to
   // press; it refuses what navmeld would refuse.
-  if (check.verdict == Verdict::Unreadable) {
+  if (check.refusal == LoadRefusal::kCannotOpen) {
     appendStatus(StatusLine("Note: cannot read ").name(shown(name)).add(": ").add(check.reason, Shorten::End));
     return;
   }
-  if (check.verdict != Verdict::Loads) {
+  if (check.refusal != LoadRefusal::kNone) {
     appendStatus(StatusLine("Note: navmeld refuses ").name(shown(name)).add(": " + shortReason(check)));
     return;
   }
-  if (axisFile_ == kNone || alliesFile_ == kNone || axisCheck_.verdict != Verdict::Loads ||
-      alliesCheck_.verdict != Verdict::Loads)
+  if (axisFile_ == kNone || alliesFile_ == kNone || axisCheck_.refusal != LoadRefusal::kNone ||
+      alliesCheck_.refusal != LoadRefusal::kNone)
     return;
   if (launcher_->sameFile(axisFile_, alliesFile_)) {
     appendStatus("Note: both sides are the same file");
@@ -335,7 +333,8 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
     run->allies = alliesFile_;
     run->result = resultFileFor(axisCheck_.mapname);
     run->replaces = launcher_->kindOf(run->result) == PathKind::PlainFile;
-    const bool axisLoads = axisCheck_.verdict == Verdict::Loads, alliesLoads = alliesCheck_.verdict == Verdict::Loads;
+    const bool axisLoads = axisCheck_.refusal == LoadRefusal::kNone,
+               alliesLoads = alliesCheck_.refusal == LoadRefusal::kNone;
     if (!axisLoads || !alliesLoads) {
       const std::string& name = axisLoads ? alliesFile_ : axisFile_;
       std::string message;

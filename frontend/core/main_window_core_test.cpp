@@ -25,10 +25,10 @@ const char kAlliesPattern[] = "File name must be *allies*.wpt";
 const char kAgainHint[] = "To combine again, double-click a file";
 
 // What the loader says of a file it refuses.
-WaypointCheck refused(WaypointCheck::Verdict verdict, const std::string& reason = std::string(), int32_t version = 0,
+WaypointCheck refused(LoadRefusal refusal, const std::string& reason = std::string(), int32_t version = 0,
                       int32_t count = 0) {
   WaypointCheck check;
-  check.verdict = verdict;
+  check.refusal = refusal;
   check.reason = reason;
   check.version = version;
   check.count = count;
@@ -635,9 +635,9 @@ TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndWhatNavmeldRefuses
     launcher2.mapnames = {{"forest_axis.wpt", "dod_forest"}, {"forest_allies.wpt", "dod_forest"},
                           {"link_axis.wpt", "dod_forest"},   {"anzio_allies.wpt", "dod_anzio"},
                           {"blank_allies.wpt", ""},          {"cut_allies.wpt", "dod_cut"}};
-    launcher2.refusals["text_allies.wpt"].verdict = WaypointCheck::Verdict::NotWaypointFile;
-    launcher2.refusals["cut_allies.wpt"].verdict = WaypointCheck::Verdict::CutShort;
-    launcher2.refusals["locked_allies.wpt"] = refused(WaypointCheck::Verdict::Unreadable, "Permission denied");
+    launcher2.refusals["text_allies.wpt"].refusal = LoadRefusal::kNotWaypointFile;
+    launcher2.refusals["cut_allies.wpt"].refusal = LoadRefusal::kCutShort;
+    launcher2.refusals["locked_allies.wpt"] = refused(LoadRefusal::kCannotOpen, "Permission denied");
     launcher2.sameFiles = {"link_axis.wpt", "forest_allies.wpt"};
     MeldpanelCore core2(&view2, &launcher2, kFolder);
     core2.formLoad();
@@ -661,7 +661,7 @@ TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndWhatNavmeldRefuses
   }
   // A file that navmeld refuses is noted on its own, before the pair.
   core.formLoad();
-  launcher.refusals["text_axis.wpt"].verdict = WaypointCheck::Verdict::NotWaypointFile;
+  launcher.refusals["text_axis.wpt"].refusal = LoadRefusal::kNotWaypointFile;
   doubleClick("text_axis.wpt");
   EXPECT_EQ(lastStatus(), "Note: navmeld refuses text_axis.wpt: not a waypoint file");
 }
@@ -669,7 +669,6 @@ TEST_F(CoreTest, ChoiceNotesFilesOfDifferentMapsTheSameFileAndWhatNavmeldRefuses
 // Combine reads both files again, as navmeld will read them, and refuses
 // one that navmeld would refuse: a file can have changed since its choice.
 TEST_F(CoreTest, CombineRefusesWhatNavmeldWouldRefuse) {
-  using Verdict = WaypointCheck::Verdict;
   struct Case {
     const char* what;
     std::map<std::string, WaypointCheck> refusals;
@@ -678,31 +677,47 @@ TEST_F(CoreTest, CombineRefusesWhatNavmeldWouldRefuse) {
     const char* message;
   };
   const Case cases[] = {
-      {"the Allies file cut short", {{"b_allies.wpt", refused(Verdict::CutShort)}}, true,
+      {"the Allies file cut short",
+       {{"b_allies.wpt", refused(LoadRefusal::kCutShort)}},
+       true,
        "Combine refused: b_allies.wpt: cut short",
        "The Allies file b_allies.wpt is cut short: it ends before its last section does. navmeld would refuse it and "
        "write the Axis file alone as dod_acombined.wpt, in place of the earlier one. Nothing was written or started; "
        "choose another Allies file."},
-      {"the Allies file too big, no earlier result", {{"b_allies.wpt", refused(Verdict::TooManyWaypoints, "", 7, 600)}},
-       false, "Combine refused: b_allies.wpt: too many waypoints",
+      {"the Allies file too big, no earlier result",
+       {{"b_allies.wpt", refused(LoadRefusal::kTooManyWaypoints, "", 7, 600)}},
+       false,
+       "Combine refused: b_allies.wpt: too many waypoints",
        "The Allies file b_allies.wpt holds 600 waypoints, and navmeld takes 511 at most from a file. navmeld would "
        "refuse it and write the Axis file alone as dod_acombined.wpt. Nothing was written or started; choose another "
        "Allies file."},
-      {"the Axis file too new", {{"a_axis.wpt", refused(Verdict::TooNew, "", 9, 3)}}, true,
+      {"the Axis file too new",
+       {{"a_axis.wpt", refused(LoadRefusal::kTooNew, "", 9, 3)}},
+       true,
        "Combine refused: a_axis.wpt: too new",
        "The Axis file a_axis.wpt is of version 9, and navmeld reads versions up to 7. navmeld would refuse it. Nothing "
        "was written or started; choose another Axis file."},
       {"both, one unreadable",
-       {{"a_axis.wpt", refused(Verdict::Unreadable, "Input/output error")},
-        {"b_allies.wpt", refused(Verdict::Corrupted, "", 7, -4)}},
-       true, "Combine refused: a_axis.wpt: unreadable",
+       {{"a_axis.wpt", refused(LoadRefusal::kCannotOpen, "Input/output error")},
+        {"b_allies.wpt", refused(LoadRefusal::kCorrupted, "", 7, -4)}},
+       true,
+       "Combine refused: a_axis.wpt: unreadable",
        "The Axis file a_axis.wpt cannot be read: Input/output error. The Allies file b_allies.wpt is corrupted: its "
        "waypoint count is -4. navmeld would refuse both. Nothing was written or started; choose other files."},
-      {"not a waypoint file", {{"b_allies.wpt", refused(Verdict::NotWaypointFile)}}, false,
-       "Combine refused: b_allies.wpt: not a waypoint file", nullptr},
-      {"too large", {{"b_allies.wpt", refused(Verdict::TooLarge)}}, false, "Combine refused: b_allies.wpt: too large to load",
+      {"not a waypoint file",
+       {{"b_allies.wpt", refused(LoadRefusal::kNotWaypointFile)}},
+       false,
+       "Combine refused: b_allies.wpt: not a waypoint file",
        nullptr},
-      {"changed", {{"b_allies.wpt", refused(Verdict::Changed)}}, false, "Combine refused: b_allies.wpt: changed as it was read",
+      {"too large",
+       {{"b_allies.wpt", refused(LoadRefusal::kNoMemory)}},
+       false,
+       "Combine refused: b_allies.wpt: too large to load",
+       nullptr},
+      {"changed",
+       {{"b_allies.wpt", refused(LoadRefusal::kChanged)}},
+       false,
+       "Combine refused: b_allies.wpt: changed as it was read",
        nullptr},
   };
   for (const Case& c : cases) {
@@ -797,7 +812,7 @@ TEST_F(CoreTest, FilesThatChangeWhileTheQuestionWaitsAreReadAgain) {
   choose("f_axis.wpt", "a_allies.wpt");
 
   // Cut short meanwhile: refused after all.
-  view.whileAsked = [&] { launcher.refusals["a_allies.wpt"].verdict = WaypointCheck::Verdict::CutShort; };
+  view.whileAsked = [&] { launcher.refusals["a_allies.wpt"].refusal = LoadRefusal::kCutShort; };
   view.answers = {true};
   combine();
   EXPECT_EQ(view.questions.size(), 1u);
@@ -1049,7 +1064,6 @@ TEST_F(CoreTest, DeviceNamesAreNeverOpened) {
 // some fifty characters, however long the names: map names of 23 and of 60
 // letters (the latter cut to 31 in the file, whole in the file's name).
 TEST_F(CoreTest, VerdictsShowWholeWithLongNames) {
-  using Verdict = WaypointCheck::Verdict;
   for (size_t letters : {size_t(23), size_t(60)}) {
     std::string map = "dod_";
     for (size_t k = 0; map.size() < letters; ++k) map += char('a' + k % 26);
@@ -1072,7 +1086,7 @@ TEST_F(CoreTest, VerdictsShowWholeWithLongNames) {
     view2.entry = "a " + allies;
     core2.filFilesDblClick();  // refused
     keep();
-    launcher2.refusals[allies] = refused(Verdict::CutShort);
+    launcher2.refusals[allies] = refused(LoadRefusal::kCutShort);
     core2.cmdCombineClick();  // refused
     launcher2.refusals.clear();
     core2.cmdCombineClick();

@@ -179,11 +179,7 @@ TEST_F(ScriptStart, RunsWithInputFromTheFileOnAConsoleOfItsOwn) {
 }
 
 TEST_F(ScriptStart, KeyWaitOfNavmeldIsAnsweredThroughTheConsole) {
-  WptFile axis;
-  axis.mapname = "dod_k";
-  axis.waypoints.resize(2);
-  axis.waypoints[0].paths = {1};
-  axis.waypoints[1].paths = {0};
+  const WptFile axis = twoWaypointMap("dod_k");
   ASSERT_TRUE(writeBytes(work_.file("k_axis.wpt"), encodeWpt(axis)));
   ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(axis)));
   ASSERT_TRUE(writeBytes(work_.file("runme.bat"), scriptFileText()));

@@ -64,11 +64,7 @@ class ScriptStart : public ::testing::Test {
   void SetUp() override {
     GetCurrentDirectoryA(MAX_PATH, saved_);
     ASSERT_TRUE(SetCurrentDirectoryA(work_.path().c_str()));
-    WptFile axis;
-    axis.mapname = "dod_k";
-    axis.waypoints.resize(2);
-    axis.waypoints[0].paths = {1};
-    axis.waypoints[1].paths = {0};
+    const WptFile axis = twoWaypointMap("dod_k");
     ASSERT_TRUE(writeBytes("k_axis.wpt", encodeWpt(axis)));
     ASSERT_TRUE(writeBytes("k_allies.wpt", encodeWpt(axis)));
     ASSERT_TRUE(writeBytes(kScriptFileName, scriptFileText()));

@@ -324,22 +324,13 @@ bool rowsAre(const std::string& rows, const std::string& entries) {
          rows.find_first_not_of(' ', entries.size()) == std::string::npos;
 }
 
-WptFile smallMap(const std::string& mapname) {
-  WptFile file;
-  file.mapname = mapname;
-  file.waypoints.resize(2);
-  file.waypoints[0].paths = {1};
-  file.waypoints[1].paths = {0};
-  return file;
-}
-
 // meldpanel.exe started in a scratch folder that holds a pair of good
 // waypoint files and a few files that the lists must leave out.
 class MeldpanelWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(writeBytes(work_.file("k_axis.wpt"), encodeWpt(smallMap("dod_k"))));
-    ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(smallMap("dod_k"))));
+    ASSERT_TRUE(writeBytes(work_.file("k_axis.wpt"), encodeWpt(twoWaypointMap("dod_k"))));
+    ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(twoWaypointMap("dod_k"))));
     ASSERT_TRUE(writeBytes(work_.file("notes_axis.txt"), "not a waypoint file"));
     ASSERT_TRUE(CreateDirectoryA(work_.file("old_axis.wpt").c_str(), nullptr));
   }
@@ -712,7 +703,7 @@ std::vector<HWND> childrenOf(HWND window, const wchar_t* className) {
 
 TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
   TempDir other;
-  ASSERT_TRUE(writeBytes(other.file("o_allies.wpt"), encodeWpt(smallMap("dod_o"))));
+  ASSERT_TRUE(writeBytes(other.file("o_allies.wpt"), encodeWpt(twoWaypointMap("dod_o"))));
   start();
   chooseThePairByClicks();  // the Allies side stays selected
   // The system's folder chooser; its name field takes a path, as a user
@@ -736,7 +727,7 @@ TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
       << ::testing::PrintToString(labels());
   EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
   // The list follows the new folder.
-  ASSERT_TRUE(writeBytes(other.file("p_allies.wpt"), encodeWpt(smallMap("dod_o"))));
+  ASSERT_TRUE(writeBytes(other.file("p_allies.wpt"), encodeWpt(twoWaypointMap("dod_o"))));
   EXPECT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"o_allies.wpt", "p_allies.wpt"}; }))
       << ::testing::PrintToString(entries());
 
@@ -751,7 +742,7 @@ TEST_F(MeldpanelWindow, FolderButtonShowsAnotherFolder) {
 }
 
 TEST_F(MeldpanelWindow, EnterRightAfterStartChoosesTheEntryWithTheFocusFrame) {
-  ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(smallMap("dod_k"))));
+  ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(twoWaypointMap("dod_k"))));
   start();
   ASSERT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0), LB_ERR) << "nothing selected yet";
   press(VK_RETURN);
@@ -781,7 +772,7 @@ TEST_F(MeldpanelWindow, FoldersAndFilesNamedInAnyLanguage) {
       ASSERT_TRUE(CopyFileW(toWide(testProgramFolder() + program).c_str(), toWide(programs + program).c_str(), TRUE));
     const std::string axis = std::string(c.name) + "_axis.wpt", allies = std::string(c.name) + "_allies.wpt";
     for (const std::string& name : {axis, allies, std::string("k_axis.wpt"), std::string("k_allies.wpt")})
-      ASSERT_TRUE(writeFileW(folder + "\\" + name, encodeWpt(smallMap("dod_k"))));
+      ASSERT_TRUE(writeFileW(folder + "\\" + name, encodeWpt(twoWaypointMap("dod_k"))));
 
     startIn(folder, "", programs);
     // The banner ends with the folder's name; the list shows its files.
@@ -996,7 +987,7 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     // Sorted before k_axis.wpt, so the first entry; a name too long for one
     // line of the console.
     const std::string bad = "bad_" + std::string(120, 'x') + "_axis.wpt";
-    ASSERT_TRUE(writeBytes(work_.file(bad), encodeWpt(smallMap("dod_k"))));
+    ASSERT_TRUE(writeBytes(work_.file(bad), encodeWpt(twoWaypointMap("dod_k"))));
     ASSERT_TRUE(CreateDirectoryA(work_.file("dod_kcombined.wpt").c_str(), nullptr));
     setSystemDpi(dpi);
     start();
@@ -1056,7 +1047,7 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
 // After a good merge, an Allies file cut short: noted when chosen, and
 // Combine is refused with a message; the good result stays.
 TEST_F(MeldpanelWindow, FileNavmeldWouldRefuseNeverReplacesAGoodResult) {
-  ASSERT_TRUE(writeBytes(work_.file("k_broken_allies.wpt"), encodeWpt(smallMap("dod_k")).substr(0, 300)));
+  ASSERT_TRUE(writeBytes(work_.file("k_broken_allies.wpt"), encodeWpt(twoWaypointMap("dod_k")).substr(0, 300)));
   start();
   chooseThePairByClicks();
   click(centreOf(control(kCmdCombine)));
@@ -1079,7 +1070,7 @@ TEST_F(MeldpanelWindow, FileNavmeldWouldRefuseNeverReplacesAGoodResult) {
 // Files of two maps: Combine asks, No the default; Escape and Enter write
 // nothing, a click on Yes merges.
 TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
-  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(smallMap("dod_avalanche"))));
+  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(twoWaypointMap("dod_avalanche"))));
   start();
   chooseThePairByClicks();
   ASSERT_TRUE(labelShows("Note: different maps: dod_k and dod_avalanche")) << ::testing::PrintToString(labels());
@@ -1156,9 +1147,9 @@ TEST_F(MeldpanelWindow, VerdictsFitTheirLabels) {
     std::string map = "dod_";
     for (size_t k = 0; map.size() < letters; ++k) map += char('a' + k % 26);
     const std::string axis = map + "_axis.wpt", allies = map + "_allies.wpt", cut = map + "_cut_allies.wpt";
-    ASSERT_TRUE(writeBytes(work_.file(axis), encodeWpt(smallMap(map))));
-    ASSERT_TRUE(writeBytes(work_.file(allies), encodeWpt(smallMap(map))));
-    ASSERT_TRUE(writeBytes(work_.file(cut), encodeWpt(smallMap(map)).substr(0, 300)));
+    ASSERT_TRUE(writeBytes(work_.file(axis), encodeWpt(twoWaypointMap(map))));
+    ASSERT_TRUE(writeBytes(work_.file(allies), encodeWpt(twoWaypointMap(map))));
+    ASSERT_TRUE(writeBytes(work_.file(cut), encodeWpt(twoWaypointMap(map)).substr(0, 300)));
     start();
     auto shows = [&](const std::string& verdict, const std::string& words) {
       return waitFor([&] {
@@ -1278,13 +1269,13 @@ TEST_F(MeldpanelWindow, LongLineIsShortenedAndShowsWholeAsATooltip) {
 // A folder change as the screen shows it: the list repaints with the
 // entries of now, and the selected entry stays selected.
 TEST_F(MeldpanelWindow, ListRepaintsAFolderChangeAndKeepsTheSelectedEntry) {
-  ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(smallMap("dod_l"))));
+  ASSERT_TRUE(writeBytes(work_.file("l_axis.wpt"), encodeWpt(twoWaypointMap("dod_l"))));
   start();
   HWND list = control(kFilFiles);
   click(entryPoint("l_axis.wpt"));  // selects it, and chooses nothing
   std::string rows;
   ASSERT_TRUE(waitFor([&] { return rowsAre(rows = paintedRows(list), "ES"); })) << '"' << rows << '"';
-  ASSERT_TRUE(writeBytes(work_.file("b_axis.wpt"), encodeWpt(smallMap("dod_b"))));
+  ASSERT_TRUE(writeBytes(work_.file("b_axis.wpt"), encodeWpt(twoWaypointMap("dod_b"))));
   EXPECT_TRUE(waitFor([&] { return rowsAre(rows = paintedRows(list), "EES"); })) << '"' << rows << '"';
   EXPECT_EQ(entries(), (std::vector<std::string>{"b_axis.wpt", "k_axis.wpt", "l_axis.wpt"}));
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
@@ -1294,7 +1285,7 @@ TEST_F(MeldpanelWindow, ListRepaintsAFolderChangeAndKeepsTheSelectedEntry) {
 // the same entries after a file comes below them.
 TEST_F(MeldpanelWindow, ListStaysScrolledAtAFolderChange) {
   for (int k = 10; k < 40; ++k)
-    ASSERT_TRUE(writeBytes(work_.file("f" + std::to_string(k) + "_axis.wpt"), encodeWpt(smallMap("dod_f"))));
+    ASSERT_TRUE(writeBytes(work_.file("f" + std::to_string(k) + "_axis.wpt"), encodeWpt(twoWaypointMap("dod_f"))));
   start();
   HWND list = control(kFilFiles);
   click(entryPoint("f11_axis.wpt"));
@@ -1310,7 +1301,7 @@ TEST_F(MeldpanelWindow, ListStaysScrolledAtAFolderChange) {
     shown = now;
     return still;
   }));
-  ASSERT_TRUE(writeBytes(work_.file("z_axis.wpt"), encodeWpt(smallMap("dod_z"))));
+  ASSERT_TRUE(writeBytes(work_.file("z_axis.wpt"), encodeWpt(twoWaypointMap("dod_z"))));
   ASSERT_TRUE(waitFor([&] { return entries().size() == 32; })) << entries().size();
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
@@ -1320,7 +1311,7 @@ TEST_F(MeldpanelWindow, ListStaysScrolledAtAFolderChange) {
 TEST_F(MeldpanelWindow, ListFollowsTheFolder) {
   start();
   ASSERT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
-  ASSERT_TRUE(writeBytes(work_.file("B_AXIS.WPT"), encodeWpt(smallMap("dod_b"))));
+  ASSERT_TRUE(writeBytes(work_.file("B_AXIS.WPT"), encodeWpt(twoWaypointMap("dod_b"))));
   EXPECT_TRUE(waitFor([&] { return entries() == std::vector<std::string>{"B_AXIS.WPT", "k_axis.wpt"}; }))
       << ::testing::PrintToString(entries());
   ASSERT_TRUE(MoveFileA(work_.file("k_axis.wpt").c_str(), work_.file("k_allies2.wpt").c_str()));

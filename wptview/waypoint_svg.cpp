@@ -677,7 +677,6 @@ void thinLines(const Layout& layout, std::vector<FileLinks>* paths, std::vector<
                                    layout.y[size_t(link.to)] - layout.y[size_t(link.from)]));
     }
   }
-  if (all.size() <= kMaxLinesDrawn) return;
   const std::vector<bool> kept = thinLinks(layout.x.size(), all, lengths, kMaxLinesDrawn);
   size_t k = 0;
   for (std::vector<Link>* list : lists) {
@@ -686,6 +685,17 @@ void thinLines(const Layout& layout, std::vector<FileLinks>* paths, std::vector<
       if (kept[k++]) keep.push_back(link);
     list->swap(keep);
   }
+}
+
+// The document's start: the picture's size, its fonts, its title (already
+// escaped) and the white ground under all of it.
+void writeSvgStart(SvgOut& out, double width, double height, const std::string& escapedTitle) {
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+      << "\" viewBox=\"0 0 " << width << " " << height
+      << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"10\">\n"
+      << "<title>" << escapedTitle << "</title>\n"
+      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 }
 
 void writeHeader(SvgOut& out, const std::vector<HeaderLine>& header, double left, double right) {
@@ -814,13 +824,8 @@ bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights) {
   const double height = std::max(layout.bottom, layout.mapTop + legendHeight) + kMargin / 2;
 
   const std::string title = xmlEscaped(printableText(view.mapname));
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-      << "\" viewBox=\"0 0 " << width << " " << height
-      << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"10\">\n"
-      << "<title>" << title << ": " << xmlEscaped(files)
-      << (heights.limited ? ", " + xmlEscaped(heightRangeText(heights)) : "") << "</title>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  writeSvgStart(out, width, height,
+                title + ": " + xmlEscaped(files) + (heights.limited ? ", " + xmlEscaped(heightRangeText(heights)) : ""));
   writeHeader(out, header, mapLeft, width - kSideMargin);
   drawFrame(out, layout);
   if (layout.unplaced > 0)
@@ -853,12 +858,7 @@ bool writeMessageSvg(FILE* file, const std::string& heading, const std::vector<s
   std::vector<HeaderLine> header;
   const double bottom = placeHeader(&header, heading, "", notes, kMargin, kWidth - kMargin);
   const double height = bottom + kMargin;
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << height
-      << "\" viewBox=\"0 0 " << kWidth << " " << height
-      << "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"10\">\n"
-      << "<title>" << xmlEscaped(heading) << "</title>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  writeSvgStart(out, kWidth, height, xmlEscaped(heading));
   writeHeader(out, header, kMargin, kWidth - kMargin);
   out << "</svg>\n";
   return out.finish();

@@ -108,14 +108,12 @@ int parseArguments(const std::vector<std::string>& args, Options* options) {
     case ScannedArguments::Outcome::Run:
       break;
   }
-  bool pictureGiven = false;
   for (const ScannedArguments::Given& given : scanned.options) {
     switch (given.option) {
       case kOutput:
-        if (pictureGiven) return usageError("-o is given more than once");
+        if (!options->picture.empty()) return usageError("-o is given more than once");
         if (given.value.empty()) return usageError("-o needs the name of the picture");
         options->picture = given.value;
-        pictureGiven = true;
         break;
       case kShow:
         options->show = true;
@@ -131,6 +129,7 @@ int parseArguments(const std::vector<std::string>& args, Options* options) {
   options->files = scanned.operands;
   if (options->files.empty()) return usageError("no waypoint file given");
   if (options->files.size() > 2) return usageError("at most two waypoint files, not " + std::to_string(options->files.size()));
+  const bool pictureGiven = !options->picture.empty();
   if (options->show && pictureGiven) return usageError("--show opens a picture of its own: give -o or --show");
   if (options->heights.limited && !pictureGiven && !options->show)
     return usageError("-z chooses what the picture draws: give -o or --show too");
@@ -229,26 +228,24 @@ int main(int argc, char** argv) {
   MergeView view;
   std::string refused;
   std::vector<std::string> error;
+  const std::string shownName = options.show ? shownPictureName(options.files[0]) : std::string();
   if (!loadMergeView(options.files, &view, &refused, &error)) {
     reportRefusal(refused, error);
     // Started from a file manager, standard error shows nowhere: the
     // picture says it.
     if (options.show)
-      showPicture(shownPictureName(options.files[0]),
-                  [&](FILE* file) {
-                    return writeMessageSvg(file, "wptview cannot draw " + printablePath(refused), error);
-                  });
+      showPicture(shownName, [&](FILE* file) {
+        return writeMessageSvg(file, "wptview cannot draw " + printablePath(refused), error);
+      });
     return 1;
   }
-  if (options.show)
-    return showPicture(shownPictureName(options.files[0]),
-                       [&](FILE* file) { return writeSvg(file, view, options.heights); });
+  const auto drawView = [&](FILE* file) { return writeSvg(file, view, options.heights); };
+  if (options.show) return showPicture(shownName, drawView);
   std::string report = reportText(view);
   bool reported = std::fwrite(report.data(), 1, report.size(), stdout) == report.size() && std::fflush(stdout) == 0;
   if (!reported) std::fprintf(stderr, "wptview: could not write the report: %s\n", std::strerror(errno));
   // A report cut short (its reader gone, as with `| head`) still leaves the
   // picture whole.
-  bool drawn = options.picture.empty() ||
-               writePicture(options.picture, [&](FILE* file) { return writeSvg(file, view, options.heights); });
+  bool drawn = options.picture.empty() || writePicture(options.picture, drawView);
   return reported && drawn ? 0 : 1;
 }

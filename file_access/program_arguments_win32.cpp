@@ -18,7 +18,7 @@ bool programArguments(int, char**, const char* program, std::vector<std::string>
   for (int i = 1; words && i < count && spelled; ++i) {
     bool exact = false;
     const std::string argument = fromUtf16(words[i], std::wcslen(words[i]), kAnsiCodePage, &exact);
-    spelled = exact || words[i][0] == L'\0';
+    spelled = exact;
     if (spelled)
       arguments->push_back(argument);
     else

@@ -284,19 +284,19 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
     if (info) std::memcpy(info->mapname, header.mapname, kMapNameSize);
     return true;
   }
-  const bool outOfMemory = links == LinksRead::kNoMemory;  // its message is printed
-  if (links == LinksRead::kCutShort)
+  const LoadRefusal refusal = links == LinksRead::kNoMemory   ? LoadRefusal::kNoMemory  // its message is printed
+                             : links == LinksRead::kCutShort ? LoadRefusal::kCutShort
+                                                             : LoadRefusal::kChanged;
+  if (refusal == LoadRefusal::kCutShort)
     printMessage("%s", kCorrupted);
-  else if (!outOfMemory)
+  else if (refusal == LoadRefusal::kChanged)
     changedWhileRead(path);
   // A first file that could not be read as it was opened, or that is whole
   // but not stored, leaves the store empty, as navmeld starts with it; any
   // other refusal leaves the store as it was.
-  if (!second && (!unchanged || outOfMemory))
+  if (!second && (!unchanged || refusal == LoadRefusal::kNoMemory))
     emptyStoreAfterLoad(checkpoint);
   else
     undoLoad(checkpoint);
-  return refused(info, outOfMemory                       ? LoadRefusal::kNoMemory
-                       : links == LinksRead::kCutShort ? LoadRefusal::kCutShort
-                                                       : LoadRefusal::kChanged);
+  return refused(info, refusal);
 }

@@ -14,7 +14,7 @@ bool toCodePage(const std::string& text, std::string* bytes) {
   bool exact = false;
   *bytes = fromUtf16(wide, kAnsiCodePage, &exact);
   // Only an exact form: back from the code page, it is the same name.
-  return (exact || text.empty()) && fromCodePage(*bytes) == text;
+  return exact && fromCodePage(*bytes) == text;
 }
 
 // meldpanel's text comes from the wide functions, always whole UTF-8.

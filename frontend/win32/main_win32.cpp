@@ -69,7 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // The folder chooser is a COM object, used from this one thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!registerMeldpanelClasses(instance) || !createMainWindow(instance, showCommand, line.target)) {
-    MessageBoxW(nullptr, L"meldpanel cannot open its window.", L"navmeld GUI v1.0", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, L"meldpanel cannot open its window.", toWide(kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
     return 1;
   }
   const int status = runMessageLoop();

@@ -1,21 +1,27 @@
 #include "link_runs.h"
 
-std::vector<std::vector<int32_t>> joinLinks(size_t points, const std::vector<Link>& links, bool directed) {
-  // The links at each point, in one array: those of point p from start[p]
-  // to start[p + 1].
-  std::vector<size_t> start(points + 1, 0);
+LinksAtPoints linksAtPoints(size_t points, const std::vector<Link>& links, bool directed) {
+  LinksAtPoints table;
+  std::vector<size_t>& start = table.start;
+  start.assign(points + 1, 0);
   for (const Link& link : links) {
     ++start[size_t(link.from) + 1];
     if (!directed) ++start[size_t(link.to) + 1];
   }
   for (size_t p = 0; p < points; ++p) start[p + 1] += start[p];
-  std::vector<size_t> at(links.size() * (directed ? 1 : 2));
+  table.at.resize(links.size() * (directed ? 1 : 2));
   std::vector<size_t> fill(start.begin(), start.end() - 1);
   for (size_t k = 0; k < links.size(); ++k) {
-    at[fill[size_t(links[k].from)]++] = k;
-    if (!directed) at[fill[size_t(links[k].to)]++] = k;
+    table.at[fill[size_t(links[k].from)]++] = k;
+    if (!directed) table.at[fill[size_t(links[k].to)]++] = k;
   }
+  return table;
+}
 
+std::vector<std::vector<int32_t>> joinLinks(size_t points, const std::vector<Link>& links, bool directed) {
+  const LinksAtPoints table = linksAtPoints(points, links, directed);
+  const std::vector<size_t>& start = table.start;
+  const std::vector<size_t>& at = table.at;
   std::vector<bool> used(links.size(), false);
   std::vector<size_t> next(start.begin(), start.end() - 1);  // the first link at p that may be unused
   auto unusedAt = [&](size_t p, size_t* link) {

@@ -12,6 +12,14 @@ struct Link {
   int32_t from = 0, to = 0;
 };
 
+// The links at each point, in one array: the indexes of those at point p
+// in `at`, from start[p] to start[p + 1], in the order of `links`. A
+// directed link is at its `from` only, an undirected one at both ends.
+struct LinksAtPoints {
+  std::vector<size_t> start, at;
+};
+LinksAtPoints linksAtPoints(size_t points, const std::vector<Link>& links, bool directed);
+
 // Each link exactly once, as the step between two neighbours of one run (a
 // list of points). A directed run follows each link from `from` to `to`; an
 // undirected one either way. From each point in turn, unused links are

@@ -11,18 +11,9 @@ std::vector<bool> thinLinks(size_t points, const std::vector<Link>& links, const
   // links, each list shortest first (the index breaks ties, so that every
   // run draws the same).
   auto shorter = [&](size_t a, size_t b) { return lengths[a] < lengths[b] || (lengths[a] == lengths[b] && a < b); };
-  std::vector<size_t> start(points + 1, 0);
-  for (const Link& link : links) {
-    ++start[size_t(link.from) + 1];
-    ++start[size_t(link.to) + 1];
-  }
-  for (size_t p = 0; p < points; ++p) start[p + 1] += start[p];
-  std::vector<size_t> at(2 * count);
-  std::vector<size_t> fill(start.begin(), start.end() - 1);
-  for (size_t k = 0; k < count; ++k) {
-    at[fill[size_t(links[k].from)]++] = k;
-    at[fill[size_t(links[k].to)]++] = k;
-  }
+  LinksAtPoints table = linksAtPoints(points, links, false);
+  const std::vector<size_t>& start = table.start;
+  std::vector<size_t>& at = table.at;
   std::vector<uint32_t> round(count, UINT32_MAX);
   for (size_t p = 0; p < points; ++p) {
     std::sort(at.begin() + long(start[p]), at.begin() + long(start[p + 1]), shorter);

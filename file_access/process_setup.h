@@ -15,3 +15,11 @@
 // ends early (output_file.h), so nothing more is needed there. Returns false
 // when a closed descriptor cannot be filled.
 bool prepareProcess(void (*beforeEnding)() = nullptr);
+
+#ifndef _WIN32
+#include <signal.h>
+
+// The signals prepareProcess ignores; a program started from here gets them
+// back as the system's default.
+inline constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+#endif

@@ -46,8 +46,7 @@ bool prepareProcess(void (*beforeEnding)()) {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-  sigaction(SIGXFSZ, &ignore, nullptr);
+  for (int signal : kIgnoredSignals) sigaction(signal, &ignore, nullptr);
 
   g_beforeEnding = beforeEnding;
   struct sigaction ending = {};

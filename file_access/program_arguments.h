@@ -14,3 +14,9 @@
 // name has letters that the system's code page lacks; PROGRAM cannot open
 // it" on standard error, the missing letters shown as '?'.
 bool programArguments(int argc, char** argv, const char* program, std::vector<std::string>* arguments);
+
+#ifdef _WIN32
+// The words of the wide command line after the program's name, as the user
+// typed them.
+std::vector<std::wstring> wideProgramArguments();
+#endif

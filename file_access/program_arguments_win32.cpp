@@ -4,27 +4,31 @@
 #include <shellapi.h>
 
 #include <cstdio>
-#include <cwchar>
 
 #include "wide_path.h"
+
+std::vector<std::wstring> wideProgramArguments() {
+  std::vector<std::wstring> words;
+  int count = 0;
+  LPWSTR* list = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; list && i < count; ++i) words.emplace_back(list[i]);
+  if (list) LocalFree(list);
+  return words;
+}
 
 bool programArguments(int, char**, const char* program, std::vector<std::string>* arguments) {
   // The C runtime's argv went through the ANSI code page with best fit;
   // the wide command line is what the user typed.
   arguments->clear();
-  int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-  bool spelled = true;
-  for (int i = 1; words && i < count && spelled; ++i) {
+  for (const std::wstring& word : wideProgramArguments()) {
     bool exact = false;
-    const std::string argument = fromUtf16(words[i], std::wcslen(words[i]), kAnsiCodePage, &exact);
-    spelled = exact;
-    if (spelled)
-      arguments->push_back(argument);
-    else
+    const std::string argument = fromUtf16(word, kAnsiCodePage, &exact);
+    if (!exact) {
       std::fprintf(stderr, "%s: %s: the name has letters that the system's code page lacks; %s cannot open it\n",
                    program, argument.c_str(), program);
+      return false;
+    }
+    arguments->push_back(argument);
   }
-  if (words) LocalFree(words);
-  return spelled;
+  return true;
 }

@@ -15,6 +15,8 @@
 #include <ctime>
 #include <vector>
 
+#include "process_setup.h"
+
 extern char** environ;
 
 namespace {
@@ -119,14 +121,13 @@ bool openWithViewer(const std::string& name, std::string* error) {
   std::string path = std::string(here) + "/" + name;
   std::free(here);
   // The viewer gets the signals as the user's programs have them: not
-  // ignored as wptview ignores SIGPIPE and SIGXFSZ, none blocked.
+  // ignored as wptview ignores some (kIgnoredSignals), none blocked.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
+  for (int signal : kIgnoredSignals) sigaddset(&defaults, signal);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

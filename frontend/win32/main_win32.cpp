@@ -2,7 +2,6 @@
 // folder and hands them to navmeld.
 #include <windows.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "command_line.h"
 #include "main_window_win32.h"
 #include "message_loop_win32.h"
+#include "program_arguments.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -18,10 +18,7 @@ namespace {
 // The arguments after the program's name, as UTF-8.
 std::vector<std::string> arguments() {
   std::vector<std::string> list;
-  int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-  for (int i = 1; words && i < count; ++i) list.push_back(fromWide(words[i], wcslen(words[i])));
-  if (words) LocalFree(words);
+  for (const std::wstring& word : wideProgramArguments()) list.push_back(fromWide(word));
   return list;
 }
 

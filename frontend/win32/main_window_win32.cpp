@@ -84,7 +84,6 @@ struct MainWindow {
   HBRUSH greyBrush = nullptr, axisBrush = nullptr, alliesBrush = nullptr, whiteBrush = nullptr;
   HANDLE folderWatch = INVALID_HANDLE_VALUE;
   HWND lastFocus = nullptr;  // given back when the window is active again
-  std::string folder;        // the working folder, as the core last named it
   std::string pattern;
   std::vector<std::string> errors;  // waiting to be shown
   int consolesOpened = 0;
@@ -241,7 +240,7 @@ void Win32View::refreshList() {
   std::vector<std::string> names;
   std::string error;
   // A folder that cannot be read shows an empty list.
-  if (!listMatchingFiles(w_->folder, w_->pattern, &names, &error)) names.clear();
+  if (!listMatchingFiles(w_->core->folder(), w_->pattern, &names, &error)) names.clear();
   HWND list = w_->filFiles;
   const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
   // Room reserved at once and no drawing while filling, so that a large
@@ -289,7 +288,6 @@ void stopFolderWatch(MainWindow* w) {
 void Win32View::watchFolder(const std::string& folder) {
   // Names made, removed or renamed; a watcher rather than a timer.
   stopFolderWatch(w_);
-  w_->folder = folder;
   w_->folderWatch = FindFirstChangeNotificationW(toWide(folder).c_str(), FALSE,
                                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME);
   if (w_->folderWatch != INVALID_HANDLE_VALUE) addWait(w_->folderWatch, w_->window, kFolderChangedMessage);
@@ -398,7 +396,7 @@ std::string chooseFolder(HWND owner, const std::string& current) {
 }
 
 void folderClicked(MainWindow* w) {
-  const std::string folder = chooseFolder(w->window, w->folder);
+  const std::string folder = chooseFolder(w->window, w->core->folder());
   if (!folder.empty()) w->core->folderChosen(folder);
 }
 
@@ -474,10 +472,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       w->window = window;
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
       addMessageTranslator(window, translateKeys);
-      w->folder = workingFolder();
       w->launcher = makeScriptLauncher(executableFolder());
       createControls(w);
-      w->core.reset(new MeldpanelCore(&w->view, w->launcher.get(), w->folder));
+      w->core.reset(new MeldpanelCore(&w->view, w->launcher.get(), workingFolder()));
       w->core->start(creation ? creation->startTarget : std::string());
       SetFocus(w->filFiles);
       return 0;

@@ -824,8 +824,8 @@ bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights) {
   const double height = std::max(layout.bottom, layout.mapTop + legendHeight) + kMargin / 2;
 
   const std::string title = xmlEscaped(printableText(view.mapname));
-  writeSvgStart(out, width, height,
-                title + ": " + xmlEscaped(files) + (heights.limited ? ", " + xmlEscaped(heightRangeText(heights)) : ""));
+  const std::string range = heights.limited ? ", " + xmlEscaped(heightRangeText(heights)) : std::string();
+  writeSvgStart(out, width, height, title + ": " + xmlEscaped(files) + range);
   writeHeader(out, header, mapLeft, width - kSideMargin);
   drawFrame(out, layout);
   if (layout.unplaced > 0)

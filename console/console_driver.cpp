@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "key_wait.h"
+#include "merge_status.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"
 #include "waypoint_writer.h"
@@ -56,35 +57,38 @@ bool load(const Name& name, bool second) {
 }
 
 // Names and describes the result of the files loaded and writes it: the
-// result is written whether or not the second file could be loaded.
-bool writeResult(bool bothLoaded) {
+// result is written whether or not the second file could be loaded. Returns
+// the exit status that says what was written.
+int writeResult(bool bothLoaded) {
   std::string output = resultName(g_store.mapname);
   std::snprintf(g_store.description, sizeof g_store.description, "Combined waypoints for\n\n%s\n",
                 g_store.mapname);
-  bool written = writeCombinedFile(output.c_str(), true);
-  return bothLoaded && written;
+  if (!writeCombinedFile(output.c_str(), true)) return kNothingWritten;
+  return bothLoaded ? kMerged : kFirstFileAlone;
 }
 
-bool merge(FILE* in) {
+int merge(FILE* in) {
   Name first, second;
-  if (!askForName(in, "Please enter the name of the first .wpt file to combine:", &first)) return false;
-  if (!load(first, false)) return false;
-  if (!askForName(in, "Please enter the name of the second .wpt file to combine:", &second)) return false;
+  if (!askForName(in, "Please enter the name of the first .wpt file to combine:", &first)) return kNothingWritten;
+  if (!load(first, false)) return kNothingWritten;
+  if (!askForName(in, "Please enter the name of the second .wpt file to combine:", &second))
+    return kNothingWritten;
   return writeResult(load(second, true));
 }
 
 }  // namespace
 
 int runConsoleMerge(FILE* in) {
-  bool merged = merge(in);
+  const int status = merge(in);
   std::printf("Press any key to exit\n");
   std::fflush(stdout);
   waitForKeyPress();
-  return merged ? 0 : 1;
+  return status;
 }
 
 int runCommandMerge(const std::string& first, const std::string& second) {
-  bool merged = loadWaypointFile(first.c_str(), false) && writeResult(loadWaypointFile(second.c_str(), true));
+  const int status =
+      loadWaypointFile(first.c_str(), false) ? writeResult(loadWaypointFile(second.c_str(), true)) : kNothingWritten;
   std::fflush(stdout);
-  return merged ? 0 : 1;
+  return status;
 }

@@ -15,8 +15,10 @@
 // and nothing after it is read.
 bool readWord(FILE* in, std::string* word, bool* cut);
 
-// Runs one merge with names from `in`. Returns the process exit status:
-// 0 when both files were loaded and the result was written, 1 otherwise.
+// Runs one merge with names from `in`. Returns the process exit status, a
+// MergeStatus (merge_status.h): kMerged, kFirstFileAlone when the second
+// file was refused and the result holds the first alone, else
+// kNothingWritten.
 int runConsoleMerge(FILE* in);
 
 // The same merge of the two files named, as a command: the same messages

@@ -6,6 +6,7 @@
 #include "argument_scanner.h"
 #include "console_driver.h"
 #include "key_wait.h"
+#include "merge_status.h"
 #include "navmeld_arguments.h"
 #include "process_setup.h"
 #include "program_arguments.h"
@@ -13,9 +14,9 @@
 
 int main(int argc, char** argv) {
   // A signal at the key wait puts the terminal back before it ends navmeld.
-  if (!prepareProcess(restoreTerminal)) return 1;
+  if (!prepareProcess(restoreTerminal)) return kNothingWritten;
   std::vector<std::string> words;
-  if (!programArguments(argc, argv, "navmeld", &words)) return 1;
+  if (!programArguments(argc, argv, "navmeld", &words)) return kNothingWritten;
   const NavmeldArguments arguments = parseNavmeldArguments(words);
   switch (arguments.action) {
     case NavmeldArguments::Action::Dialogue:
@@ -30,5 +31,5 @@ int main(int argc, char** argv) {
       break;
   }
   std::fputs(usageErrorText("navmeld", navmeldUsageText(), arguments.error).c_str(), stderr);
-  return 2;
+  return kUsage;
 }

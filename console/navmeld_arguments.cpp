@@ -51,8 +51,14 @@ std::string navmeldHelpText() {
          "  --version      print the version and exit\n"
          "\n"
          "When the second file cannot be loaded, the result still holds the first\n"
-         "file alone. Exit status: 0 when both files were loaded and the result was\n"
-         "written, 1 otherwise, 2 for a wrong command line.\n";
+         "file alone.\n"
+         "\n"
+         "Exit status:\n"
+         "  0  both files were loaded and the result was written\n"
+         "  1  nothing was written: a file was refused or could not be read before\n"
+         "     the result, or the result could not be written\n"
+         "  2  a wrong command line\n"
+         "  3  the second file was refused: the result holds the first file alone\n";
 }
 
 std::string navmeldVersionText() { return "navmeld " NAVMELD_VERSION "\n" NAVMELD_LICENSE_LINE "\n"; }

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "merge_status.h"
 #include "test_support.h"
 #include "wpt_builder.h"
 
@@ -136,11 +137,11 @@ TEST_F(NavmeldTest, TwoNamesOnTheCommandLineRunTheSameMerge) {
        "loading waypoint file: dod_x_axis.wpt\nloading waypoint file: dod_x_allies.wpt\nSaving dod_xcombined.wpt\n"
        "WARNING: No paths leading to waypoint 2 !\nDone!\n",
        "merged"},
-      {{"dod_x_axis.wpt", "missing.wpt"}, 1,
+      {{"dod_x_axis.wpt", "missing.wpt"}, kFirstFileAlone,
        "loading waypoint file: dod_x_axis.wpt\nloading waypoint file: missing.wpt\ncould not load missing.wpt!\n"
        "Saving dod_xcombined.wpt\nWARNING: No paths leading to waypoint 2 !\nDone!\n",
        "first"},
-      {{"missing.wpt", "dod_x_allies.wpt"}, 1, "loading waypoint file: missing.wpt\ncould not load missing.wpt!\n",
+      {{"missing.wpt", "dod_x_allies.wpt"}, kNothingWritten, "loading waypoint file: missing.wpt\ncould not load missing.wpt!\n",
        ""},
   };
   for (const Case& c : cases) {
@@ -237,7 +238,7 @@ TEST_F(NavmeldTest, SecondFileThatIsRefusedStillWritesTheFirst) {
                                 "WARNING: No paths leading to waypoint 2 !\n"
                                 "Done!\n" +
                                 kPressAnyKey));
-  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.exitStatus, kFirstFileAlone);
   EXPECT_EQ(readFileBytes(dir_.file("dod_ycombined.wpt")), firstAloneBytes("dod_y"));
 }
 
@@ -383,7 +384,7 @@ TEST_F(NavmeldTest, NameAtTheBoundIsCutAndRefused) {
                                      "loading waypoint file: " + cut + "\ncould not load " + cut +
                                      "!\nSaving mcombined.wpt\nWARNING: No paths leading to waypoint 2 !\nDone!\n" +
                                      kPressAnyKey));
-  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_EQ(second.exitStatus, kFirstFileAlone);
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
 }
 
@@ -419,8 +420,8 @@ TEST_F(NavmeldTest, NameWithANulByteIsNeverOpened) {
     std::remove(dir_.file("mcombined.wpt").c_str());
     ProgramRun r = run(c.input);
     EXPECT_EQ(r.output, lines(c.output));
-    EXPECT_EQ(r.exitStatus, 1);
     bool secondName = c.output == secondRefused;
+    EXPECT_EQ(r.exitStatus, secondName ? kFirstFileAlone : kNothingWritten);
     EXPECT_EQ(fileExists(dir_.file("mcombined.wpt")), secondName);
     if (secondName) {
       EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
@@ -684,7 +685,7 @@ TEST_F(NavmeldHostileTest, SpecialFilesAreRefusedWithoutBlocking) {
   deviceSecond.input = "a.wpt\n/dev/urandom\n";
   status = waitFor(start(deviceSecond));
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(WEXITSTATUS(status), kFirstFileAlone);
   EXPECT_NE(output().find("could not load /dev/urandom!\nSaving mcombined.wpt\n"), std::string::npos) << output();
 }
 
@@ -798,7 +799,7 @@ TEST_F(NavmeldHostileTest, MemoryThatRunsOutFailsTheMergeWithOneMessage) {
   limited.addressSpace = long(40) << 20;
   int status = waitFor(start(limited));
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(WEXITSTATUS(status), kFirstFileAlone);
   EXPECT_EQ(output(), std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
                           "loading waypoint file: b.wpt\n"
                           "ZARVOK - Error allocating memory for path!"

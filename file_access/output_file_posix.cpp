@@ -143,8 +143,8 @@ std::string reason(int error) { return std::strerror(error ? error : EIO); }
 
 }  // namespace
 
-bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
-                        std::string* error) {
+WriteOutcome writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                                std::string* error) {
   const std::string folder = folderOf(finalName);
   std::string name;  // the temporary name, once the file has one
   Linking linking = Linking::kThroughProc;
@@ -155,7 +155,7 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
     fd = takeTempName(finalName, -1, linking, &name);
     if (fd < 0) {
       *error = reason(errno);
-      return false;
+      return WriteOutcome::kNotWritten;
     }
   }
   FILE* file = fdopen(fd, "wb");
@@ -164,7 +164,7 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
     close(fd);
     SignalsBlocked blocked;
     if (!nameless) removeTempName(name);
-    return false;
+    return WriteOutcome::kNotWritten;
   }
 
   errno = 0;
@@ -198,14 +198,17 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
       removeTempName(name);
     }
   }
-  // The file is in place: if its new name cannot be made to last, that is
-  // told as a failure all the same.
-  if (written && !flushFolder(folder)) {
-    written = false;
-    failure = errno;
+  if (!written) {
+    *error = reason(failure);
+    return WriteOutcome::kNotWritten;
   }
-  if (!written) *error = reason(failure);
-  return written;
+  // The file is in place, whatever the folder's flush does: a failure there
+  // only means that its new name may not survive a power cut.
+  if (!flushFolder(folder)) {
+    *error = reason(errno);
+    return WriteOutcome::kWrittenNotFlushed;
+  }
+  return WriteOutcome::kWritten;
 }
 
 void removePendingTempFile() {

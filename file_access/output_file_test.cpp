@@ -17,6 +17,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,8 +49,10 @@ class WriteFileTest : public ::testing::TestWithParam<NewFileWay> {
   void SetUp() override { setNewFileWay(GetParam()); }
   void TearDown() override { setNewFileWay(NewFileWay::kAsTheSystemAllows); }
 
+  // Whether the file was written and flushed, its folder too.
   bool write(const std::string& name, const std::string& text, std::string* error) {
-    return writeFileReplacing(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error);
+    return writeFileReplacing(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error) ==
+           WriteOutcome::kWritten;
   }
   TempDir dir_;
 };
@@ -68,14 +72,15 @@ TEST_P(WriteFileTest, FailedBodyLeavesTheEarlierFileAndNothingElse) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
   std::string error;
   bool called = false;
-  EXPECT_FALSE(writeFileReplacing(
-      dir_.file("out.wpt"),
-      [&](FILE* file) {
-        called = true;
-        writeText(file, "half of it");
-        return false;
-      },
-      &error));
+  EXPECT_EQ(writeFileReplacing(
+                dir_.file("out.wpt"),
+                [&](FILE* file) {
+                  called = true;
+                  writeText(file, "half of it");
+                  return false;
+                },
+                &error),
+            WriteOutcome::kNotWritten);
   EXPECT_TRUE(called);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "earlier");
@@ -85,13 +90,14 @@ TEST_P(WriteFileTest, FailedBodyLeavesTheEarlierFileAndNothingElse) {
 TEST_P(WriteFileTest, FileThatCannotBeCreatedGetsNoBody) {
   std::string error;
   bool called = false;
-  EXPECT_FALSE(writeFileReplacing(
-      dir_.file("missing/out.wpt"),
-      [&](FILE*) {
-        called = true;
-        return true;
-      },
-      &error));
+  EXPECT_EQ(writeFileReplacing(
+                dir_.file("missing/out.wpt"),
+                [&](FILE*) {
+                  called = true;
+                  return true;
+                },
+                &error),
+            WriteOutcome::kNotWritten);
   EXPECT_FALSE(called);
   EXPECT_EQ(error, SYSTEM_TEXT(ENOENT, ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(dir_.entries().empty());
@@ -120,7 +126,8 @@ TEST_P(WriteFileTest, NameWithoutAFolderIsWrittenInTheWorkingFolder) {
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
   std::string error;
-  bool written = writeFileReplacing("here.txt", [&](FILE* file) { return writeText(file, "here"); }, &error);
+  const bool written =
+      writeFileReplacing("here.txt", [&](FILE* file) { return writeText(file, "here"); }, &error) == WriteOutcome::kWritten;
   std::filesystem::current_path(before);
   ASSERT_TRUE(written) << error;
   EXPECT_EQ(readFileBytes(dir_.file("here.txt")), "here");
@@ -182,7 +189,9 @@ const char kTracedWrite[] = "NAVMELD_TRACED_WRITE";
 TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
   if (const char* target = std::getenv(kTracedWrite)) {
     std::string error;
-    EXPECT_TRUE(writeFileReplacing(target, [](FILE* file) { return writeText(file, "traced"); }, &error)) << error;
+    EXPECT_EQ(writeFileReplacing(target, [](FILE* file) { return writeText(file, "traced"); }, &error),
+              WriteOutcome::kWritten)
+        << error;
     return;
   }
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
@@ -201,6 +210,36 @@ TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
   EXPECT_EQ(flushOrderFault(calls, dir_.path(), dir_.file("out.wpt")), "") << trace;
 }
 
+// A folder that cannot be flushed after the rename (fsync fails, made so by
+// a seccomp filter in a child): the new file stands in place, and the write
+// says so, with the reason, not that nothing was written.
+TEST_P(WriteFileTest, FolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(result[0]);
+    if (!failSystemCall(SYS_fsync, EIO)) _exit(126);
+    std::string error;
+    const WriteOutcome outcome =
+        writeFileReplacing(dir_.file("out.wpt"), [](FILE* file) { return writeText(file, "new"); }, &error);
+    const std::string report = std::to_string(int(outcome)) + ":" + error;
+    _exit(::write(result[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1);
+  }
+  close(result[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
+  close(result[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no seccomp filter in the child: " << status;
+  EXPECT_EQ(report, std::to_string(int(WriteOutcome::kWrittenNotFlushed)) + ":" + std::strerror(EIO));
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "new");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+}
+
 // What the handler of a signal that ends the program does in the middle of a
 // write. A named temporary file is removed, and the write then cannot put it
 // in place; a nameless one has nothing to remove (the system drops it with
@@ -210,15 +249,15 @@ TEST_P(WriteFileTest, PendingFileIsRemovedForAnEndingSignal) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
   std::string error;
   std::vector<std::string> during;
-  bool written = writeFileReplacing(
-      dir_.file("out.wpt"),
-      [&](FILE* file) {
-        writeText(file, "new");
-        during = dir_.entries();
-        removePendingTempFile();
-        return true;
-      },
-      &error);
+  const bool written = writeFileReplacing(
+                           dir_.file("out.wpt"),
+                           [&](FILE* file) {
+                             writeText(file, "new");
+                             during = dir_.entries();
+                             removePendingTempFile();
+                             return true;
+                           },
+                           &error) == WriteOutcome::kWritten;
   EXPECT_EQ(during.size(), nameless ? 1u : 2u);
   EXPECT_EQ(written, nameless);
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), nameless ? "new" : "earlier");

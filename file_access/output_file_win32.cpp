@@ -51,8 +51,8 @@ std::string reason(DWORD error) { return systemErrorText(error, kAnsiCodePage); 
 
 }  // namespace
 
-bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
-                        std::string* error) {
+WriteOutcome writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                                std::string* error) {
   const std::wstring target = widePath(finalName);
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -63,12 +63,12 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
   }
   if (handle == INVALID_HANDLE_VALUE) {
     *error = reason(GetLastError());
-    return false;
+    return WriteOutcome::kNotWritten;
   }
   if (!setDeleteOnClose(handle, true)) {
     *error = reason(GetLastError());
     CloseHandle(handle);
-    return false;
+    return WriteOutcome::kNotWritten;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
@@ -78,7 +78,7 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
       _close(fd);
     else
       CloseHandle(handle);
-    return false;
+    return WriteOutcome::kNotWritten;
   }
 
   // Flushed before the close: msvcrt's fclose does not always tell when the
@@ -99,8 +99,9 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
     }
   }
   // In place, the file is closed like any other; otherwise closing deletes it.
+  // Windows has no flush of a folder's entries: a file in place is written.
   std::fclose(file);
-  return written;
+  return written ? WriteOutcome::kWritten : WriteOutcome::kNotWritten;
 }
 
 // The system deletes the file of a write in progress when the program ends,

@@ -160,16 +160,21 @@ void reportRefusal(const std::string& path, const std::vector<std::string>& line
 bool writePicture(const std::string& name, const std::function<bool(FILE*)>& draw) {
   bool created = false;
   std::string error;
-  bool written = writeFileReplacing(
+  const WriteOutcome outcome = writeFileReplacing(
       name,
       [&](FILE* file) {
         created = true;
         return draw(file);
       },
       &error);
-  if (!written)
+  if (outcome == WriteOutcome::kNotWritten) {
     std::fprintf(stderr, "wptview: could not %s %s: %s\n", created ? "write" : "create", name.c_str(), error.c_str());
-  return written;
+    return false;
+  }
+  // In place all the same: the picture is there to be shown.
+  if (outcome == WriteOutcome::kWrittenNotFlushed)
+    std::fprintf(stderr, "wptview: %s\n", notFlushedWarning(name, error).c_str());
+  return true;
 }
 
 // The picture's name in its folder: the first file's, ".wpt" made ".svg".

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "input_file.h"
 #include "name_rules.h"
 #include "waypoint_header.h"
 #include "waypoint_store.h"
@@ -75,8 +76,11 @@ struct LoadedFileInfo {
   LoadRefusal refusal;
   std::string openError;
 };
+//
+// The file is read through `reading` (input_file.h): the system's in the
+// programs, a stand-in of a test's own in tests.
 bool loadWaypointFile(WaypointStore& store, const char* path, bool second, LoadedFileInfo* info = nullptr,
-                      int32_t maxWaypoints = kMaxWaypointsPerFile);
+                      int32_t maxWaypoints = kMaxWaypointsPerFile, FileReading& reading = systemFileReading());
 
 // What loadWaypointFile prints for a file that cannot be opened, for a name
 // that must not be opened at all because it was not read whole (cut at a

@@ -473,7 +473,8 @@ class NavmeldHostileTest : public NavmeldTest {
     bool outputPipe = false;                // into a page-sized pipe; *readEnd gets its end
     long addressSpace = 0;                  // a limit on the memory it may map
     bool withoutProc = false;               // in a mount namespace without /proc
-    long failingCall = -1;                  // this system call fails with EIO
+    long failingCall = -1;                  // this system call fails with failingErrno
+    int failingErrno = EIO;
   };
 
   // Starts navmeld in the folder, in a session of its own (no terminal).
@@ -491,6 +492,7 @@ class NavmeldHostileTest : public NavmeldTest {
     detached.addressSpace = how.addressSpace;
     detached.withoutProc = how.withoutProc;
     detached.failingCall = how.failingCall;
+    detached.failingErrno = how.failingErrno;
     return startDetached(detached, readEnd);
   }
 
@@ -899,6 +901,27 @@ TEST_F(NavmeldHostileTest, FailedFlushSaysWhatIsOnTheDisk) {
             std::string::npos)
       << output();
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
+}
+
+// Without /proc and without the right to link a file by its descriptor
+// (linkat fails with ENOENT, as the system has it then), the result is made
+// under a temporary name of its own and written all the same.
+TEST_F(NavmeldHostileTest, WithoutProcOrTheRightToLinkTheResultIsStillWritten) {
+  std::string why;
+  if (!enterOwnMountNamespace(&why)) GTEST_SKIP() << why;
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), "an earlier result"));
+  Start how;
+  how.withoutProc = true;
+  how.failingCall = SYS_linkat;
+  how.failingErrno = ENOENT;
+  const int status = waitFor(start(how));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_NE(WEXITSTATUS(status), 126) << "no mount namespace without /proc";
+  EXPECT_EQ(WEXITSTATUS(status), kMerged) << output();
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), mergedBytes("m"));
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
 }
 
 // Another program writes to a file while navmeld reads it, switching it

@@ -210,21 +210,22 @@ TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
   EXPECT_EQ(flushOrderFault(calls, dir_.path(), dir_.file("out.wpt")), "") << trace;
 }
 
-// A folder that cannot be flushed after the rename (fsync fails, made so by
-// a seccomp filter in a child): the new file stands in place, and the write
-// says so, with the reason, not that nothing was written.
-TEST_P(WriteFileTest, FolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
-  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+// Writes `text` to `path` in a child in which the system call `call` fails
+// with `error` (a seccomp filter); gives "OUTCOME:REASON", as the write gave
+// them, or "no filter" where the child could not have one.
+std::string writeWithFailingCall(long call, int error, const std::string& path, const std::string& text) {
   int result[2];
-  ASSERT_EQ(pipe(result), 0);
+  if (pipe(result) != 0) return "no pipe";
   const pid_t child = fork();
   if (child == 0) {
     close(result[0]);
-    if (!failSystemCall(SYS_fsync, EIO)) _exit(126);
-    std::string error;
-    const WriteOutcome outcome =
-        writeFileReplacing(dir_.file("out.wpt"), [](FILE* file) { return writeText(file, "new"); }, &error);
-    const std::string report = std::to_string(int(outcome)) + ":" + error;
+    std::string report = "no filter";
+    if (failSystemCall(call, error)) {
+      std::string reason;
+      const WriteOutcome outcome =
+          writeFileReplacing(path, [&](FILE* file) { return writeText(file, text); }, &reason);
+      report = std::to_string(int(outcome)) + ":" + reason;
+    }
     _exit(::write(result[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1);
   }
   close(result[1]);
@@ -232,12 +233,33 @@ TEST_P(WriteFileTest, FolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
   char buffer[256];
   for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
   close(result[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no seccomp filter in the child: " << status;
-  EXPECT_EQ(report, std::to_string(int(WriteOutcome::kWrittenNotFlushed)) + ":" + std::strerror(EIO));
+  waitpid(child, nullptr, 0);
+  return report;
+}
+
+// A folder that cannot be flushed after the rename (fsync fails): the new
+// file stands in place, and the write says so, with the reason, not that
+// nothing was written.
+TEST_P(WriteFileTest, FolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+  EXPECT_EQ(writeWithFailingCall(SYS_fsync, EIO, dir_.file("out.wpt"), "new"),
+            std::to_string(int(WriteOutcome::kWrittenNotFlushed)) + ":" + std::strerror(EIO));
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "new");
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+}
+
+// Without /proc, and without the right to link a file by its descriptor
+// (linkat fails with ENOENT, as the system then has it), the new file is
+// made under a temporary name instead, and the write succeeds.
+TEST(WriteFileWithoutProcTest, NoRightToLinkByDescriptorFallsBackToANamedFile) {
+  TempDir dir;
+  ASSERT_TRUE(writeBytes(dir.file("out.wpt"), "earlier"));
+  setNewFileWay(NewFileWay::kWithoutProc);
+  const std::string report = writeWithFailingCall(SYS_linkat, ENOENT, dir.file("out.wpt"), "new");
+  setNewFileWay(NewFileWay::kAsTheSystemAllows);
+  EXPECT_EQ(report, std::to_string(int(WriteOutcome::kWritten)) + ":");
+  EXPECT_EQ(readFileBytes(dir.file("out.wpt")), "new");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wpt"});
 }
 
 // What the handler of a signal that ends the program does in the middle of a

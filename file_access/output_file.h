@@ -48,9 +48,12 @@ std::string notFlushedWarning(const std::string& name, const std::string& reason
 // Async-signal-safe: the handler of a signal that ends the program calls it.
 void removePendingTempFile();
 
-// How later writes make their new file, for tests: as the system allows,
-// nameless but as if /proc were missing, or always under a temporary name,
-// as on file systems without nameless files. Windows files always have a
-// name.
+// How a write makes its new file: as the system allows, which is what the
+// programs ask for; or, for tests, nameless but as if /proc were missing, or
+// always under a temporary name, as on file systems without nameless files.
+// Windows files always have a name.
 enum class NewFileWay { kAsTheSystemAllows, kWithoutProc, kNamed };
-void setNewFileWay(NewFileWay way);
+
+// writeFileReplacing with the new file made as `way` says.
+WriteOutcome writeFileReplacing(NewFileWay way, const std::string& finalName,
+                                const std::function<bool(FILE*)>& writeBody, std::string* error);

@@ -16,8 +16,6 @@ namespace {
 char g_pendingName[4352];
 volatile sig_atomic_t g_pending = 0;
 
-NewFileWay g_way = NewFileWay::kAsTheSystemAllows;
-
 // Blocks every signal that can be blocked while it lives.
 class SignalsBlocked {
  public:
@@ -51,14 +49,14 @@ enum class Linking { kThroughProc, kByDescriptor };
 // A new file without a name in `folder`, or -1 where it could not be given
 // one later: the file system cannot make it, or Linux cannot link it into a
 // folder, neither through /proc nor by its descriptor.
-int createNameless(const std::string& folder, Linking* linking) {
+int createNameless(NewFileWay way, const std::string& folder, Linking* linking) {
 #ifdef O_TMPFILE
-  if (g_way == NewFileWay::kNamed) return -1;
+  if (way == NewFileWay::kNamed) return -1;
   int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   char link[64];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  if (g_way != NewFileWay::kWithoutProc && access(link, F_OK) == 0) {
+  if (way != NewFileWay::kWithoutProc && access(link, F_OK) == 0) {
     *linking = Linking::kThroughProc;
     return fd;
   }
@@ -73,6 +71,7 @@ int createNameless(const std::string& folder, Linking* linking) {
   close(fd);
   return -1;
 #else
+  (void)way;
   (void)folder;
   (void)linking;
   return -1;
@@ -145,10 +144,15 @@ std::string reason(int error) { return std::strerror(error ? error : EIO); }
 
 WriteOutcome writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
                                 std::string* error) {
+  return writeFileReplacing(NewFileWay::kAsTheSystemAllows, finalName, writeBody, error);
+}
+
+WriteOutcome writeFileReplacing(NewFileWay way, const std::string& finalName,
+                                const std::function<bool(FILE*)>& writeBody, std::string* error) {
   const std::string folder = folderOf(finalName);
   std::string name;  // the temporary name, once the file has one
   Linking linking = Linking::kThroughProc;
-  int fd = createNameless(folder, &linking);
+  int fd = createNameless(way, folder, &linking);
   const bool nameless = fd >= 0;
   if (!nameless) {
     SignalsBlocked blocked;
@@ -215,5 +219,3 @@ void removePendingTempFile() {
   if (g_pending) unlink(g_pendingName);
   g_pending = 0;
 }
-
-void setNewFileWay(NewFileWay way) { g_way = way; }

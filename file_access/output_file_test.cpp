@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,13 @@ bool writeText(FILE* file, const std::string& text) {
 // systems that cannot.
 class WriteFileTest : public ::testing::TestWithParam<NewFileWay> {
  protected:
-  void SetUp() override { setNewFileWay(GetParam()); }
-  void TearDown() override { setNewFileWay(NewFileWay::kAsTheSystemAllows); }
+  WriteOutcome writeAsParam(const std::string& path, const std::function<bool(FILE*)>& body, std::string* error) {
+    return writeFileReplacing(GetParam(), path, body, error);
+  }
 
   // Whether the file was written and flushed, its folder too.
   bool write(const std::string& name, const std::string& text, std::string* error) {
-    return writeFileReplacing(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error) ==
+    return writeAsParam(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error) ==
            WriteOutcome::kWritten;
   }
   TempDir dir_;
@@ -72,7 +74,7 @@ TEST_P(WriteFileTest, FailedBodyLeavesTheEarlierFileAndNothingElse) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
   std::string error;
   bool called = false;
-  EXPECT_EQ(writeFileReplacing(
+  EXPECT_EQ(writeAsParam(
                 dir_.file("out.wpt"),
                 [&](FILE* file) {
                   called = true;
@@ -90,7 +92,7 @@ TEST_P(WriteFileTest, FailedBodyLeavesTheEarlierFileAndNothingElse) {
 TEST_P(WriteFileTest, FileThatCannotBeCreatedGetsNoBody) {
   std::string error;
   bool called = false;
-  EXPECT_EQ(writeFileReplacing(
+  EXPECT_EQ(writeAsParam(
                 dir_.file("missing/out.wpt"),
                 [&](FILE*) {
                   called = true;
@@ -127,7 +129,7 @@ TEST_P(WriteFileTest, NameWithoutAFolderIsWrittenInTheWorkingFolder) {
   std::filesystem::current_path(dir_.path());
   std::string error;
   const bool written =
-      writeFileReplacing("here.txt", [&](FILE* file) { return writeText(file, "here"); }, &error) == WriteOutcome::kWritten;
+      writeAsParam("here.txt", [&](FILE* file) { return writeText(file, "here"); }, &error) == WriteOutcome::kWritten;
   std::filesystem::current_path(before);
   ASSERT_TRUE(written) << error;
   EXPECT_EQ(readFileBytes(dir_.file("here.txt")), "here");
@@ -189,7 +191,7 @@ const char kTracedWrite[] = "NAVMELD_TRACED_WRITE";
 TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
   if (const char* target = std::getenv(kTracedWrite)) {
     std::string error;
-    EXPECT_EQ(writeFileReplacing(target, [](FILE* file) { return writeText(file, "traced"); }, &error),
+    EXPECT_EQ(writeAsParam(target, [](FILE* file) { return writeText(file, "traced"); }, &error),
               WriteOutcome::kWritten)
         << error;
     return;
@@ -213,7 +215,8 @@ TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
 // Writes `text` to `path` in a child in which the system call `call` fails
 // with `error` (a seccomp filter); gives "OUTCOME:REASON", as the write gave
 // them, or "no filter" where the child could not have one.
-std::string writeWithFailingCall(long call, int error, const std::string& path, const std::string& text) {
+std::string writeWithFailingCall(NewFileWay way, long call, int error, const std::string& path,
+                                 const std::string& text) {
   int result[2];
   if (pipe(result) != 0) return "no pipe";
   const pid_t child = fork();
@@ -223,7 +226,7 @@ std::string writeWithFailingCall(long call, int error, const std::string& path, 
     if (failSystemCall(call, error)) {
       std::string reason;
       const WriteOutcome outcome =
-          writeFileReplacing(path, [&](FILE* file) { return writeText(file, text); }, &reason);
+          writeFileReplacing(way, path, [&](FILE* file) { return writeText(file, text); }, &reason);
       report = std::to_string(int(outcome)) + ":" + reason;
     }
     _exit(::write(result[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1);
@@ -242,7 +245,7 @@ std::string writeWithFailingCall(long call, int error, const std::string& path, 
 // nothing was written.
 TEST_P(WriteFileTest, FolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
-  EXPECT_EQ(writeWithFailingCall(SYS_fsync, EIO, dir_.file("out.wpt"), "new"),
+  EXPECT_EQ(writeWithFailingCall(GetParam(), SYS_fsync, EIO, dir_.file("out.wpt"), "new"),
             std::to_string(int(WriteOutcome::kWrittenNotFlushed)) + ":" + std::strerror(EIO));
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "new");
   EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
@@ -254,9 +257,8 @@ TEST_P(WriteFileTest, FolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
 TEST(WriteFileWithoutProcTest, NoRightToLinkByDescriptorFallsBackToANamedFile) {
   TempDir dir;
   ASSERT_TRUE(writeBytes(dir.file("out.wpt"), "earlier"));
-  setNewFileWay(NewFileWay::kWithoutProc);
-  const std::string report = writeWithFailingCall(SYS_linkat, ENOENT, dir.file("out.wpt"), "new");
-  setNewFileWay(NewFileWay::kAsTheSystemAllows);
+  const std::string report =
+      writeWithFailingCall(NewFileWay::kWithoutProc, SYS_linkat, ENOENT, dir.file("out.wpt"), "new");
   EXPECT_EQ(report, std::to_string(int(WriteOutcome::kWritten)) + ":");
   EXPECT_EQ(readFileBytes(dir.file("out.wpt")), "new");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wpt"});
@@ -271,7 +273,7 @@ TEST_P(WriteFileTest, PendingFileIsRemovedForAnEndingSignal) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
   std::string error;
   std::vector<std::string> during;
-  const bool written = writeFileReplacing(
+  const bool written = writeAsParam(
                            dir_.file("out.wpt"),
                            [&](FILE* file) {
                              writeText(file, "new");

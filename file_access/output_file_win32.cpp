@@ -109,4 +109,7 @@ WriteOutcome writeFileReplacing(const std::string& finalName, const std::functio
 void removePendingTempFile() {}
 
 // Windows files are always made with a name.
-void setNewFileWay(NewFileWay) {}
+WriteOutcome writeFileReplacing(NewFileWay, const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                                std::string* error) {
+  return writeFileReplacing(finalName, writeBody, error);
+}

@@ -1,4 +1,5 @@
 #include "output_file.h"
+#include "system_error.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -138,8 +139,6 @@ bool flushFolder(const std::string& folder) {
   return flushed;
 }
 
-std::string reason(int error) { return std::strerror(error ? error : EIO); }
-
 }  // namespace
 
 WriteOutcome writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
@@ -158,13 +157,13 @@ WriteOutcome writeFileReplacing(NewFileWay way, const std::string& finalName,
     SignalsBlocked blocked;
     fd = takeTempName(finalName, -1, linking, &name);
     if (fd < 0) {
-      *error = reason(errno);
+      *error = systemErrorText(errno);
       return WriteOutcome::kNotWritten;
     }
   }
   FILE* file = fdopen(fd, "wb");
   if (!file) {
-    *error = reason(errno);
+    *error = systemErrorText(errno);
     close(fd);
     SignalsBlocked blocked;
     if (!nameless) removeTempName(name);
@@ -203,13 +202,13 @@ WriteOutcome writeFileReplacing(NewFileWay way, const std::string& finalName,
     }
   }
   if (!written) {
-    *error = reason(failure);
+    *error = systemErrorText(failure);
     return WriteOutcome::kNotWritten;
   }
   // The file is in place, whatever the folder's flush does: a failure there
   // only means that its new name may not survive a power cut.
   if (!flushFolder(folder)) {
-    *error = reason(errno);
+    *error = systemErrorText(errno);
     return WriteOutcome::kWrittenNotFlushed;
   }
   return WriteOutcome::kWritten;

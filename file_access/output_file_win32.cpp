@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wide_path.h"
+#include "system_error.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ bool renameOver(HANDLE file, const std::wstring& to) {
   return SetFileInformationByHandle(file, FileRenameInfo, rename, DWORD(buffer.size())) != 0;
 }
 
-std::string reason(DWORD error) { return systemErrorText(error, kAnsiCodePage); }
-
 }  // namespace
 
 WriteOutcome writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
@@ -62,18 +61,18 @@ WriteOutcome writeFileReplacing(const std::string& finalName, const std::functio
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = reason(GetLastError());
+    *error = systemErrorText(GetLastError(), kAnsiCodePage);
     return WriteOutcome::kNotWritten;
   }
   if (!setDeleteOnClose(handle, true)) {
-    *error = reason(GetLastError());
+    *error = systemErrorText(GetLastError(), kAnsiCodePage);
     CloseHandle(handle);
     return WriteOutcome::kNotWritten;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
   if (!file) {
-    *error = reason(ERROR_NOT_ENOUGH_MEMORY);
+    *error = systemErrorText(ERROR_NOT_ENOUGH_MEMORY, kAnsiCodePage);
     if (fd >= 0)
       _close(fd);
     else
@@ -87,14 +86,14 @@ WriteOutcome writeFileReplacing(const std::string& finalName, const std::functio
   errno = 0;
   _doserrno = 0;
   bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
-  if (!written) *error = _doserrno ? reason(_doserrno) : errno ? std::strerror(errno) : reason(ERROR_WRITE_FAULT);
+  if (!written) *error = _doserrno ? systemErrorText(_doserrno, kAnsiCodePage) : errno ? std::strerror(errno) : systemErrorText(ERROR_WRITE_FAULT, kAnsiCodePage);
   // On the disk before the mark that deletes it is cleared and it is renamed:
   // after a power cut the final name holds the earlier file or the whole new
   // one.
   if (written) {
     written = FlushFileBuffers(handle) && setDeleteOnClose(handle, false) && renameOver(handle, target);
     if (!written) {
-      *error = reason(GetLastError());
+      *error = systemErrorText(GetLastError(), kAnsiCodePage);
       setDeleteOnClose(handle, true);
     }
   }

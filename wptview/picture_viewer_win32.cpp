@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "wide_path.h"
+#include "system_error.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ constexpr unsigned long long kKeptFor = 24ull * 60 * 60 * 10000000;  // a day in
 unsigned long long ticksOf(const FILETIME& time) {
   return (unsigned long long)(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
-
-std::string reason(DWORD error) { return systemErrorText(error, kAnsiCodePage); }
 
 // Removes each folder show-* of `parent` (not a junction or link) that has
 // not changed for a day, with the files in it. One that holds a folder stays.
@@ -55,7 +54,7 @@ bool enterNewPictureFolder(std::string* folder, std::string* error) {
   }
   const std::wstring parent = std::wstring(cache, length) + L"\\wptview";
   if (!CreateDirectoryW(parent.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-    *error = "cannot make the folder " + narrowPath(parent) + ": " + reason(GetLastError());
+    *error = "cannot make the folder " + narrowPath(parent) + ": " + systemErrorText(GetLastError(), kAnsiCodePage);
     return false;
   }
   removeOldFolders(parent);
@@ -65,12 +64,12 @@ bool enterNewPictureFolder(std::string* folder, std::string* error) {
            std::to_wstring(GetTickCount64() + attempt);
     if (CreateDirectoryW(name.c_str(), nullptr)) break;
     if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == 100) {
-      *error = "cannot make a folder in " + narrowPath(parent) + ": " + reason(GetLastError());
+      *error = "cannot make a folder in " + narrowPath(parent) + ": " + systemErrorText(GetLastError(), kAnsiCodePage);
       return false;
     }
   }
   if (!SetCurrentDirectoryW(name.c_str())) {
-    *error = "cannot enter " + narrowPath(name) + ": " + reason(GetLastError());
+    *error = "cannot enter " + narrowPath(name) + ": " + systemErrorText(GetLastError(), kAnsiCodePage);
     return false;
   }
   *folder = narrowPath(name);
@@ -81,7 +80,7 @@ bool openWithViewer(const std::string& name, std::string* error) {
   wchar_t here[32768];
   const DWORD length = GetCurrentDirectoryW(sizeof here / sizeof here[0], here);
   if (length == 0 || length >= sizeof here / sizeof here[0]) {
-    *error = "the working folder is unknown: " + reason(GetLastError());
+    *error = "the working folder is unknown: " + systemErrorText(GetLastError(), kAnsiCodePage);
     return false;
   }
   const std::wstring path = std::wstring(here, length) + L"\\" + widePath(name);
@@ -97,7 +96,7 @@ bool openWithViewer(const std::string& name, std::string* error) {
   open.nShow = SW_SHOWNORMAL;
   const bool opened = ShellExecuteExW(&open) != 0;
   if (!opened) {
-    *error = reason(GetLastError());
+    *error = systemErrorText(GetLastError(), kAnsiCodePage);
     // Some of the system's texts name the file as "%1".
     const size_t at = error->find("%1");
     if (at != std::string::npos) error->replace(at, 2, name);

@@ -8,14 +8,13 @@
 #include "input_file.h"
 #include "name_rules.h"
 #include "wide_text_win32.h"
+#include "system_error.h"
 
 namespace {
 
 bool isPlain(DWORD attributes) {
   return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
-
-std::string systemReason(DWORD code) { return systemErrorText(code, kUtf8CodePage); }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ bool readPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return true;  // a folder without entries
-    *error = "cannot read the folder: " + systemReason(code);
+    *error = "cannot read the folder: " + systemErrorText(code, kUtf8CodePage);
     return false;
   }
   do {
@@ -60,7 +59,7 @@ bool opensADevice(const std::string& name) {
 
 bool enterFolder(const std::string& folder, std::string* entered, std::string* error) {
   if (!SetCurrentDirectoryW(toWide(folder).c_str())) {
-    *error = systemReason(GetLastError());
+    *error = systemErrorText(GetLastError(), kUtf8CodePage);
     return false;
   }
   *entered = workingFolder();

@@ -33,6 +33,7 @@
 #include "main_window_win32.h"
 #include "resources_win32.h"
 #include "test_support.h"
+#include "wait_win32.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -125,18 +126,6 @@ bool writeValue(const std::wstring& key, const wchar_t* name, DWORD type, const 
 }
 
 std::string utf8(const std::wstring& text) { return fromWide(text); }
-
-// Waits for `done`, answering this thread's messages meanwhile, as windows
-// that come and go send them to the threads that took part in activation.
-bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kSetupPatienceMs) {
-  for (DWORD start = GetTickCount(); !done();) {
-    if (GetTickCount() - start > milliseconds) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-  return true;
-}
 
 // The text of a window of another process, asked of the window itself.
 std::wstring windowText(HWND window) {
@@ -237,7 +226,7 @@ HWND meldpanelWindow(DWORD process) {
   waitFor([&] {
     window = topWindow(process, kMainWindowClass, nullptr);
     return window && windowText(GetDlgItem(window, kLblLabel1 + 2)).find(L"*axis*.wpt") != std::wstring::npos;
-  });
+  }, kSetupPatienceMs);
   return window;
 }
 
@@ -248,7 +237,7 @@ void closeMeldpanel(HWND window) {
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
   ASSERT_TRUE(process);
   PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(waitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }))
+  EXPECT_TRUE(waitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kSetupPatienceMs))
       << "meldpanel did not end when its window was closed";
   CloseHandle(process);
 }
@@ -410,13 +399,14 @@ TEST(Install, SilentlyOrThroughItsPagesByKeys) {
   Started installer(quoted(setup));
   ASSERT_TRUE(installer.started());
   HWND window = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }));
+  ASSERT_TRUE(
+      waitFor([&] { return (window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }, kSetupPatienceMs));
   EXPECT_EQ(utf8(windowText(window)), "navmeld " CMAKE_PROJECT_VERSION " Setup");
   SetForegroundWindow(window);
   // Each page, and the key that a user presses there.
   auto page = [&](const wchar_t* className, const std::wstring& text) {
     HWND control = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }))
+    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }, kSetupPatienceMs))
         << "no page with " << utf8(text);
     return control;
   };
@@ -586,7 +576,7 @@ TEST(Installed, OpenCommandsStartMeldpanelWithTheFileChosen) {
         if (windowText(GetDlgItem(window, kLblLabel1 + k)) == L"ALLIES waypoint file = dod_harbor_allies.wpt")
           return true;
       return false;
-    });
+    }, kSetupPatienceMs);
     EXPECT_TRUE(chosen) << "the file is not chosen";
     EXPECT_TRUE(checked(GetDlgItem(window, kOptAllies)));
     EXPECT_EQ(listEntries(window), std::vector<std::wstring>{L"dod_harbor_allies.wpt"});
@@ -607,7 +597,7 @@ TEST(Uninstall, StopsWhileMeldpanelRunsAndCanBeRunAgain) {
   ASSERT_TRUE(uninstaller.started());
   EXPECT_EQ(uninstaller.exitStatus(), 0);
   // Its copy, and the command interpreter that waits for it, end.
-  EXPECT_TRUE(waitFor([] { return !programRuns(L"uninstall.exe") && !programRuns(L"cmd.exe"); }));
+  EXPECT_TRUE(waitFor([] { return !programRuns(L"uninstall.exe") && !programRuns(L"cmd.exe"); }, kSetupPatienceMs));
   EXPECT_NE(GetFileAttributesW((folder + L"\\meldpanel.exe").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(readValue(kUninstallKey, L"QuietUninstallString").found);
   EXPECT_EQ(readValue(kClasses + kClass + L"\\shell\\open\\command", nullptr).text,

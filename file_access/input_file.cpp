@@ -8,7 +8,7 @@ FILE* openRegularFile(const char* path, int64_t* size, std::string* error) {
   return file;
 }
 
-bool isSameFile(const std::string& a, const std::string& b) {
+bool isSameRegularFile(const std::string& a, const std::string& b) {
   FileStamp first, second;
   FILE* x = openRegularFile(a.c_str(), &first);
   if (!x) return false;

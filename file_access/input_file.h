@@ -103,5 +103,7 @@ using SystemChar = char;
 bool stampPath(const SystemChar* path, FileStamp* stamp);
 
 // True when both names lead to one and the same regular file
-// (isSameFileIdentity). False when either is no regular file.
-bool isSameFile(const std::string& a, const std::string& b);
+// (isSameFileIdentity), each opened as openRegularFile opens it. False when
+// either is no regular file (a folder, a FIFO, nothing). For a folder or
+// anything else that stands at a name, see meldpanel's isSameFileOrFolder.
+bool isSameRegularFile(const std::string& a, const std::string& b);

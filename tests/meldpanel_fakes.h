@@ -105,7 +105,7 @@ class FakeLauncher : public Launcher {
     events_->push_back("check " + checked);
     return checks;
   }
-  bool sameFile(const std::string& a, const std::string& b) override {
+  bool isSameFileOrFolder(const std::string& a, const std::string& b) override {
     return a == b || (sameFiles.count(a) && sameFiles.count(b));
   }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {

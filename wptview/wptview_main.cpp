@@ -137,7 +137,7 @@ bool parseArguments(const std::vector<std::string>& args, Options* options) {
     // "wptview -o first.wpt second.wpt", which would replace the first.
     if (!endsWithIgnoringCase(options->picture, ".svg")) return usageError(options, "the picture's name must end in .svg: " + options->picture);
     for (const std::string& file : options->files)
-      if (isSameFile(options->picture, file)) return usageError(options, "the picture would replace " + file);
+      if (isSameRegularFile(options->picture, file)) return usageError(options, "the picture would replace " + file);
   }
   return true;
 }

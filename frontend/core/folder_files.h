@@ -38,9 +38,12 @@ bool opensADevice(const std::string& name);
 // Splits a file's path into its folder ("" when it has none) and its name.
 void splitFilePath(const std::string& path, std::string* folder, std::string* name);
 
-// True when both names lead to one and the same file (isSameFileIdentity:
-// the same device and file number, not the same spelling).
-bool sameFile(const std::string& a, const std::string& b);
+// True when both names lead to one and the same thing, whatever stands
+// there (a file, a folder), looked at without opening it (stampPath), by
+// isSameFileIdentity: the same device and file number, not the same
+// spelling. isSameRegularFile (input_file.h) opens both and takes regular
+// files only.
+bool isSameFileOrFolder(const std::string& a, const std::string& b);
 
 // The file names of `folder` that a list box shows for `pattern`: plain files
 // (links to plain files included), matched by the wildcards '*' and '?'

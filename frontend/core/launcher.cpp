@@ -54,7 +54,7 @@ class RealLauncher : public Launcher {
     setMessageSink(nullptr, nullptr);
     return checks;
   }
-  bool sameFile(const std::string& a, const std::string& b) override { return ::sameFile(a, b); }
+  bool isSameFileOrFolder(const std::string& a, const std::string& b) override { return ::isSameFileOrFolder(a, b); }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {
     return writeFileBytes(name, bytes, error);
   }

@@ -30,9 +30,11 @@ bool enterFolder(const std::string& folder, std::string* entered, std::string* e
 // The full path of the working folder.
 std::string workingFolder();
 
-// True when opening `name` would open a device, not a file: on Windows a
-// name whose last part names a device (namesWindowsDevice) wherever it
-// stands; never on POSIX systems.
+// True when opening the file `name`, a bare name without its folder (as
+// the list shows it, or the last part of a path, splitFilePath), would open
+// a device, not a file: on Windows a name that names a device
+// (namesWindowsDevice), in whatever folder it stands; never on POSIX
+// systems.
 bool opensADevice(const std::string& name);
 
 // Splits a file's path into its folder ("" when it has none) and its name.

@@ -51,11 +51,7 @@ std::string workingFolder() {
   return n > 0 && n < path.size() ? fromWide(path.data(), n) : std::string(".");
 }
 
-bool opensADevice(const std::string& name) {
-  std::string folder, last;
-  splitFilePath(name, &folder, &last);
-  return namesWindowsDevice(last);
-}
+bool opensADevice(const std::string& name) { return namesWindowsDevice(name); }
 
 bool enterFolder(const std::string& folder, std::string* entered, std::string* error) {
   if (!SetCurrentDirectoryW(toWide(folder).c_str())) {

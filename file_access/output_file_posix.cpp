@@ -1,5 +1,4 @@
 #include "output_file.h"
-#include "system_error.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "system_error.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "wide_path.h"
 #include "system_error.h"
+#include "wide_path.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <shellapi.h>
 #include <windows.h>
 
-#include "wide_path.h"
 #include "system_error.h"
+#include "wide_path.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "input_file.h"
 #include "name_rules.h"
-#include "wide_text_win32.h"
 #include "system_error.h"
+#include "wide_text_win32.h"
 
 namespace {
 

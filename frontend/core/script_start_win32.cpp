@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "script_file.h"
-#include "wide_text_win32.h"
 #include "system_error.h"
+#include "wide_text_win32.h"
 
 namespace {
 

@@ -997,10 +997,14 @@ TEST_F(CoreTest, ResultOfFilesChangedAfterTheCheckIsUndoneAndNamesTheChangedFile
     const bool failed = !c.message.empty();
     EXPECT_EQ(view2.consoleViews[0]->messages, failed ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     EXPECT_EQ(view2.consoleViews[0]->raised, failed ? 1 : 0);
-    if (std::find(c.undone.begin(), c.undone.end(), "write dod_xcombined.wpt") != c.undone.end() &&
-        !launcher2.writeErrors.count("dod_xcombined.wpt"))
-      EXPECT_EQ(launcher2.written["dod_xcombined.wpt"], "earlier dod_xcombined.wpt");
-    if (launcher2.removedIdentity != 0) EXPECT_EQ(launcher2.removedIdentity, launcher2.resultIdentity);
+    // What is put back is what was read before the start; what is removed
+    // is known by the identity of the file loaded.
+    const auto did = [&](const std::string& e) { return std::find(c.undone.begin(), c.undone.end(), e) != c.undone.end(); };
+    const bool putBack = did("write dod_xcombined.wpt") && !launcher2.writeErrors.count("dod_xcombined.wpt");
+    const auto back = launcher2.written.find("dod_xcombined.wpt");
+    EXPECT_EQ(back == launcher2.written.end() ? std::string() : back->second,
+              putBack ? "earlier dod_xcombined.wpt" : "");
+    EXPECT_EQ(launcher2.removedIdentity, did("remove dod_xcombined.wpt") ? launcher2.resultIdentity : 0u);
   }
 }
 

@@ -138,6 +138,7 @@ TEST(RemoveIfSameFile, RemovesOnlyTheFileOfTheIdentity) {
 
   // Another file put at the name since: kept, and nothing else is left.
   ASSERT_TRUE(writeBytes(dir.file("other"), "the user's"));
+  ASSERT_EQ(std::remove(name.c_str()), 0);
   ASSERT_EQ(std::rename(dir.file("other").c_str(), name.c_str()), 0);
   EXPECT_EQ(removeIfSameFile(name, written, &error), Removal::kAnotherFile);
   EXPECT_EQ(readFileBytes(name), "the user's");

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "checked_merge.h"
 #include "console_session.h"
 #include "console_view.h"
-#include "result_check.h"
 
 class ConsoleCore;
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "checked_merge.h"
 #include "console_session.h"
 #include "folder_files.h"
 #include "path_kind.h"
-#include "result_check.h"
 #include "waypoint_file.h"
 
 // What navmeld's own loader makes of a waypoint file.

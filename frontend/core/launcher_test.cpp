@@ -16,6 +16,7 @@
 #include "launcher.h"
 #include "main_window_core.h"
 #include "meldpanel_fakes.h"
+#include "result_check.h"
 #include "test_support.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"

@@ -957,8 +957,8 @@ TEST_F(CoreTest, ResultOfFilesChangedAfterTheCheckIsUndoneAndNamesTheChangedFile
        {"load dod_xcombined.wpt", "write dod_xcombined.wpt"}},
       {"a result that cannot be loaded", [](FakeLauncher* l) { l->loadError = "it does not load"; }, true, saved,
        "Failed: cannot check dod_xcombined.wpt: it does not load",
-       head + "dod_xcombined.wpt cannot be read back to check it: it does not load. The earlier dod_xcombined.wpt "
-              "is put back." +
+       "navmeld's result of x_axis.wpt + x_allies.wpt cannot be checked.\n\ndod_xcombined.wpt cannot be read back "
+       "to check it: it does not load. The earlier dod_xcombined.wpt is put back." +
            tail,
        {"load dod_xcombined.wpt", "write dod_xcombined.wpt"}},
       {"an Axis file of another map, which names another result",

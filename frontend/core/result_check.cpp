@@ -30,7 +30,7 @@ bool sameSlot(const WaypointStore& a, const WaypointStore& b, int32_t slot, int3
 }
 
 bool sameSlots(const WaypointStore& a, const WaypointStore& b, int32_t from, int32_t to, int32_t by = 0) {
-  if (to + by > b.waypointCount) return false;
+  if (from + by < 0 || to + by > b.waypointCount) return false;
   for (int32_t slot = from; slot < to; ++slot)
     if (!sameSlot(a, b, slot, by)) return false;
   return true;
@@ -66,7 +66,6 @@ MergePart differingPart(const CheckedMerge& checked, const WaypointStore& writte
       samePairs(merge, written, firstPairs, merge.pairCount, by))
     return MergePart::kFirst;
   return MergePart::kSecond;
-  return MergePart::kNone;
 }
 
 bool keepEarlierResult(Launcher& launcher, CombineRun* run, std::string* error) {
@@ -92,16 +91,17 @@ ResultVerdict checkResult(Launcher& launcher, const CombineRun& run, const std::
   verdict.holdsCheckedMerge = false;
   const std::string side = part == MergePart::kFirst ? "Axis" : "Allies";
   const std::string& changed = part == MergePart::kFirst ? run.axis : run.allies;
-  std::string message = "navmeld did not merge the files that were checked, " + shownName(run.axis) + " + " +
-                        shownName(run.allies) + ".\n\n";
+  const std::string pair = shownName(run.axis) + " + " + shownName(run.allies);
+  std::string message;
   if (store) {
     verdict.line = StatusLine("Failed: ").name(shownName(changed)).add(" changed after the check");
-    message += "The " + side + " file " + shownName(changed) +
+    message = "navmeld did not merge the files that were checked, " + pair + ".\n\nThe " + side + " file " + shownName(changed) +
                " no longer holds what Combine checked: navmeld read another file, or the file changed, before it "
                "wrote " + result + ".";
   } else {
     verdict.line = StatusLine("Failed: cannot check ").name(result).add(": ").add(error, Shorten::End);
-    message += result + " cannot be read back to check it: " + error + ".";
+    message = "navmeld's result of " + pair + " cannot be checked.\n\n" + result +
+              " cannot be read back to check it: " + error + ".";
   }
 
   if (written != run.result) {

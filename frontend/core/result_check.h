@@ -14,26 +14,13 @@
 // navmeld but the result it writes.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "input_file.h"
+#include "checked_merge.h"
+#include "console_core.h"
+#include "launcher.h"
 #include "status_line.h"
 #include "waypoint_store.h"
-
-class Launcher;
-struct CombineRun;
-
-// The merge as it was checked: the store that the check loaded the first
-// file into and appended the second to, and how much of it the first file
-// brought.
-struct CheckedMerge {
-  std::shared_ptr<const WaypointStore> store;  // null: nothing was kept
-  int32_t firstCount = 0;                      // the first file's waypoints
-  int32_t firstPairs = 0;                      // and its pair entries
-};
 
 // Which file's part of a result is not what was checked.
 enum class MergePart { kNone, kFirst, kSecond };

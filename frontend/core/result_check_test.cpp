@@ -98,6 +98,7 @@ TEST_F(ResultCheckTest, NamesTheFileWhosePartOfTheResultDiffers) {
       {"the Axis map name", [](WptFile* a, WptFile*) { a->mapname = "dod_other"; }, MergePart::kFirst},
       {"an Axis waypoint more, which moves the Allies part",
        [](WptFile* a, WptFile*) { a->waypoints.push_back(waypointAt(0, 0, {0})); }, MergePart::kFirst},
+      {"an Axis waypoint less", [](WptFile* a, WptFile*) { a->waypoints.pop_back(); }, MergePart::kFirst},
       {"both files", [](WptFile* a, WptFile* b) { a->waypoints[0].flags = 0, b->waypoints[0].flags = 0; },
        MergePart::kFirst},
   };

@@ -142,6 +142,10 @@ class FakeLauncher : public Launcher {
     identity->file = resultIdentity;
     return store;
   }
+  bool isFileOf(const std::string& name, const FileStamp& identity) override {
+    events_->push_back("look at " + name);
+    return removal != Removal::kAnotherFile && identity.file == resultIdentity;
+  }
   Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) override {
     events_->push_back("remove " + name);
     removedIdentity = identity.file;
@@ -206,7 +210,7 @@ class FakeLauncher : public Launcher {
   std::map<std::string, std::string> readErrors;
   std::string loadError;                          // why navmeld's result cannot be loaded
   uint64_t resultIdentity = 7;                    // the identity of the result loaded
-  Removal removal = Removal::kRemoved;            // what removeFile finds
+  Removal removal = Removal::kRemoved;            // what removeFile finds; kAnotherFile: isFileOf too
   uint64_t removedIdentity = 0;                   // the identity removeFile was given
   FakeSession* lastSession = nullptr;
   bool sessionDestroyed = false;

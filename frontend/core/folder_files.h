@@ -43,6 +43,10 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
 // the same device and file number, not the same spelling).
 bool sameFile(const std::string& a, const std::string& b);
 
+// True when the plain file `name` itself (a link is not followed) is the
+// file of `identity` (isSameFileIdentity).
+bool isFileOfIdentity(const std::string& name, const FileStamp& identity);
+
 // What became of a file to be removed.
 enum class Removal { kRemoved, kAnotherFile, kFailed };
 

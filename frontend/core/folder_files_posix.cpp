@@ -80,11 +80,7 @@ bool sameFile(const std::string& a, const std::string& b) {
   return stampPath(a.c_str(), &x) && stampPath(b.c_str(), &y) && isSameFileIdentity(x, y);
 }
 
-namespace {
-
-// True when a regular file of `identity` stands at `path`, itself (lstat: a
-// link is another file).
-bool isFileOf(const std::string& path, const FileStamp& identity) {
+bool isFileOfIdentity(const std::string& path, const FileStamp& identity) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   FileStamp stamp;
@@ -93,10 +89,8 @@ bool isFileOf(const std::string& path, const FileStamp& identity) {
   return isSameFileIdentity(stamp, identity);
 }
 
-}  // namespace
-
 Removal removeIfSameFile(const std::string& name, const FileStamp& identity, std::string* error) {
-  if (!isFileOf(name, identity)) return Removal::kAnotherFile;
+  if (!isFileOfIdentity(name, identity)) return Removal::kAnotherFile;
   // unlink() takes a name, and another file can be put there between the
   // look and the removal; what is moved to a name of our own stays put.
   static std::atomic<unsigned> serial{0};
@@ -116,7 +110,7 @@ Removal removeIfSameFile(const std::string& name, const FileStamp& identity, std
     *error = std::strerror(errno);
     return Removal::kFailed;
   }
-  if (isFileOf(aside, identity)) {
+  if (isFileOfIdentity(aside, identity)) {
     if (unlink(aside.c_str()) == 0) return Removal::kRemoved;
     *error = std::strerror(errno);
     if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0)

@@ -105,6 +105,9 @@ class RealLauncher : public Launcher {
     *identity = info.stamp;
     return store;
   }
+  bool isFileOf(const std::string& name, const FileStamp& identity) override {
+    return isFileOfIdentity(name, identity);
+  }
   Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) override {
     return removeIfSameFile(name, identity, error);
   }

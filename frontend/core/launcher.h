@@ -60,6 +60,9 @@ class Launcher {
   // identity of the file it read; null with the reason when it cannot.
   virtual std::unique_ptr<WaypointStore> loadResult(const std::string& name, FileStamp* identity,
                                                     std::string* error) = 0;
+  // True when `name` is still the file of `identity` (isFileOfIdentity,
+  // folder_files.h).
+  virtual bool isFileOf(const std::string& name, const FileStamp& identity) = 0;
   // Removes `name` when it is still the file of `identity`
   // (removeIfSameFile, folder_files.h).
   virtual Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) = 0;

@@ -923,7 +923,18 @@ TEST_F(CoreTest, ResultOfFilesChangedAfterTheCheckIsUndoneAndNamesTheChangedFile
        [](FakeLauncher* l) { l->waypoints["x_allies.wpt"] = {1, 2, 3, 4, 5, 6, 7}; }, true, saved,
        "Failed: x_allies.wpt changed after the check",
        head + allies + " The earlier dod_xcombined.wpt is put back." + tail,
-       {"load dod_xcombined.wpt", "write dod_xcombined.wpt"}},
+       {"load dod_xcombined.wpt", "look at dod_xcombined.wpt", "write dod_xcombined.wpt"}},
+      {"another file at the result's name before the earlier one is put back",
+       [](FakeLauncher* l) {
+         l->waypoints["x_allies.wpt"] = {};
+         l->removal = Removal::kAnotherFile;
+       },
+       true, saved, "Failed: x_allies.wpt changed after the check",
+       head + allies +
+           " dod_xcombined.wpt is left: it is no longer the file navmeld wrote; the earlier one is not put back over "
+           "it." +
+           tail,
+       {"load dod_xcombined.wpt", "look at dod_xcombined.wpt"}},
       {"the Axis file rewritten, no earlier result", [](FakeLauncher* l) { l->waypoints["x_axis.wpt"][0] = 9; },
        false, saved, "Failed: x_axis.wpt changed after the check",
        head + axis + "dod_xcombined.wpt. dod_xcombined.wpt is removed." + tail,
@@ -954,7 +965,7 @@ TEST_F(CoreTest, ResultOfFilesChangedAfterTheCheckIsUndoneAndNamesTheChangedFile
            " The earlier dod_xcombined.wpt cannot be put back: No space left on device; dod_xcombined.wpt holds what "
            "navmeld wrote." +
            tail,
-       {"load dod_xcombined.wpt", "write dod_xcombined.wpt"}},
+       {"load dod_xcombined.wpt", "look at dod_xcombined.wpt", "write dod_xcombined.wpt"}},
       {"a result that cannot be loaded", [](FakeLauncher* l) { l->loadError = "it does not load"; }, true, saved,
        "Failed: cannot check dod_xcombined.wpt: it does not load",
        "navmeld's result of x_axis.wpt + x_allies.wpt cannot be checked.\n\ndod_xcombined.wpt cannot be read back "

@@ -108,6 +108,11 @@ ResultVerdict checkResult(Launcher& launcher, const CombineRun& run, const std::
     // Only a first file of another map names the result otherwise.
     message += " It was written in place of " + shownName(run.result) + ", which is as it was; " + result +
                " is left as navmeld wrote it.";
+  } else if (run.earlier && store && !launcher.isFileOf(written, identity)) {
+    // Put back only over what navmeld wrote, never over a file that came
+    // to the name since.
+    message += " " + result + " is left: it is no longer the file navmeld wrote; the earlier one is not put back "
+               "over it.";
   } else if (run.earlier) {
     if (launcher.writeFile(written, *run.earlier, &error))
       message += " The earlier " + result + " is put back.";

@@ -48,10 +48,10 @@ struct ResultVerdict {
 
 // After navmeld ended with its result `written` (the name it printed):
 // loads it and compares it with run.checked. One that does not hold the
-// checked merge is undone: the earlier result written back when one was
-// kept and `written` is the name it was kept under; else `written` removed
-// when it is still the very file that was loaded (its identity), never
-// another put at the name since. A result of another name, which only a
+// checked merge is undone, only while `written` is still the very file that
+// was loaded (its identity), never over another put at the name since: the
+// earlier result written back when one was kept under that name, else
+// `written` removed. A result of another name, which only a
 // changed first file gives, is left, since nothing of what stood there was
 // kept.
 ResultVerdict checkResult(Launcher& launcher, const CombineRun& run, const std::string& written);

@@ -145,6 +145,9 @@ TEST(RemoveIfSameFile, RemovesOnlyTheFileOfTheIdentity) {
   EXPECT_EQ(readFileBytes(name), "the user's");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"dod_checkcombined.wpt"});
 
+  EXPECT_FALSE(isFileOfIdentity(name, written));
+  EXPECT_TRUE(isFileOfIdentity(name, identityOf(name)));
+
   // Nothing at the name: nothing to remove.
   ASSERT_EQ(std::remove(name.c_str()), 0);
   EXPECT_EQ(removeIfSameFile(name, written, &error), Removal::kAnotherFile);

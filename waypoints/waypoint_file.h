@@ -75,6 +75,9 @@ struct LoadedFileInfo {
   char mapname[kMapNameSize];
   LoadRefusal refusal;
   std::string openError;
+  // The file that was opened, as it was then; its identity tells it from a
+  // file put at the name later.
+  FileStamp stamp;
 };
 //
 // The file is read through `reading` (input_file.h): the system's in the

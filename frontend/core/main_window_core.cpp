@@ -5,6 +5,8 @@
 #include "code_page.h"
 #include "combine_files.h"
 #include "folder_files.h"
+#include "merge_status.h"
+#include "navmeld_output.h"
 #include "name_rules.h"
 #include "waypoint_file.h"
 
@@ -15,6 +17,8 @@ const char kBanner2[] = "navmeld merges the .wpt files of ";
 const char kAxisPattern[] = "*axis*.wpt";
 const char kAlliesPattern[] = "*allies*.wpt";
 const char kNone[] = "none";
+// How many of navmeld's last lines a message about its end repeats.
+const size_t kLastLinesShown = 6;
 
 // navmeld reads each name as one whitespace-delimited word, so a name
 // holding white space would reach it cut in two.
@@ -446,44 +450,69 @@ void MeldpanelCore::folderChanged() { view_->refreshList(); }
 
 void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   Handling handling(this);
-  const std::string name = console->savedName();
-  const bool written = !name.empty() && console->resultWritten();
   const CombineRun& run = console->run();
-  const bool replaced = written && run.replaces && name == run.result;
-  if (exitStatus == 0) {
-    if (name.empty())
-      appendStatus("Done: navmeld has ended");
-    else
-      appendStatus(StatusLine("Done: ").name(shown(name)).add(replaced ? " written (replaced the earlier one)" : " written"));
-    return;
-  }
-  const std::string status = exitStatus > 0 ? "exit status " + std::to_string(exitStatus) : "no exit status";
-  std::string message = (exitStatus > 0 ? "navmeld failed (" + status + ")" : std::string("navmeld ended without an exit status")) +
-                        " on " + shown(run.axis) + " + " + shown(run.allies) + ".\n\n";
+  const std::string& transcript = console->transcript();
+  // What was written is what navmeld's exit status says (merge_status.h).
+  // Its "Saving NAME" line only names the file, since navmeld may read a
+  // map name other than the one checked; without it, the checked one does.
+  std::string name = console->savedName();
+  if (name.empty()) name = run.result;
+  const bool replaced = run.replaces && name == run.result;
+  const std::vector<NavmeldWarning> warnings = navmeldWarnings(transcript);
+  const NavmeldFailure failure = navmeldFailure(transcript);
+  const std::string pair = shown(run.axis) + " + " + shown(run.allies);
+  const std::string status = exitStatus >= 0 ? "exit status " + std::to_string(exitStatus) : "no exit status";
   StatusLine line;
-  if (!written) {
-    line = "Failed: nothing was written (" + status + ")";
-    message += "Nothing was written" +
-               (run.replaces ? "; the earlier " + shown(run.result) + " is as it was" : std::string()) + ".";
-  } else if (exitStatus > 0) {
-    // navmeld fails after writing only when the second file could not be
-    // loaded: it then writes the first file alone.
+  std::string message;  // empty: all went well
+  bool wroteSomething = true;
+  if (exitStatus == kMerged) {
+    line = name.empty() ? StatusLine("Done: navmeld has ended")
+                        : StatusLine("Done: ").name(shown(name)).add(replaced ? " written (replaced the earlier one)"
+                                                                              : " written");
+  } else if (exitStatus == kFirstFileAlone) {
     line = StatusLine("Failed: ").name(shown(name)).add(replaced ? " now holds the Axis file alone"
-                                                               : " written with the Axis file alone");
-    message += "Written: " + shown(name) + ", with the Axis file " + shown(run.axis) + " alone" +
-               (replaced ? "; it replaced the earlier one" : "") + ".\nNot merged: the Allies file " +
-               shown(run.allies) + ".";
+                                                                 : " written with the Axis file alone");
+    message = "navmeld could not merge " + pair + " (" + status + ").\n\nWritten: " + shown(name) +
+              ", with the Axis file " + shown(run.axis) + " alone" + (replaced ? "; it replaced the earlier one" : "") +
+              ".\nNot merged: the Allies file " + shown(run.allies) +
+              (failure.what.empty() ? std::string() : " (navmeld: " + shown(failure.whole()) + ")") + ".";
+  } else if (exitStatus == kNothingWritten || exitStatus == kUsage) {
+    wroteSomething = false;
+    if (failure.what.empty())
+      line = "Failed: nothing was written (" + status + ")";
+    else
+      line = StatusLine("Failed: ")
+                 .add(shown(failure.what))
+                 .name(shown(failure.name))
+                 .add(failure.reason.empty() ? std::string() : " (" + shown(failure.reason) + ")", Shorten::End);
+    message = "navmeld failed on " + pair + " (" + status + ")" +
+              (failure.what.empty() ? std::string(".") : ": it " + shown(failure.whole()) + ".") +
+              "\n\nNothing was written" +
+              (run.replaces ? "; the earlier " + shown(run.result) + " is as it was" : std::string()) + ".";
   } else {
-    line = StatusLine("Failed, no exit status: ").name(shown(name)).add(" written");
-    message += "Written: " + shown(name) + (replaced ? ", in place of the earlier one" : "") +
-               ". navmeld was ended before it said whether both files were merged.";
+    // Ended by a signal, or a status that says nothing of what was
+    // written: navmeld's writer leaves the earlier file or the whole new
+    // one, never a part.
+    line = StatusLine("Failed, " + status + ": ").name(shown(name)).add(" may or may not be new");
+    message = "navmeld ended on " + pair + " with " + (exitStatus >= 0 ? status : "no exit status") +
+              ", before it said what it wrote.\n\n" + shown(name) + " is " +
+              (run.replaces ? "the earlier file as it was" : "not there") + " or the whole new result.";
   }
+  if (wroteSomething) line.add(warningCount(warnings.size()));
   appendStatus(line);
-  if (ConsoleView* view = console->view()) {
-    view->restoreAndRaise();
-    view->showMessage(message + "\n\nIts console shows what navmeld printed.");
-    untold_.clear();
-  }
+  const std::vector<StatusLine> named = wroteSomething ? warningLines(warnings, 2) : std::vector<StatusLine>();
+  for (const StatusLine& warning : named) appendStatus(warning);
+  if (message.empty() && named.empty()) return;
+  // The whole list of warnings, or what went wrong, in sight.
+  ConsoleView* view = console->view();
+  if (view) view->restoreAndRaise();
+  if (message.empty() || !view) return;
+  for (const StatusLine& warning : named) message += (&warning == &named.front() ? "\n\n" : "\n") + warning.whole();
+  // The box may stand over the console's last lines; it shows them itself.
+  message += "\n\nnavmeld's last lines:";
+  for (const std::string& printed : lastOutputLines(transcript, kLastLinesShown)) message += "\n" + shown(printed);
+  view->showMessage(message);
+  untold_.clear();
 }
 
 void MeldpanelCore::combineFailed(const StatusLine& statusLine, const std::string& message) {

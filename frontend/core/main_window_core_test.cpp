@@ -368,66 +368,163 @@ TEST_F(CoreTest, ConsoleShowsTheTranscriptAndTheOutcomeOfASuccess) {
   EXPECT_EQ(console->transcript(), expected);
   EXPECT_EQ(view.consoleViews[0]->text, expected);
   EXPECT_EQ(console->savedName(), "dod_harborcombined.wpt");
-  EXPECT_EQ(lastStatus(), "Done: dod_harborcombined.wpt written");
-  EXPECT_EQ(view.consoleViews[0]->raised, 0);
+  EXPECT_EQ(view.captions[4], "Done: dod_harborcombined.wpt written, 1 warning");
+  EXPECT_EQ(lastStatus(), "Waypoint 32 has no paths");
+  EXPECT_EQ(view.consoleViews[0]->raised, 1);
   // Later looks change nothing.
   EXPECT_TRUE(console->checkEnd());
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
-  EXPECT_EQ(lastStatus(), "Done: dod_harborcombined.wpt written");
+  EXPECT_EQ(lastStatus(), "Waypoint 32 has no paths");
+  EXPECT_EQ(view.consoleViews[0]->raised, 1);
   EXPECT_EQ(console->transcript(), expected);
 }
 
+// The outcome is what navmeld's exit status says was written; its output
+// gives the warnings and the cause of a failure, and "Saving NAME" only
+// the result's name.
 TEST_F(CoreTest, OutcomeLines) {
   struct Case {
     std::string output;
     int exitStatus;
-    const char* line;
+    std::vector<std::string> lines;  // the outcome line and the warnings' lines
     const char* endLine;
     bool raised;
+    bool message;
   };
+  const std::string noPaths32 = "WARNING: Waypoint 32 has got no paths!\n",
+                    noPaths65 = "WARNING: Waypoint 65 has got no paths!\n",
+                    notReached7 = "WARNING: No paths leading to waypoint 7 !\n",
+                    notFlushed =
+                        "WARNING: dod_xcombined.wpt was written, but its folder could not be flushed to the disk "
+                        "(Input/output error); a power cut may still lose it!\n";
+  std::string many;
+  for (int w = 1; w <= 8; ++w) many += "WARNING: Waypoint " + std::to_string(w) + " has got no paths!\n";
   const Case cases[] = {
-      {"Saving a combined.wpt\r\nDone!\r\n", 0, "Done: a combined.wpt written",
-       "[The program has ended, exit status 0.]", false},
-      // The last "Saving" line counts; one inside a line does not.
-      {"Saving first.wpt\nx Saving other.wpt\nSaving second.wpt\n", 0, "Done: second.wpt written",
-       "[The program has ended, exit status 0.]", false},
-      {"Saving \nDone!\n", 0, "Done: navmeld has ended", "[The program has ended, exit status 0.]", false},
-      {"Press any key to exit\r\n", 0, "Done: navmeld has ended", "[The program has ended, exit status 0.]", false},
-      // A failed write: "Saving", but no "Done!" after it.
-      {"Saving dod_xcombined.wpt\r\nERROR: Could not write dod_xcombined.wpt!\r\n", 1,
-       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
-      // A second file that could not be loaded: the first is written alone.
-      {"could not load b_allies.wpt!\r\nSaving dod_xcombined.wpt\r\nDone!\r\nPress any key to exit\r\n", 1,
-       "Failed: dod_xcombined.wpt written with the Axis file alone", "[The program has ended, exit status 1.]", true},
-      // The first file failed: nothing was saved.
-      {"a_axis.wpt is not a ZARVOK waypoint file!\r\nPress any key to exit\r\n", 1,
-       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
-      {"", 3, "Failed: nothing was written (exit status 3)", "[The program has ended, exit status 3.]", true},
-      {"loading", -1, "Failed: nothing was written (no exit status)", "[The program has ended.]", true},
-      // Ended by a signal at the key wait, after a whole merge.
-      {"Saving dod_xcombined.wpt\nDone!\nPress any key to exit\n", -1,
-       "Failed, no exit status: dod_xcombined.wpt written", "[The program has ended.]", true},
-      // "Done!" of an earlier line does not count for a later "Saving".
-      {"Done!\nSaving dod_xcombined.wpt\nERROR: Could not write dod_xcombined.wpt!\n", 1,
-       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
+      {"Saving a combined.wpt\r\nDone!\r\n", 0, {"Done: a combined.wpt written"},
+       "[The program has ended, exit status 0.]", false, false},
+      // The last "Saving" line names the result; one inside a line does not.
+      {"Saving first.wpt\nx Saving other.wpt\nSaving second.wpt\n", 0, {"Done: second.wpt written"},
+       "[The program has ended, exit status 0.]", false, false},
+      // Without one, the result is named after the map name checked.
+      {"Press any key to exit\r\n", 0, {"Done: combined.wpt written"}, "[The program has ended, exit status 0.]",
+       false, false},
+      // Warnings: counted, named, and the console restored to show them all.
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 1 warning", "Waypoint 32 has no paths"},
+       "[The program has ended, exit status 0.]", true, false},
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + noPaths65 + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 2 warnings", "Waypoints 32 and 65 have no paths"},
+       "[The program has ended, exit status 0.]", true, false},
+      {"Saving dod_xcombined.wpt\n" + many + notReached7 + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 9 warnings", "Waypoints 1, 2 and 3 have no paths",
+        "No path leads to waypoint 7, and 5 more: see the console"},
+       "[The program has ended, exit status 0.]", true, false},
+      // A result whose folder was not flushed is written, never "nothing".
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + notFlushed + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 2 warnings",
+        "A power cut may still lose dod_xcombined.wpt: its folder was not flushed", "Waypoint 32 has no paths"},
+       "[The program has ended, exit status 0.]", true, false},
+      {"could not load b_allies.wpt!\nSaving dod_xcombined.wpt\n" + notFlushed + "Done!\n", 3,
+       {"Failed: dod_xcombined.wpt written with the Axis file alone, 1 warning",
+        "A power cut may still lose dod_xcombined.wpt: its folder was not flushed"},
+       "[The program has ended, exit status 3.]", true, true},
+      // A failed write names navmeld's reason.
+      {"Saving dod_xcombined.wpt\r\nERROR: Could not write dod_xcombined.wpt!\r\n(Is a directory)\r\n", 1,
+       {"Failed: could not write dod_xcombined.wpt (Is a directory)"}, "[The program has ended, exit status 1.]",
+       true, true},
+      // Warnings of a result that was not written are not counted.
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + "ERROR: Could not write dod_xcombined.wpt!\n(No space left on "
+       "device)\n",
+       1, {"Failed: could not write dod_xcombined.wpt (No space left on device)"},
+       "[The program has ended, exit status 1.]", true, true},
+      // The second file refused: the first is written alone.
+      {"loading waypoint file: b_allies.wpt\ncould not load b_allies.wpt!\r\nSaving dod_xcombined.wpt\r\nDone!\r\n"
+       "Press any key to exit\r\n",
+       3, {"Failed: dod_xcombined.wpt written with the Axis file alone"}, "[The program has ended, exit status 3.]",
+       true, true},
+      // The first file refused: nothing was saved.
+      {"loading waypoint file: a_axis.wpt\r\na_axis.wpt is not a ZARVOK waypoint file!\r\nPress any key to exit\r\n",
+       1, {"Failed: could not load a_axis.wpt (a_axis.wpt is not a ZARVOK waypoint file)"},
+       "[The program has ended, exit status 1.]", true, true},
+      // No reason printed: the exit status follows what is known.
+      {"", 1, {"Failed: nothing was written (exit status 1)"}, "[The program has ended, exit status 1.]", true, true},
+      {"", 2, {"Failed: nothing was written (exit status 2)"}, "[The program has ended, exit status 2.]", true, true},
+      // The words of a merge do not make one: the status says nothing was.
+      {"Saving dod_xcombined.wpt\nDone!\n", 1, {"Failed: nothing was written (exit status 1)"},
+       "[The program has ended, exit status 1.]", true, true},
+      // Ended by a signal, or with a status of no meaning, even after "Done!".
+      {"loading", -1, {"Failed, no exit status: combined.wpt may or may not be new"}, "[The program has ended.]", true,
+       true},
+      {"Saving dod_xcombined.wpt\nDone!\nPress any key to exit\n", 99,
+       {"Failed, exit status 99: dod_xcombined.wpt may or may not be new"},
+       "[The program has ended, exit status 99.]", true, true},
   };
   core.formLoad();
   choose("a_axis.wpt", "b_allies.wpt");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.output);
+    SCOPED_TRACE(c.output + " " + std::to_string(c.exitStatus));
     doubleClick("b_allies.wpt");
     ConsoleCore* console = combine();
     ASSERT_TRUE(console);
     if (!c.output.empty()) launcher.lastSession->chunks = {c.output};
     launcher.lastSession->exitStatus = c.exitStatus;
+    events.clear();
     EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
-    EXPECT_EQ(lastStatus(), c.line);
+    EXPECT_EQ(statusLines(), c.lines);
     const std::string& text = view.consoleViews.back()->text;
     EXPECT_EQ(text.substr(text.size() - std::string(c.endLine).size() - 1), std::string(c.endLine) + "\n");
     EXPECT_EQ(view.consoleViews.back()->raised, c.raised ? 1 : 0);
-    // A failure also has its message, above the console.
-    EXPECT_EQ(view.consoleViews.back()->messages.size(), c.raised ? 1u : 0u);
+    // A failure also has its message, which names the warnings too.
+    ASSERT_EQ(view.consoleViews.back()->messages.size(), c.message ? 1u : 0u);
+    for (size_t k = 1; c.message && k < c.lines.size(); ++k)
+      EXPECT_NE(view.consoleViews.back()->messages[0].find(c.lines[k]), std::string::npos) << c.lines[k];
   }
+}
+
+// The box about a failure names navmeld's reason and carries the console's
+// last lines whole, since it may stand over them.
+TEST_F(CoreTest, FailureMessageNamesTheCauseAndCarriesTheLastLines) {
+  launcher.mapnames = {{"a_axis.wpt", "dod_harbor"}, {"b_allies.wpt", "dod_harbor"}};
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
+  view.said.clear();
+  launcher.lastSession->chunks = {
+      "Please enter the name of the first .wpt file to combine:loading waypoint file: a_axis.wpt\r\n"
+      "Please enter the name of the second .wpt file to combine:loading waypoint file: b_allies.wpt\r\n"
+      "Saving dod_harborcombined.wpt\r\nWARNING: Waypoint 32 has got no paths!\r\n"
+      "ERROR: Could not write dod_harborcombined.wpt!\r\n(Is a directory)\r\nPress any key to exit\r\n"};
+  launcher.lastSession->exitStatus = 1;
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(lastStatus(), "Failed: could not write dod_harborcombined.wpt (Is a directory)");
+  EXPECT_EQ(view.consoleViews.back()->messages,
+            std::vector<std::string>{
+                "navmeld failed on a_axis.wpt + b_allies.wpt (exit status 1): it could not write "
+                "dod_harborcombined.wpt (Is a directory).\n\nNothing was written.\n\nnavmeld's last lines:\n"
+                "Please enter the name of the second .wpt file to combine:loading waypoint file: b_allies.wpt\n"
+                "Saving dod_harborcombined.wpt\nWARNING: Waypoint 32 has got no paths!\n"
+                "ERROR: Could not write dod_harborcombined.wpt!\n(Is a directory)\nPress any key to exit"});
+  // The box is read out; the panel's lines are not told as well.
+  EXPECT_EQ(view.said, std::vector<std::string>{});
+}
+
+// A merge with warnings is told with their count and the first of them.
+TEST_F(CoreTest, WarningsAreToldWithTheOutcome) {
+  launcher.mapnames = {{"a_axis.wpt", "dod_harbor"}, {"b_allies.wpt", "dod_harbor"}};
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
+  view.said.clear();
+  launcher.lastSession->chunks = {
+      "Saving dod_harborcombined.wpt\r\nWARNING: Waypoint 32 has got no paths!\r\n"
+      "WARNING: Waypoint 65 has got no paths!\r\nDone!\r\nPress any key to exit\r\n"};
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(view.said, std::vector<std::string>{
+                           "Done: dod_harborcombined.wpt written, 2 warnings\nWaypoints 32 and 65 have no paths"});
+  EXPECT_EQ(view.consoleViews.back()->raised, 1);
+  EXPECT_TRUE(view.consoleViews.back()->messages.empty());
 }
 
 TEST_F(CoreTest, EachConsoleReportsItsOwnOutcome) {
@@ -846,18 +943,20 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
   const Case cases[] = {
       {"Saving dod_xcombined.wpt\nDone!\n", 0, "Done: dod_xcombined.wpt written (replaced the earlier one)",
        nullptr},
-      {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n", 1,
+      {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n", 3,
        "Failed: dod_xcombined.wpt now holds the Axis file alone",
-       "navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nWritten: dod_xcombined.wpt, with the Axis "
-       "file x_axis.wpt alone; it replaced the earlier one.\nNot merged: the Allies file x_allies.wpt.\n\nIts console "
-       "shows what navmeld printed."},
-      {"x_axis.wpt is not a ZARVOK waypoint file!\n", 1, "Failed: nothing was written (exit status 1)",
-       "navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nNothing was written; the earlier "
-       "dod_xcombined.wpt is as it was.\n\nIts console shows what navmeld printed."},
-      {"Saving dod_xcombined.wpt\nDone!\n", -1, "Failed, no exit status: dod_xcombined.wpt written",
-       "navmeld ended without an exit status on x_axis.wpt + x_allies.wpt.\n\nWritten: dod_xcombined.wpt, in place "
-       "of the earlier one. navmeld was ended before it said whether both files were merged.\n\nIts console shows "
-       "what navmeld printed."},
+       "navmeld could not merge x_axis.wpt + x_allies.wpt (exit status 3).\n\nWritten: dod_xcombined.wpt, with the "
+       "Axis file x_axis.wpt alone; it replaced the earlier one.\nNot merged: the Allies file x_allies.wpt.\n\n"
+       "navmeld's last lines:\ncould not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!"},
+      {"loading waypoint file: x_axis.wpt\nx_axis.wpt is not a ZARVOK waypoint file!\n", 1,
+       "Failed: could not load x_axis.wpt (x_axis.wpt is not a ZARVOK waypoint file)",
+       "navmeld failed on x_axis.wpt + x_allies.wpt (exit status 1): it could not load x_axis.wpt (x_axis.wpt is "
+       "not a ZARVOK waypoint file).\n\nNothing was written; the earlier dod_xcombined.wpt is as it was.\n\n"
+       "navmeld's last lines:\nloading waypoint file: x_axis.wpt\nx_axis.wpt is not a ZARVOK waypoint file!"},
+      {"Saving dod_xcombined.wpt\nDone!\n", -1, "Failed, no exit status: dod_xcombined.wpt may or may not be new",
+       "navmeld ended on x_axis.wpt + x_allies.wpt with no exit status, before it said what it wrote.\n\n"
+       "dod_xcombined.wpt is the earlier file as it was or the whole new result.\n\nnavmeld's last lines:\n"
+       "Saving dod_xcombined.wpt\nDone!"},
       // navmeld named another result than the map name gives: nothing is
       // known of an earlier file of that name.
       {"Saving other.wpt\nDone!\n", 0, "Done: other.wpt written", nullptr},
@@ -878,14 +977,18 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
   launcher.files.erase("dod_xcombined.wpt");
   doubleClick("x_allies.wpt");
   ConsoleCore* console = combine();
-  launcher.lastSession->chunks = {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n"};
-  launcher.lastSession->exitStatus = 1;
+  launcher.lastSession->chunks = {
+      "loading waypoint file: x_allies.wpt\nERROR: Waypoint file corrupted!\nSaving dod_xcombined.wpt\nDone!\n"};
+  launcher.lastSession->exitStatus = 3;
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(lastStatus(), "Failed: dod_xcombined.wpt written with the Axis file alone");
   EXPECT_EQ(view.consoleViews.back()->messages,
-            (std::vector<std::string>{"navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nWritten: "
-                                      "dod_xcombined.wpt, with the Axis file x_axis.wpt alone.\nNot merged: the "
-                                      "Allies file x_allies.wpt.\n\nIts console shows what navmeld printed."}));
+            (std::vector<std::string>{"navmeld could not merge x_axis.wpt + x_allies.wpt (exit status 3).\n\n"
+                                      "Written: dod_xcombined.wpt, with the Axis file x_axis.wpt alone.\nNot merged: "
+                                      "the Allies file x_allies.wpt (navmeld: could not load x_allies.wpt (Waypoint "
+                                      "file corrupted)).\n\nnavmeld's last lines:\nloading waypoint file: "
+                                      "x_allies.wpt\nERROR: Waypoint file corrupted!\nSaving dod_xcombined.wpt\n"
+                                      "Done!"}));
 }
 
 TEST_F(CoreTest, SwitchingSidesSelectsTheSidesChosenFile) {
@@ -1098,7 +1201,7 @@ TEST_F(CoreTest, VerdictsShowWholeWithLongNames) {
     core2.filFilesDblClick();
     core2.cmdCombineClick();
     launcher2.lastSession->chunks = {"could not load x!\nSaving " + result + "\nDone!\n"};
-    launcher2.lastSession->exitStatus = 1;
+    launcher2.lastSession->exitStatus = 3;
     view2.consoles.back()->consoleReadable();  // failed, Axis alone
     keep();
     ASSERT_GE(lines.size(), 12u);

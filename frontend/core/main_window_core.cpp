@@ -466,9 +466,11 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   std::string message;  // empty: all went well
   bool wroteSomething = true;
   if (exitStatus == kMerged) {
-    line = name.empty() ? StatusLine("Done: navmeld has ended")
-                        : StatusLine("Done: ").name(shown(name)).add(replaced ? " written (replaced the earlier one)"
-                                                                              : " written");
+    // With a count of warnings after it, the shorter words leave the name
+    // room in the label.
+    const char* how = !replaced ? " written" : warnings.empty() ? " written (replaced the earlier one)"
+                                                                 : " replaced the earlier one";
+    line = name.empty() ? StatusLine("Done: navmeld has ended") : StatusLine("Done: ").name(shown(name)).add(how);
   } else if (exitStatus == kFirstFileAlone) {
     line = StatusLine("Failed: ").name(shown(name)).add(replaced ? " now holds the Axis file alone"
                                                                  : " written with the Axis file alone");

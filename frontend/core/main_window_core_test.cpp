@@ -943,6 +943,8 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
   const Case cases[] = {
       {"Saving dod_xcombined.wpt\nDone!\n", 0, "Done: dod_xcombined.wpt written (replaced the earlier one)",
        nullptr},
+      {"Saving dod_xcombined.wpt\nWARNING: Waypoint 3 has got no paths!\nDone!\n", 0,
+       "Done: dod_xcombined.wpt replaced the earlier one, 1 warning", nullptr},
       {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n", 3,
        "Failed: dod_xcombined.wpt now holds the Axis file alone",
        "navmeld could not merge x_axis.wpt + x_allies.wpt (exit status 3).\n\nWritten: dod_xcombined.wpt, with the "
@@ -968,8 +970,10 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
     ASSERT_TRUE(console);
     launcher.lastSession->chunks = {c.output};
     launcher.lastSession->exitStatus = c.exitStatus;
+    events.clear();
     EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
-    EXPECT_EQ(lastStatus(), c.line);
+    ASSERT_FALSE(statusLines().empty());
+    EXPECT_EQ(statusLines().front(), c.line);
     EXPECT_EQ(view.consoleViews.back()->messages,
               c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
   }

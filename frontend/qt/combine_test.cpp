@@ -72,6 +72,11 @@ class NoticeRecorder : public QObject {
   }
 };
 
+// What the window says of the warnings navmeld prints for the pair above.
+const QString kDoneWithWarnings = QStringLiteral("Done: dod_e2ecombined.wpt written, 3 warnings");
+const QString kNoPathsLine = QStringLiteral("Waypoints 2 and 4 have no paths");
+const QString kNotReachedLine = QStringLiteral("No path leads to waypoint 3");
+
 QString lastStatusOf(const QStringList& lines) {
   for (int k = int(lines.size()) - 1; k >= 0; --k)
     if (!lines[k].isEmpty()) return lines[k];
@@ -222,9 +227,11 @@ class CombineTest : public QObject {
     QVERIFY(!fileExists(pathIn(*dir_, "planted.txt")));
     QVERIFY(console->isVisible());
     QCOMPARE(console->windowTitle(), QStringLiteral("navmeld: dod_e2e_axis.wpt + dod_e2e_allies.wpt"));
-    // The outcome, as navmeld named its result; the console stays minimized.
-    QCOMPARE(status(), (after.mid(1, 5) + QStringList{"Done: dod_e2ecombined.wpt written", ""}));
-    QVERIFY(console->isMinimized());
+    // The outcome, as navmeld named its result, with the warnings navmeld
+    // printed; the console is restored, so that they are all in sight.
+    QCOMPARE(status(), (after.mid(3, 3) + QStringList{kDoneWithWarnings, kNoPathsLine, kNotReachedLine, ""}));
+    QVERIFY(console->text().contains(QStringLiteral("WARNING: Waypoint 2 has got no paths!")));
+    QVERIFY(!console->isMinimized());
     // Combine waits for a choice.
     QVERIFY(!combine()->isEnabled());
     doubleClick("dod_e2e_allies.wpt");
@@ -253,7 +260,8 @@ class CombineTest : public QObject {
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Failed: dod_e2ecombined.wpt written with the Axis file alone"));
+    QCOMPARE(status().mid(4, 2), (QStringList{"Failed: dod_e2ecombined.wpt written with the Axis file alone, 1 warning",
+                                              "Waypoint 2 has no paths"}));
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 3.]\n")));
     QVERIFY(!console->isMinimized());
@@ -262,10 +270,15 @@ class CombineTest : public QObject {
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->parentWidget(), static_cast<QWidget*>(console));
-    QCOMPARE(box->text(), QStringLiteral("navmeld failed (exit status 3) on bad_axis.wpt + bad_allies.wpt.\n\n"
-                                         "Written: dod_e2ecombined.wpt, with the Axis file bad_axis.wpt alone.\n"
-                                         "Not merged: the Allies file bad_allies.wpt.\n\n"
-                                         "Its console shows what navmeld printed."));
+    // The cause as navmeld printed it, and the console's last lines, which
+    // the box may cover.
+    QVERIFY2(box->text().startsWith(QStringLiteral(
+                 "navmeld could not merge bad_axis.wpt + bad_allies.wpt (exit status 3).\n\n"
+                 "Written: dod_e2ecombined.wpt, with the Axis file bad_axis.wpt alone.\n"
+                 "Not merged: the Allies file bad_allies.wpt (navmeld: could not load bad_allies.wpt (Waypoint file "
+                 "corrupted)).\n\nWaypoint 2 has no paths\n\nnavmeld's last lines:\n")),
+             qPrintable(box->text()));
+    QVERIFY2(box->text().endsWith(QStringLiteral("\nDone!\nPress any key to exit")), qPrintable(box->text()));
   }
 
   // A good merge, then an Allies file cut short: the choice is noted with
@@ -336,7 +349,7 @@ class CombineTest : public QObject {
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
   }
 
@@ -367,7 +380,7 @@ class CombineTest : public QObject {
     QCOMPARE(told.notices, (QStringList{"AXIS waypoint file = k_axis.wpt", "File name must be *allies*.wpt",
                                         "ALLIES waypoint file = k_allies.wpt",
                                         "Running...\nI hope this worked!\nTo combine again, double-click a file",
-                                        "Done: dod_e2ecombined.wpt written"}));
+                                        kDoneWithWarnings + "\n" + kNoPathsLine + "\n" + kNotReachedLine}));
     QCOMPARE(window_->focusWidget(), list);
     // Alt+A goes back to Axis.
     console->close();
@@ -478,7 +491,7 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(asked.answered);
     QVERIFY(waitForConsole(1));
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
 
     // One file chosen for both sides; the earlier result is named.
     doubleClick("axis_and_allies.wpt");
@@ -533,7 +546,7 @@ class CombineTest : public QObject {
     QCOMPARE(readFileBytes(input), std::string("evil_axis.wpt\r\nevil_allies.wpt\r\n \r\n"));
     ConsoleWindow* console = waitForConsole(1);
     QVERIFY(console);
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
     QVERIFY(!fileExists(pathIn(*dir_, "evilcombined.wpt")));
     QVERIFY(console->text().contains(QStringLiteral("loading waypoint file: dod_e2e_allies.wpt")));
   }
@@ -575,11 +588,11 @@ class CombineTest : public QObject {
     check(QStringLiteral("ALLIES waypoint file = "), QStringLiteral("_allies.wpt"));
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(waitForConsole(1));
-    check(QStringLiteral("Done: "), QStringLiteral(" written"));
+    check(QStringLiteral("Done: "), QStringLiteral(" written, 3 warnings"));
     doubleClick(alliesName);
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(waitForConsole(2));
-    check(QStringLiteral("Done: "), QStringLiteral(" written (replaced the earlier one)"));
+    check(QStringLiteral("Done: "), QStringLiteral(" replaced the earlier one, 3 warnings"));
     doubleClick(QString::fromStdString(map + "_cut_allies.wpt"));
     check(QStringLiteral("Note: navmeld refuses "), QStringLiteral(": cut short"));
     QTest::mouseClick(combine(), Qt::LeftButton);
@@ -615,7 +628,7 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(waitForConsole(1));
     QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
     QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
   }
 

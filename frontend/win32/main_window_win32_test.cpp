@@ -998,8 +998,11 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     click(entryPoint("k_allies.wpt"), 2);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
     click(centreOf(control(kCmdCombine)));
-    ASSERT_TRUE(waitFor([&] { return label(5) == "Failed: nothing was written (exit status 1)"; }))
+    // navmeld's own reason, never the exit status alone.
+    const std::string cause = "could not write dod_kcombined.wpt (";
+    ASSERT_TRUE(waitFor([&] { return label(5).rfind("Failed: " + cause, 0) == 0; }))
         << ::testing::PrintToString(labels());
+    EXPECT_EQ(label(5).find("exit status"), std::string::npos) << label(5);
     HWND consoleWindow = console();
     ASSERT_NE(consoleWindow, nullptr);
     EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); })) << "the console of a failed merge is restored";
@@ -1009,9 +1012,15 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
         if (GetWindow(found, GW_OWNER) == consoleWindow) box = found;
       return box != nullptr;
     }));
-    EXPECT_NE(childTexts(box).find("navmeld failed (exit status 1) on " + bad + " + k_allies.wpt."), std::string::npos)
+    EXPECT_NE(childTexts(box).find("navmeld failed on " + bad + " + k_allies.wpt (exit status 1): it " + cause),
+              std::string::npos)
         << childTexts(box);
     EXPECT_NE(childTexts(box).find("Nothing was written."), std::string::npos) << childTexts(box);
+    // The lines the box may cover, in the box.
+    const size_t lastLines = childTexts(box).find("navmeld's last lines:\n");
+    EXPECT_NE(lastLines, std::string::npos) << childTexts(box);
+    EXPECT_NE(childTexts(box).find("\nERROR: Could not write dod_kcombined.wpt!\n(", lastLines), std::string::npos)
+        << childTexts(box);
     HWND text = GetDlgItem(consoleWindow, kConsoleText);
     std::string transcript = textOf(text);
     EXPECT_NE(transcript.find("loading waypoint file: " + bad + "\r\n"), std::string::npos) << transcript;

@@ -132,6 +132,14 @@ class FakeLauncher : public Launcher {
     lastSession = session.get();
     return session;
   }
+  bool showPicture(const std::string& name, std::string* error) override {
+    events_->push_back("picture " + name);
+    if (!pictureError.empty()) {
+      *error = pictureError;
+      return false;
+    }
+    return true;
+  }
 
   std::set<std::string> files;
   std::set<std::string> others;                   // neither file nor folder
@@ -144,6 +152,7 @@ class FakeLauncher : public Launcher {
   std::map<std::string, std::string> writeErrors;
   std::string startError;
   std::string typeError;  // given to every session started
+  std::string pictureError;  // why wptview cannot start; empty: it starts
   std::map<std::string, std::string> written;
   FakeSession* lastSession = nullptr;
   bool sessionDestroyed = false;
@@ -175,6 +184,7 @@ class FakeView : public MeldpanelView {
     lines.at(size_t(index)) = line;
   }
   void setCombineEnabled(bool enabled) override { combineEnabled = enabled; }
+  void setPictureEnabled(bool enabled) override { pictureEnabled = enabled; }
   void selectOption(Side side) override { selected = side; }
   void setListPattern(const std::string& newPattern) override {
     pattern = newPattern;
@@ -221,6 +231,7 @@ class FakeView : public MeldpanelView {
   std::vector<std::string> captions = std::vector<std::string>(7);
   std::vector<StatusLine> lines = std::vector<StatusLine>(7);
   bool combineEnabled = true;  // the core must disable it on Load
+  bool pictureEnabled = true;  // the core must disable it on Load too
   Side selected = Side::Allies;
   std::string pattern;
   std::string listName;

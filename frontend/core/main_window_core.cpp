@@ -180,8 +180,11 @@ void MeldpanelCore::start(const std::string& target) {
       choose(fileToChoose);
     } else if (endsWithIgnoringCase(fileToChoose, "combined.wpt")) {
       // navmeld's result, opened here by a user who wants to look at it.
-      appendStatus(StatusLine("Not chosen, a merged result: wptview shows \"").name(shown(fileToChoose)).add("\""));
+      appendStatus(StatusLine("Not chosen, a merged result: \"").name(shown(fileToChoose)).add("\""));
       view_->selectListEntry(fileToChoose);
+      picture_ = fileToChoose;
+      view_->setPictureEnabled(true);
+      showPicture(fileToChoose);
     } else {
       appendStatus(StatusLine("Not chosen, names neither side: \"").name(shown(fileToChoose)).add("\""));
       view_->selectListEntry(fileToChoose);
@@ -203,6 +206,8 @@ void MeldpanelCore::formLoad() {
   view_->selectOption(Side::Axis);
   optAxisClick();
   view_->setCombineEnabled(false);
+  picture_.clear();
+  view_->setPictureEnabled(false);
   // What the window opens with is read with it.
   untold_.clear();
 }
@@ -443,6 +448,9 @@ void MeldpanelCore::folderChosen(const std::string& folder) {
   view_->watchFolder(folder_);
   view_->setListPattern(side_ == Side::Allies ? kAlliesPattern : kAxisPattern);
   view_->setCombineEnabled(false);
+  // The result shown so far is in the folder left.
+  picture_.clear();
+  view_->setPictureEnabled(false);
   if (hadChoices) appendStatus("Choices cleared: choose both files anew");
 }
 
@@ -501,6 +509,10 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
               (run.replaces ? "the earlier file as it was" : "not there") + " or the whole new result.";
   }
   if (wroteSomething) line.add(warningCount(warnings.size()));
+  if (exitStatus == kMerged || exitStatus == kFirstFileAlone) {
+    picture_ = name;
+    view_->setPictureEnabled(!name.empty());
+  }
   appendStatus(line);
   const std::vector<StatusLine> named = wroteSomething ? warningLines(warnings, 2) : std::vector<StatusLine>();
   for (const StatusLine& warning : named) appendStatus(warning);
@@ -515,6 +527,21 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   for (const std::string& printed : lastOutputLines(transcript, kLastLinesShown)) message += "\n" + shown(printed);
   view->showMessage(message);
   untold_.clear();
+}
+
+void MeldpanelCore::cmdPictureClick() {
+  Handling handling(this);
+  if (!picture_.empty()) showPicture(picture_);
+}
+
+void MeldpanelCore::showPicture(const std::string& name) {
+  std::string error;
+  if (launcher_->showPicture(name, &error)) {
+    appendStatus(StatusLine("Picture: wptview shows ").name(shown(name)));
+    return;
+  }
+  appendStatus(StatusLine("No picture: ").add(error, Shorten::End));
+  showError("wptview cannot show the picture of " + shown(name) + ": " + error + ".");
 }
 
 void MeldpanelCore::combineFailed(const StatusLine& statusLine, const std::string& message) {

@@ -609,9 +609,11 @@ TEST_F(CoreTest, StartOpensWhatTheCommandLineNames) {
        Side::Axis, "here_axis.wpt", "none", {"AXIS waypoint file = here_axis.wpt"}},
       {"a .wpt file of neither side", "dod/x.wpt", {"enter dod", "select x.wpt"}, maps, Side::Axis, "none", "none",
        {"Not chosen, names neither side: \"x.wpt\""}},
-      {"a result of navmeld", "dod/dod_harborCombined.wpt", {"enter dod", "select dod_harborCombined.wpt"}, maps,
-       Side::Axis, "none", "none",
-       {"Not chosen, a merged result: wptview shows \"dod_harborCombined.wpt\""}},
+      // Its picture opens, as from the Picture button.
+      {"a result of navmeld", "dod/dod_harborCombined.wpt",
+       {"enter dod", "select dod_harborCombined.wpt", "picture dod_harborCombined.wpt"}, maps, Side::Axis, "none",
+       "none",
+       {"Not chosen, a merged result: \"dod_harborCombined.wpt\"", "Picture: wptview shows dod_harborCombined.wpt"}},
       {"a file that is no .wpt file", "dod/notes.txt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"a FIFO", "dod/pipe_axis.wpt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"nothing there", "gone", {"error"}, kFolder, Side::Axis, "none", "none", {}},
@@ -1051,6 +1053,84 @@ TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
                                               "navmeld: c_axis.wpt + b_allies.wpt",
                                               "navmeld: a_axis.wpt + c_allies.wpt",
                                               "navmeld: a_axis.wpt + b_allies.wpt (4)"}));
+}
+
+// --- The picture of the result ------------------------------------------------
+
+// The Picture button shows the last result written, once there is one, by
+// wptview through the launcher; where wptview cannot start, a line and a
+// box say why.
+TEST_F(CoreTest, PictureShowsTheLastResultWritten) {
+  launcher.mapnames = {{"a_axis.wpt", "dod_harbor"}, {"b_allies.wpt", "dod_harbor"}};
+  core.formLoad();
+  EXPECT_FALSE(view.pictureEnabled);
+  choose("a_axis.wpt", "b_allies.wpt");
+  struct Case {
+    std::string output;
+    int exitStatus;
+    bool enabled;  // after this run
+    const char* shown;  // what the button then shows; nullptr: nothing
+  };
+  const Case cases[] = {
+      // Nothing written: the button stays as it was.
+      {"", 1, false, nullptr},
+      {"Saving dod_harborcombined.wpt\nDone!\n", 0, true, "dod_harborcombined.wpt"},
+      {"", 1, true, "dod_harborcombined.wpt"},
+      // navmeld's own name for the result.
+      {"Saving dod_othercombined.wpt\nDone!\n", 3, true, "dod_othercombined.wpt"},
+      {"Saving dod_harborcombined.wpt\nDone!\n", -1, true, "dod_othercombined.wpt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output + std::to_string(c.exitStatus));
+    doubleClick("b_allies.wpt");
+    ConsoleCore* console = combine();
+    ASSERT_TRUE(console);
+    if (!c.output.empty()) launcher.lastSession->chunks = {c.output};
+    launcher.lastSession->exitStatus = c.exitStatus;
+    EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+    EXPECT_EQ(view.pictureEnabled, c.enabled);
+    events.clear();
+    view.said.clear();
+    core.cmdPictureClick();
+    if (!c.shown) {
+      EXPECT_EQ(events, Events{});
+      continue;
+    }
+    EXPECT_EQ(events, (Events{std::string("picture ") + c.shown, std::string("status Picture: wptview shows ") + c.shown}));
+    EXPECT_EQ(view.said, std::vector<std::string>{std::string("Picture: wptview shows ") + c.shown});
+  }
+
+  // wptview cannot start: the reason, in a line and a box.
+  launcher.pictureError = "/opt/navmeld/wptview is not there";
+  const size_t errors = view.errors.size();
+  events.clear();
+  core.cmdPictureClick();
+  EXPECT_EQ(events, (Events{"picture dod_othercombined.wpt", "status No picture: /opt/navmeld/wptview is not there",
+                            "error"}));
+  ASSERT_EQ(view.errors.size(), errors + 1);
+  EXPECT_EQ(view.errors.back(),
+            "wptview cannot show the picture of dod_othercombined.wpt: /opt/navmeld/wptview is not there.");
+
+  // Another folder: its results are not the one shown.
+  launcher.folders["/srv/dod"] = "/srv/dod";
+  core.folderChosen("/srv/dod");
+  EXPECT_FALSE(view.pictureEnabled);
+  events.clear();
+  core.cmdPictureClick();
+  EXPECT_EQ(events, Events{});
+}
+
+TEST_F(CoreTest, ResultGivenAtStartWhosePictureCannotOpenSaysWhy) {
+  launcher.files = {"/home/me/maps/dod_harborcombined.wpt"};
+  launcher.folders["/home/me/maps"] = "/home/me/maps";
+  launcher.pictureError = "Permission denied";
+  core.start("/home/me/maps/dod_harborcombined.wpt");
+  EXPECT_EQ(view.captions[3], "Not chosen, a merged result: \"dod_harborcombined.wpt\"");
+  EXPECT_EQ(view.captions[4], "No picture: Permission denied");
+  EXPECT_EQ(view.errors, std::vector<std::string>{"wptview cannot show the picture of dod_harborcombined.wpt: "
+                                                  "Permission denied."});
+  // The button tries again.
+  EXPECT_TRUE(view.pictureEnabled);
 }
 
 // --- What a screen reader is told ------------------------------------------

@@ -18,6 +18,9 @@ class MeldpanelView {
   // the label (fitStatusLine), its whole text as a tooltip when shortened.
   virtual void setLabelCaption(int index, const StatusLine& line) = 0;
   virtual void setCombineEnabled(bool enabled) = 0;
+  // The Picture button, beside Combine: enabled once there is a result to
+  // show.
+  virtual void setPictureEnabled(bool enabled) = 0;
   // Shows `side` as the selected option, without running any handler.
   virtual void selectOption(Side side) = 0;
   // Sets the list's pattern (e.g. "*axis*.wpt") and lists the folder anew.

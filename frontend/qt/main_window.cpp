@@ -95,7 +95,8 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
 
   filFiles = new FileListBox(frmSetup1);
   filFiles->setObjectName(QStringLiteral("filFiles"));
-  place(filFiles, 1320, 240, 3735, 1650);
+  // Its lower part leaves room for the Picture button, level with Combine.
+  place(filFiles, 1320, 240, 3735, 1230);
 
   optAxis = new QRadioButton(QStringLiteral("&Axis"), frmSetup1);
   optAxis->setObjectName(QStringLiteral("optAxis"));
@@ -112,6 +113,13 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   place(cmdCombine, 240, 1560, 975, 375);
   cmdCombine->setAutoDefault(false);  // Enter does not press it
   cmdCombine->setDefault(false);
+
+  // Beside Combine, below the list: the picture of what Combine wrote.
+  cmdPicture = new QPushButton(QStringLiteral("&Picture"), frmSetup1);
+  cmdPicture->setObjectName(QStringLiteral("cmdPicture"));
+  place(cmdPicture, 1320, 1560, 975, 375);
+  cmdPicture->setAutoDefault(false);
+  cmdPicture->setToolTip(QStringLiteral("Show the picture of the result with wptview"));
 
   // Above the options, where the list's top begins: the window alone can
   // reach any folder, also when started from a menu in the home folder.
@@ -147,15 +155,17 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   // A double-click on an entry or Enter on it; a single click only selects.
   connect(filFiles, &FileListBox::entryChosen, this, &MainWindow::filFilesDblClick);
   connect(cmdCombine, &QPushButton::clicked, this, &MainWindow::cmdCombineClick);
+  connect(cmdPicture, &QPushButton::clicked, this, &MainWindow::cmdPictureClick);
   connect(cmdFolder, &QPushButton::clicked, this, &MainWindow::cmdFolderClick);
   auto* openFolder = new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this);
   connect(openFolder, &QShortcut::activated, this, &MainWindow::cmdFolderClick);
 
-  // The Folder button comes after the others, whose order stays.
+  // The Folder and Picture buttons come after the others, whose order stays.
   setTabOrder(filFiles, optAllies);
   setTabOrder(optAllies, cmdCombine);
   setTabOrder(cmdCombine, optAxis);
   setTabOrder(optAxis, cmdFolder);
+  setTabOrder(cmdFolder, cmdPicture);
   filFiles->setFocus();
 
   // The list follows the folder: files added, removed or renamed show at
@@ -197,6 +207,7 @@ void MainWindow::optAlliesClick() {
 
 void MainWindow::filFilesDblClick() { core_->filFilesDblClick(); }
 void MainWindow::cmdCombineClick() { core_->cmdCombineClick(); }
+void MainWindow::cmdPictureClick() { core_->cmdPictureClick(); }
 void MainWindow::folderChanged() { core_->folderChanged(); }
 
 void MainWindow::cmdFolderClick() {
@@ -231,6 +242,7 @@ void MainWindow::setLabelCaption(int index, const StatusLine& line) {
 }
 
 void MainWindow::setCombineEnabled(bool enabled) { cmdCombine->setEnabled(enabled); }
+void MainWindow::setPictureEnabled(bool enabled) { cmdPicture->setEnabled(enabled); }
 
 void MainWindow::selectOption(Side side) {
   const QSignalBlocker blockAxis(optAxis), blockAllies(optAllies);

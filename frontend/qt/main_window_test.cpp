@@ -156,7 +156,8 @@ class MainWindowTest : public QObject {
     const Expected expected[] = {
         {"frmSetup1", "", QRect(8, 8, 353, 145)},    {"optAxis", "frmSetup1", QRect(16, 48, 65, 17)},
         {"optAllies", "frmSetup1", QRect(16, 72, 65, 17)}, {"cmdCombine", "frmSetup1", QRect(16, 104, 65, 25)},
-        {"filFiles", "frmSetup1", QRect(88, 16, 249, 110)}, {"frmStatus", "", QRect(8, 160, 353, 153)},
+        {"filFiles", "frmSetup1", QRect(88, 16, 249, 82)},  {"cmdPicture", "frmSetup1", QRect(88, 104, 65, 25)},
+        {"frmStatus", "", QRect(8, 160, 353, 153)},
         {"lblLabel1_0", "frmStatus", QRect(16, 24, 321, 17)}, {"lblLabel1_6", "frmStatus", QRect(16, 120, 321, 17)},
     };
     for (const Expected& e : expected) {
@@ -187,15 +188,19 @@ class MainWindowTest : public QObject {
     const QImage whole = window_->grab().toImage();
     QCOMPARE(whole.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(!combine()->isDefault() && !combine()->autoDefault());
+    // Nothing to show yet.
+    QVERIFY(!control<QPushButton>("cmdPicture")->isEnabled());
+    QCOMPARE(control<QPushButton>("cmdPicture")->text(), QStringLiteral("&Picture"));
 
     // Tab order: the list first, then Allies, Combine, Axis, where of the
-    // option pair only the selected one is a Tab stop; the Folder button
-    // after them all.
+    // option pair only the selected one is a Tab stop; the Folder and the
+    // Picture buttons after them all.
     QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(list()));
     QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
     QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
     QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), control<QWidget>("cmdPicture"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdPicture")), static_cast<QWidget*>(list()));
     click("optAllies");
     QCOMPARE(nextTabStop(list()), control<QWidget>("optAllies"));
     QCOMPARE(nextTabStop(control<QWidget>("optAllies")), control<QWidget>("cmdCombine"));

@@ -40,7 +40,10 @@ struct Place {
 };
 const Place kSetupFrame = {120, 120, 5295, 2175};
 const Place kStatusFrame = {120, 2400, 5295, 2295};
-const Place kFilesPlace = {1320, 240, 3735, 1650};
+// The list's lower part leaves room for the Picture button, level with
+// Combine.
+const Place kFilesPlace = {1320, 240, 3735, 1230};
+const Place kPicturePlace = {1320, 1560, 975, 375};
 const Place kAxisPlace = {240, 720, 975, 255};
 const Place kAlliesPlace = {240, 1080, 975, 255};
 const Place kCombinePlace = {240, 1560, 975, 375};
@@ -56,6 +59,7 @@ class Win32View : public MeldpanelView {
   explicit Win32View(MainWindow* window) : w_(window) {}
   void setLabelCaption(int index, const StatusLine& line) override;
   void setCombineEnabled(bool enabled) override;
+  void setPictureEnabled(bool enabled) override;
   void selectOption(Side side) override;
   void setListPattern(const std::string& pattern) override;
   std::string listPattern() override;
@@ -77,7 +81,7 @@ class Win32View : public MeldpanelView {
 struct MainWindow {
   HWND window = nullptr;
   HWND frmSetup1 = nullptr, frmStatus = nullptr, filFiles = nullptr, optAllies = nullptr, cmdCombine = nullptr,
-       optAxis = nullptr, cmdFolder = nullptr, tooltip = nullptr;
+       optAxis = nullptr, cmdFolder = nullptr, cmdPicture = nullptr, tooltip = nullptr;
   HWND notices[2] = {};  // the last two told (announce)
   HWND lblLabel1[MeldpanelCore::kLabelCount] = {};
   HFONT font = nullptr;
@@ -124,9 +128,9 @@ void createControls(MainWindow* w) {
   w->whiteBrush = CreateSolidBrush(kWhite);
 
   // Made in tab order: the frames, the list, the options around Combine,
-  // the labels, the Folder button. Only the selected option is a tab stop
-  // (selectOption). Siblings clip each other, so a frame never paints over
-  // what lies on it.
+  // the labels, the Folder and Picture buttons. Only the selected option is
+  // a tab stop (selectOption). Siblings clip each other, so a frame never
+  // paints over what lies on it.
   w->frmSetup1 = makeControl(w, L"BUTTON", L"Setup", BS_GROUPBOX, kFrmSetup1, kSetupFrame, nullptr);
   w->frmStatus = makeControl(w, L"BUTTON", L"Status", BS_GROUPBOX, kFrmStatus, kStatusFrame, nullptr);
   w->filFiles = makeControl(w, L"LISTBOX", L"",
@@ -151,6 +155,9 @@ void createControls(MainWindow* w) {
   }
   w->cmdFolder = makeControl(w, L"BUTTON", L"&Folder...", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdFolder,
                              kFolderPlace, &kSetupFrame);
+  // Disabled until there is a result to show (the core's Load).
+  w->cmdPicture = makeControl(w, L"BUTTON", L"&Picture", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | WS_DISABLED,
+                              kCmdPicture, kPicturePlace, &kSetupFrame);
   // The frames lie below the controls on them. Tab order follows this
   // order too, but a frame takes no focus, so it changes nothing there.
   for (HWND frame : {w->frmStatus, w->frmSetup1})
@@ -172,6 +179,7 @@ void createControls(MainWindow* w) {
   };
   for (HWND label : w->lblLabel1) addTool(label, L"");
   addTool(w->cmdFolder, L"Show the waypoint files of another folder (Ctrl+O)");
+  addTool(w->cmdPicture, L"Show the picture of the result with wptview");
   SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, twipsToPixels(kClientWidth));
 }
 
@@ -206,6 +214,11 @@ void Win32View::setCombineEnabled(bool enabled) {
   // A disabled control keeps no focus: it moves on in tab order.
   if (!enabled && GetFocus() == w_->cmdCombine) SetFocus(GetNextDlgTabItem(w_->window, w_->cmdCombine, FALSE));
   EnableWindow(w_->cmdCombine, enabled);
+}
+
+void Win32View::setPictureEnabled(bool enabled) {
+  if (!enabled && GetFocus() == w_->cmdPicture) SetFocus(w_->filFiles);
+  EnableWindow(w_->cmdPicture, enabled);
 }
 
 void Win32View::selectOption(Side side) {
@@ -440,10 +453,10 @@ bool translateKeys(HWND root, MSG* msg) {
     return true;
   }
   // The dialog keys would press a push button that has the focus on Enter;
-  // neither Combine nor Folder is a default button, so Enter presses
+  // none of Combine, Folder and Picture is a default button, so Enter presses
   // neither (Space does).
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
-      (msg->hwnd == w->cmdCombine || msg->hwnd == w->cmdFolder))
+      (msg->hwnd == w->cmdCombine || msg->hwnd == w->cmdFolder || msg->hwnd == w->cmdPicture))
     return true;
   // The arrow keys move between the two options and select, as in an option
   // group; the two are not neighbours in tab order.
@@ -487,6 +500,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         optionClicked(w, id == kOptAxis ? w->optAxis : w->optAllies);
       if (id == kCmdCombine && code == BN_CLICKED) w->core->cmdCombineClick();
       if (id == kCmdFolder && code == BN_CLICKED) folderClicked(w);
+      if (id == kCmdPicture && code == BN_CLICKED) w->core->cmdPictureClick();
       // Enter, as the dialog keys send it: on a list entry it chooses it.
       if (id == IDOK && GetFocus() == w->filFiles) listEnter(w);
       return 0;

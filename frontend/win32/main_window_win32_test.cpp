@@ -565,7 +565,8 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
       {kOptAllies, "A&llies", 120 + 240, 120 + 1080, 975, 255},
       {kCmdCombine, "&Combine", 120 + 240, 120 + 1560, 975, 375},
       {kCmdFolder, "&Folder...", 120 + 240, 120 + 240, 975, 375},
-      {kFilFiles, nullptr, 120 + 1320, 120 + 240, 3735, 1650},
+      {kFilFiles, nullptr, 120 + 1320, 120 + 240, 3735, 1230},
+      {kCmdPicture, "&Picture", 120 + 1320, 120 + 1560, 975, 375},
       {kLblLabel1 + 0, nullptr, 120 + 240, 2400 + 360, 4815, 255},
       {kLblLabel1 + 6, "", 120 + 240, 2400 + 360 + 6 * 240, 4815, 255},
   };
@@ -583,18 +584,22 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
       EXPECT_EQ(textOf(child), c.caption) << c.id;
     }
   }
-  // The Folder button overlaps no other control.
-  RECT folder;
-  GetWindowRect(control(kCmdFolder), &folder);
-  for (int id : {int(kFilFiles), int(kOptAxis), int(kOptAllies), int(kCmdCombine), kLblLabel1 + 0}) {
-    RECT other, both;
-    GetWindowRect(control(id), &other);
-    EXPECT_FALSE(IntersectRect(&both, &folder, &other)) << id;
+  // The Folder and Picture buttons overlap no other control.
+  for (int button : {int(kCmdFolder), int(kCmdPicture)}) {
+    RECT placed;
+    GetWindowRect(control(button), &placed);
+    for (int id : {int(kFilFiles), int(kOptAxis), int(kOptAllies), int(kCmdCombine), int(kCmdFolder),
+                   int(kCmdPicture), kLblLabel1 + 0}) {
+      RECT other, both;
+      GetWindowRect(control(id), &other);
+      if (id != button) EXPECT_FALSE(IntersectRect(&both, &placed, &other)) << button << " " << id;
+    }
   }
   // Right after start: Axis selected, its files listed, Combine disabled.
   EXPECT_TRUE(checked(kOptAxis));
   EXPECT_FALSE(checked(kOptAllies));
   EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdPicture)));  // nothing to show yet
   EXPECT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
   EXPECT_EQ(label(2), "File name must be *axis*.wpt");
   EXPECT_EQ(focus(), control(kFilFiles));

@@ -238,6 +238,43 @@ class CombineTest : public QObject {
     QVERIFY(combine()->isEnabled());
   }
 
+  // After a merge, Alt+P has wptview draw the result and hand the picture
+  // to the system's viewer (here a stand-in for xdg-open that notes what
+  // it was given); the status panel says so.
+  void pictureOfTheResultIsOneKeyAway() {
+    put("dod_e2e_axis.wpt", axisWpt());
+    put("dod_e2e_allies.wpt", alliesWpt());
+    QTemporaryDir tools(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    QVERIFY(tools.isValid());
+    const std::string shown = pathIn(tools, "shown");
+    QVERIFY(writeBytes(pathIn(tools, "xdg-open"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + shown + ".tmp' && mv '" +
+                                                     shown + ".tmp' '" + shown + "'\n"));
+    QCOMPARE(chmod(pathIn(tools, "xdg-open").c_str(), 0755), 0);
+    const QByteArray savedPath = qgetenv("PATH"), savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("PATH", tools.path().toLocal8Bit() + ":" + savedPath);
+    qputenv("XDG_CACHE_HOME", tools.path().toLocal8Bit() + "/cache");
+    open();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* picture = control<QPushButton>("cmdPicture");
+    QVERIFY(!picture->isEnabled());
+    choose("dod_e2e_axis.wpt", "dod_e2e_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    QVERIFY(picture->isEnabled());
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(lastStatusOf(status()), QStringLiteral("Picture: wptview shows dod_e2ecombined.wpt"));
+    for (int i = 0; i < 6000 && !fileExists(shown); ++i) QTest::qWait(10);
+    const std::string svg = readFileBytes(shown);
+    qputenv("PATH", savedPath);
+    if (savedCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", savedCache);
+    QVERIFY2(svg.rfind(tools.path().toStdString() + "/cache/wptview/show-", 0) == 0, svg.c_str());
+    QVERIFY2(svg.size() > 4 && svg.compare(svg.size() - 4, 4, ".svg") == 0, svg.c_str());
+    QVERIFY(readFileBytes(svg).find("<svg") != std::string::npos);
+  }
+
   // A file that changes between the check and navmeld's read: the Allies
   // file is cut short right after Combine read it, so navmeld refuses it
   // and writes the Axis file alone. The outcome line says so first, and a

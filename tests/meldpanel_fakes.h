@@ -165,9 +165,11 @@ class FakeConsoleView : public ConsoleView {
  public:
   void appendText(const std::string& more) override { text += more; }
   void restoreAndRaise() override { ++raised; }
+  void restore() override { ++restored; }
   void showMessage(const std::string& message) override { messages.push_back(message); }
   std::string text;
   int raised = 0;
+  int restored = 0;  // without the keyboard
   std::vector<std::string> messages;
 };
 
@@ -192,10 +194,11 @@ class FakeView : public MeldpanelView {
   }
   std::string listPattern() override { return pattern; }
   void setListName(const std::string& name) override { listName = name; }
-  void focusList() override {
+  void focusList(const std::string& name) override {
     ++listFocused;
-    // Before Combine is disabled, so that the focus never moves on from it.
-    EXPECT_TRUE(combineEnabled);
+    focusedWithCombine.push_back(combineEnabled);
+    focusedOn.push_back(name);
+    if (!name.empty()) entry = name;
   }
   void refreshList() override { ++listings; }
   std::string chosenListEntry() override { return entry; }
@@ -236,6 +239,8 @@ class FakeView : public MeldpanelView {
   std::string pattern;
   std::string listName;
   int listFocused = 0;
+  std::vector<bool> focusedWithCombine;  // whether Combine was enabled at each focusList
+  std::vector<std::string> focusedOn;    // the entry asked for at each focusList
   std::vector<std::string> said;  // the notices told, in order
   std::string watched;
   int listings = 0;

@@ -13,6 +13,9 @@ class ConsoleView {
   // Brings the console back from minimized and to the front, its last
   // line in sight.
   virtual void restoreAndRaise() = 0;
+  // Brings it back from minimized, its last line in sight, leaving the
+  // keyboard where it is.
+  virtual void restore() = 0;
   // Shows `message` in a message box above the console, without waiting.
   virtual void showMessage(const std::string& message) = 0;
 };

@@ -143,6 +143,14 @@ void MeldpanelCore::showError(const std::string& message) {
   view_->showError(message);
   // The box is read out, and says more than the lines.
   untold_.clear();
+  backToList();
+}
+
+void MeldpanelCore::backToList() {
+  // After a dialog the next step is a choice: the keyboard goes to the
+  // list, on the side's chosen file, which the list then names.
+  const std::string& kept = side_ == Side::Allies ? alliesFile_ : axisFile_;
+  view_->focusList(kept == kNone ? std::string() : kept);
 }
 
 void MeldpanelCore::start(const std::string& target) {
@@ -191,6 +199,8 @@ void MeldpanelCore::start(const std::string& target) {
     }
   }
   if (!problem.empty()) showError(problem + " It shows the folder it was started in.");
+  // The window opens with the keyboard on the list, on the file chosen.
+  backToList();
 }
 
 void MeldpanelCore::formLoad() {
@@ -365,7 +375,9 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
     }
     const std::string question = combineQuestion(*run);
     if (question.empty() || question == asked) return true;
-    if (!view_->askYesNo(question)) {
+    const bool yes = view_->askYesNo(question);
+    backToList();
+    if (!yes) {
       appendStatus("Combine cancelled: nothing was written");
       return false;
     }
@@ -379,7 +391,7 @@ void MeldpanelCore::cmdCombineClick() {
   if (!checkBeforeCombine(&run)) return;
   // The next step is a choice in the list; the focus goes there rather
   // than on from the button that is disabled.
-  view_->focusList();
+  backToList();
   view_->setCombineEnabled(false);
   // navmeld opens the names as the bytes of the system's code page; a name
   // was chosen only when it has them.
@@ -433,6 +445,10 @@ std::string MeldpanelCore::consoleTitle() {
 
 void MeldpanelCore::folderChosen(const std::string& folder) {
   Handling handling(this);
+  if (folder.empty()) {
+    backToList();
+    return;
+  }
   std::string entered, error;
   if (!launcher_->enterFolder(folder, &entered, &error)) {
     showError("meldpanel cannot open the folder " + shown(folder) + ": " + error + ". It still shows " +
@@ -448,6 +464,7 @@ void MeldpanelCore::folderChosen(const std::string& folder) {
   view_->watchFolder(folder_);
   view_->setListPattern(side_ == Side::Allies ? kAlliesPattern : kAxisPattern);
   view_->setCombineEnabled(false);
+  backToList();
   // The result shown so far is in the folder left.
   picture_.clear();
   view_->setPictureEnabled(false);
@@ -517,10 +534,15 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   const std::vector<StatusLine> named = wroteSomething ? warningLines(warnings, 2) : std::vector<StatusLine>();
   for (const StatusLine& warning : named) appendStatus(warning);
   if (message.empty() && named.empty()) return;
-  // The whole list of warnings, or what went wrong, in sight.
+  // The whole list of warnings, or what went wrong, in sight; warnings
+  // alone ask nothing of the user, so the keyboard stays where it is.
   ConsoleView* view = console->view();
-  if (view) view->restoreAndRaise();
-  if (message.empty() || !view) return;
+  if (!view) return;
+  if (message.empty()) {
+    view->restore();
+    return;
+  }
+  view->restoreAndRaise();
   for (const StatusLine& warning : named) message += (&warning == &named.front() ? "\n\n" : "\n") + warning.whole();
   // The box may stand over the console's last lines; it shows them itself.
   message += "\n\nnavmeld's last lines:";

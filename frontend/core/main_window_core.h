@@ -79,7 +79,9 @@ class MeldpanelCore : public ConsoleOwner {
   // The user chose `folder` (the Folder button): it becomes the working
   // folder; the list, the watcher and the banner follow, and the choices of
   // both sides are cleared. One that cannot be entered changes nothing and
-  // is named in a message.
+  // is named in a message; an empty one is a chooser cancelled, which
+  // changes nothing. Either way the keyboard is then on the list, as after
+  // every message and question: on the side's chosen file.
   void folderChosen(const std::string& folder);
   // Files were added, removed or renamed in the working folder.
   void folderChanged();
@@ -107,6 +109,7 @@ class MeldpanelCore : public ConsoleOwner {
 
   void showError(const std::string& message);
   void showPicture(const std::string& name);
+  void backToList();
   void selectSide(Side side);
   void choose(const std::string& name);
   void refuseChoice(const StatusLine& line);

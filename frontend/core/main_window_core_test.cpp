@@ -7,6 +7,7 @@
 #include <windows.h>
 #endif
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +256,10 @@ TEST_F(CoreTest, CombineWritesBothFilesStartsTheScriptAndTypesThreeEnterKeys) {
   EXPECT_EQ(launcher.startedWithInput, launcher.written["input.txt"]);
   EXPECT_EQ(launcher.lastSession->typed, "\r\r\r");
   EXPECT_FALSE(view.combineEnabled);
+  // The list has the keyboard before Combine is disabled, so that the focus
+  // never moves on from Combine to the next control.
+  EXPECT_EQ(view.focusedWithCombine, std::vector<bool>{true});
+  EXPECT_EQ(view.focusedOn, std::vector<std::string>{"dod_harbor_allies.wpt"});
   EXPECT_TRUE(view.errors.empty());
   EXPECT_EQ(view.captions, (std::vector<std::string>{"AXIS waypoint file = dod_harbor_axis.wpt", kAlliesPattern,
                                                      "ALLIES waypoint file = dod_harbor_allies.wpt", "Running...",
@@ -370,12 +375,13 @@ TEST_F(CoreTest, ConsoleShowsTheTranscriptAndTheOutcomeOfASuccess) {
   EXPECT_EQ(console->savedName(), "dod_harborcombined.wpt");
   EXPECT_EQ(view.captions[4], "Done: dod_harborcombined.wpt written, 1 warning");
   EXPECT_EQ(lastStatus(), "Waypoint 32 has no paths");
-  EXPECT_EQ(view.consoleViews[0]->raised, 1);
+  EXPECT_EQ(view.consoleViews[0]->restored, 1);
+  EXPECT_EQ(view.consoleViews[0]->raised, 0);
   // Later looks change nothing.
   EXPECT_TRUE(console->checkEnd());
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(lastStatus(), "Waypoint 32 has no paths");
-  EXPECT_EQ(view.consoleViews[0]->raised, 1);
+  EXPECT_EQ(view.consoleViews[0]->restored, 1);
   EXPECT_EQ(console->transcript(), expected);
 }
 
@@ -473,7 +479,9 @@ TEST_F(CoreTest, OutcomeLines) {
     EXPECT_EQ(statusLines(), c.lines);
     const std::string& text = view.consoleViews.back()->text;
     EXPECT_EQ(text.substr(text.size() - std::string(c.endLine).size() - 1), std::string(c.endLine) + "\n");
-    EXPECT_EQ(view.consoleViews.back()->raised, c.raised ? 1 : 0);
+    // A failure raises the console, warnings alone restore it.
+    EXPECT_EQ(view.consoleViews.back()->raised, c.raised && c.message ? 1 : 0);
+    EXPECT_EQ(view.consoleViews.back()->restored, c.raised && !c.message ? 1 : 0);
     // A failure also has its message, which names the warnings too.
     ASSERT_EQ(view.consoleViews.back()->messages.size(), c.message ? 1u : 0u);
     for (size_t k = 1; c.message && k < c.lines.size(); ++k)
@@ -523,7 +531,8 @@ TEST_F(CoreTest, WarningsAreToldWithTheOutcome) {
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(view.said, std::vector<std::string>{
                            "Done: dod_harborcombined.wpt written, 2 warnings\nWaypoints 32 and 65 have no paths"});
-  EXPECT_EQ(view.consoleViews.back()->raised, 1);
+  EXPECT_EQ(view.consoleViews.back()->restored, 1);
+  EXPECT_EQ(view.consoleViews.back()->raised, 0);
   EXPECT_TRUE(view.consoleViews.back()->messages.empty());
 }
 
@@ -1055,6 +1064,117 @@ TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
                                               "navmeld: a_axis.wpt + b_allies.wpt (4)"}));
 }
 
+// --- The keyboard after a dialog -----------------------------------------------
+
+// After every message box, question and folder chooser the keyboard goes
+// back to the list, on the chosen file of the side shown (none: the list's
+// current entry), so that Enter never repeats what the box was about.
+TEST_F(CoreTest, FocusReturnsToTheListOnTheChosenFileAfterEachDialog) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> focusedOn;
+  };
+  const Case cases[] = {
+      {"a refusal's box",
+       [this] {
+         launcher.refusals["b_allies.wpt"] = refused(LoadRefusal::kCutShort);
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt"}},
+      {"a file gone",
+       [this] {
+         launcher.files.erase("a_axis.wpt");
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt"}},
+      {"a write that fails, on the Axis side",
+       [this] {
+         view.selected = Side::Axis;
+         core.optAxisClick();
+         view.entry = "c_axis.wpt";  // selected, not chosen
+         launcher.writeErrors["input.txt"] = "Read-only file system";
+         core.cmdCombineClick();
+       },
+       // Once before the write, and after its box.
+       {"a_axis.wpt", "a_axis.wpt"}},
+      {"a question answered No",
+       [this] {
+         launcher.mapnames = {{"a_axis.wpt", "dod_a"}, {"b_allies.wpt", "dod_b"}};
+         view.answers = {false};
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt"}},
+      {"a question answered Yes, then the start",
+       [this] {
+         launcher.mapnames = {{"a_axis.wpt", "dod_a"}, {"b_allies.wpt", "dod_b"}};
+         view.answers = {true};
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt", "b_allies.wpt"}},
+      {"a folder chosen: nothing chosen there",
+       [this] {
+         launcher.folders["/srv/dod"] = "/srv/dod";
+         core.folderChosen("/srv/dod");
+       },
+       {""}},
+      {"a folder chooser cancelled",
+       [this] {
+         const std::string before = core.folder();
+         core.folderChosen("");
+         EXPECT_EQ(core.folder(), before);
+         EXPECT_EQ(core.chosenAlliesFile(), "b_allies.wpt");
+       },
+       {"b_allies.wpt"}},
+      {"a folder that cannot be entered",
+       [this] { core.folderChosen("/root"); },
+       {"b_allies.wpt"}},
+      {"wptview that cannot start",
+       [this] {
+         launcher.pictureError = "Permission denied";
+         ConsoleCore* console = combine();
+         launcher.lastSession->chunks = {"Saving x.wpt\n"};
+         console->consoleReadable();
+         core.cmdPictureClick();
+       },
+       {"b_allies.wpt", "b_allies.wpt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh window for each case, both sides chosen.
+    events.clear();
+    view.focusedOn.clear();
+    view.errors.clear();
+    launcher.refusals.clear();
+    launcher.writeErrors.clear();
+    launcher.pictureError.clear();
+    launcher.mapnames.clear();
+    core.formLoad();
+    choose("a_axis.wpt", "b_allies.wpt");
+    launcher.files.insert("c_axis.wpt");
+    view.focusedOn.clear();
+    c.act();
+    EXPECT_EQ(view.focusedOn, c.focusedOn);
+  }
+}
+
+// The window opens with the keyboard on the list, on the file the command
+// line chose, after any box at start.
+TEST_F(CoreTest, StartPutsTheKeyboardOnTheList) {
+  launcher.files = {"/home/me/maps/x_allies.wpt"};
+  launcher.folders["/home/me/maps"] = "/home/me/maps";
+  core.start("/home/me/maps/x_allies.wpt");
+  EXPECT_EQ(view.focusedOn, std::vector<std::string>{"x_allies.wpt"});
+  Events events2;
+  FakeView view2(&events2);
+  FakeLauncher launcher2(&events2);
+  MeldpanelCore core2(&view2, &launcher2, kFolder);
+  core2.start("/nowhere");
+  EXPECT_EQ(view2.errors.size(), 1u);
+  EXPECT_FALSE(view2.focusedOn.empty());
+  for (const std::string& name : view2.focusedOn) EXPECT_EQ(name, "");
+}
+
 // --- The picture of the result ------------------------------------------------
 
 // The Picture button shows the last result written, once there is one, by
@@ -1163,8 +1283,9 @@ TEST_F(CoreTest, EachStepIsToldAsOneNoticeAndTheListNamedAfterItsSide) {
                            "Running...\nI hope this worked!\n" + std::string(kAgainHint),
                            "Done: dod_anziocombined.wpt written",
                        }));
-  // Once started, the keyboard is back on the list.
-  EXPECT_EQ(view.listFocused, 1);
+  // After each question, and once started, the keyboard is back on the
+  // list, on the side's chosen file.
+  EXPECT_EQ(view.focusedOn, (std::vector<std::string>{"b_allies.wpt", "b_allies.wpt", "b_allies.wpt"}));
   // A start on a file tells its choice, a folder chosen what it changed.
   view.said.clear();
   launcher.folders["/home/me/other"] = "/home/me/other";
@@ -1190,7 +1311,8 @@ TEST_F(CoreTest, WhatAMessageBoxSaysIsNotToldAgain) {
   launcher.files.erase("a_axis.wpt");
   combine();
   EXPECT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.listFocused, 0);
+  // Back on the list after the box.
+  EXPECT_EQ(view.focusedOn, std::vector<std::string>{"b_allies.wpt"});
   launcher.files.insert("a_axis.wpt");
   ConsoleCore* console = combine();
   ASSERT_TRUE(console);

@@ -30,8 +30,10 @@ class MeldpanelView {
   // The name by which a screen reader calls the list: the side whose files
   // it shows ("Axis waypoint files").
   virtual void setListName(const std::string& name) = 0;
-  // Gives the keyboard focus to the list.
-  virtual void focusList() = 0;
+  // Gives the keyboard focus to the list, on the entry `name` (selected)
+  // when the list shows it, else on its current entry; the entry under the
+  // keyboard is what a screen reader then names.
+  virtual void focusList(const std::string& name) = 0;
   // Lists the folder anew with the same pattern, keeping the selected
   // entry selected when it is still there.
   virtual void refreshList() = 0;

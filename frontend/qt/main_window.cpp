@@ -213,7 +213,10 @@ void MainWindow::folderChanged() { core_->folderChanged(); }
 void MainWindow::cmdFolderClick() {
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the waypoint files"),
                                                            QDir::currentPath());
-  if (folder.isEmpty()) return;
+  if (folder.isEmpty()) {
+    core_->folderChosen(std::string());  // cancelled: the keyboard back on the list
+    return;
+  }
   // The chooser names folders as text: a name whose bytes are no UTF-8
   // comes back with U+FFFD in their place, which would name another folder.
   if (folder.contains(QChar(0xFFFD))) {
@@ -253,7 +256,14 @@ void MainWindow::selectOption(Side side) {
 void MainWindow::setListPattern(const std::string& pattern) { filFiles->setPattern(fromCore(pattern)); }
 std::string MainWindow::listPattern() { return toCore(filFiles->pattern()); }
 void MainWindow::setListName(const std::string& name) { filFiles->setAccessibleName(fromCore(name)); }
-void MainWindow::focusList() { filFiles->setFocus(); }
+void MainWindow::focusList(const std::string& name) {
+  if (!name.empty()) filFiles->selectName(name);
+  // An entry under the keyboard, selected or not, is what a screen reader
+  // names when the list has the focus.
+  if (!filFiles->currentItem() && filFiles->count() > 0) filFiles->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  // Also while a box is open: the list has the keyboard once it closes.
+  filFiles->setFocus();
+}
 void MainWindow::announce(const std::string& text) { ::announce(this, fromCore(text)); }
 void MainWindow::refreshList() { filFiles->refresh(); }
 std::string MainWindow::chosenListEntry() { return filFiles->fileNameBytes(); }

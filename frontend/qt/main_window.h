@@ -51,7 +51,7 @@ class MainWindow : public QWidget, private MeldpanelView {
   void setListPattern(const std::string& pattern) override;
   std::string listPattern() override;
   void setListName(const std::string& name) override;
-  void focusList() override;
+  void focusList(const std::string& name) override;
   void announce(const std::string& text) override;
   void refreshList() override;
   std::string chosenListEntry() override;

@@ -52,6 +52,11 @@ class Win32ConsoleView : public ConsoleView {
     scrollToEnd(*text_);
   }
 
+  void restore() override {
+    ShowWindow(*window_, SW_SHOWNOACTIVATE);
+    scrollToEnd(*text_);
+  }
+
   void showMessage(const std::string& message) override {
     messages_->push_back(message);
     PostMessageW(*window_, kShowMessageMessage, 0, 0);

@@ -64,7 +64,7 @@ class Win32View : public MeldpanelView {
   void setListPattern(const std::string& pattern) override;
   std::string listPattern() override;
   void setListName(const std::string& name) override;
-  void focusList() override;
+  void focusList(const std::string& name) override;
   void refreshList() override;
   std::string chosenListEntry() override;
   void selectListEntry(const std::string& name) override;
@@ -246,7 +246,20 @@ void Win32View::setListName(const std::string& name) {
   setAccessibleName(w_->filFiles, wide);
 }
 
-void Win32View::focusList() { SetFocus(w_->filFiles); }
+void Win32View::focusList(const std::string& name) {
+  HWND list = w_->filFiles;
+  if (!name.empty()) selectListEntry(name);
+  SetFocus(list);
+  // Given back when the window is active again, as after a message box.
+  w_->lastFocus = list;
+  // The entry under the keyboard (the selected one, else the focus frame)
+  // is what a screen reader names: told as the focus, also when the list
+  // had it already.
+  LRESULT caret = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (caret == LB_ERR) caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+  if (caret != LB_ERR && caret >= 0 && caret < SendMessageW(list, LB_GETCOUNT, 0, 0))
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, LONG(caret + 1));
+}
 
 void Win32View::refreshList() {
   std::string selected = chosenListEntry();
@@ -409,8 +422,8 @@ std::string chooseFolder(HWND owner, const std::string& current) {
 }
 
 void folderClicked(MainWindow* w) {
-  const std::string folder = chooseFolder(w->window, w->core->folder());
-  if (!folder.empty()) w->core->folderChosen(folder);
+  // Empty when cancelled: the core then only puts the keyboard back.
+  w->core->folderChosen(chooseFolder(w->window, w->core->folder()));
 }
 
 HBRUSH colourControl(MainWindow* w, HWND control, HDC dc) {
@@ -533,6 +546,9 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         const std::wstring text = toWide(w->errors.front());
         w->errors.erase(w->errors.begin());
         MessageBoxW(window, text.c_str(), toWide(kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+        // Back where the core put it (focusList), whatever had the focus
+        // when the box opened.
+        if (w->lastFocus) SetFocus(w->lastFocus);
       }
       return 0;
     case WM_CLOSE:

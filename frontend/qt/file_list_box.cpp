@@ -1,7 +1,9 @@
 #include "file_list_box.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <vector>
 
@@ -21,6 +23,8 @@ void FileListBox::setPattern(const QString& pattern) {
 
 void FileListBox::refresh() {
   const std::string selected = fileNameBytes();
+  const int row = currentRow();
+  const std::string current = row >= 0 && size_t(row) < nameBytes_.size() ? nameBytes_[size_t(row)] : std::string();
   std::vector<std::string> names;
   std::string error;
   // A folder that cannot be read lists nothing; the banner names it. The
@@ -33,9 +37,10 @@ void FileListBox::refresh() {
   // quadratic.
   QStringList shown;
   shown.reserve(int(names.size()));
-  int keep = -1;
+  int keep = -1, under = -1;
   for (const std::string& name : names) {
     if (!selected.empty() && name == selected) keep = int(shown.size());
+    if (!current.empty() && name == current) under = int(shown.size());
     shown << QString::fromUtf8(shownText(name));
   }
   const int scrolled = verticalScrollBar()->value();
@@ -46,6 +51,8 @@ void FileListBox::refresh() {
   if (keep >= 0) {
     setCurrentRow(keep);
     item(keep)->setSelected(true);
+  } else if (under >= 0) {
+    setCurrentRow(under, QItemSelectionModel::NoUpdate);
   }
   verticalScrollBar()->setValue(scrolled);
   setUpdatesEnabled(true);
@@ -68,6 +75,20 @@ std::string FileListBox::fileNameBytes() const {
   const int row = currentRow();
   return item && item->isSelected() && row >= 0 && size_t(row) < nameBytes_.size() ? nameBytes_[size_t(row)]
                                                                                  : std::string();
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event) {
+  if (!currentItem() && count() > 0) setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  QListWidget::focusInEvent(event);
+  // The list tells only itself as focused; a screen reader names the entry
+  // that Enter would choose when it is told that entry's focus after the
+  // list's own, which goes out once this handler has run.
+  QTimer::singleShot(0, this, [this] {
+    if (!hasFocus() || !QAccessible::isActive() || !currentItem()) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(currentRow());
+    QAccessible::updateAccessibility(&focus);
+  });
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {

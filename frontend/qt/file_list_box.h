@@ -1,7 +1,8 @@
 // A list of the plain files of the working directory whose names match a
 // wildcard pattern, as a file list box shows them: matched without regard
 // to case, sorted by name, bare names only (listMatchingFiles). Enter on an
-// entry chooses it, as a double-click does.
+// entry chooses it, as a double-click does. Whenever the list gets the
+// keyboard, a screen reader is told the entry under it.
 #pragma once
 
 #include <QListWidget>
@@ -21,7 +22,8 @@ class FileListBox : public QListWidget {
   QString pattern() const { return pattern_; }
 
   // Lists the files that match the pattern now; the selected entry stays
-  // selected when it is still there.
+  // selected when it is still there, and the entry under the keyboard
+  // stays under it.
   void refresh();
 
   // Selects the entry of the name with these bytes, and makes it the one the
@@ -39,6 +41,7 @@ class FileListBox : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   QString pattern_;

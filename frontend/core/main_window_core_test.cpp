@@ -1311,8 +1311,17 @@ TEST_F(CoreTest, WhatAMessageBoxSaysIsNotToldAgain) {
   launcher.files.erase("a_axis.wpt");
   combine();
   EXPECT_EQ(view.errors.size(), 1u);
-  // Back on the list after the box.
-  EXPECT_EQ(view.focusedOn, std::vector<std::string>{"b_allies.wpt"});
+  // Nothing told at the refusal: the box says it.
+  EXPECT_EQ(view.said, std::vector<std::string>{});
+  // Nor at a refusal of what navmeld would refuse.
+  launcher.files.insert("a_axis.wpt");
+  launcher.refusals["b_allies.wpt"] = refused(LoadRefusal::kCutShort);
+  combine();
+  launcher.refusals.clear();
+  EXPECT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(view.said, std::vector<std::string>{});
+  // Back on the list after each box.
+  EXPECT_EQ(view.focusedOn, (std::vector<std::string>{"b_allies.wpt", "b_allies.wpt"}));
   launcher.files.insert("a_axis.wpt");
   ConsoleCore* console = combine();
   ASSERT_TRUE(console);
@@ -1321,9 +1330,11 @@ TEST_F(CoreTest, WhatAMessageBoxSaysIsNotToldAgain) {
   launcher.lastSession->exitStatus = 1;
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(view.consoleViews.back()->messages.size(), 1u);
+  EXPECT_EQ(view.said, std::vector<std::string>{});
   core.folderChosen("/nowhere");
+  EXPECT_EQ(view.said, std::vector<std::string>{});
   core.start("/nowhere/x.txt");
-  EXPECT_EQ(view.errors.size(), 3u);
+  EXPECT_EQ(view.errors.size(), 4u);
   EXPECT_EQ(view.said, std::vector<std::string>{});
 }
 

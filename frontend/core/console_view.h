@@ -4,7 +4,6 @@
 
 #include <string>
 
-// What a console window shows. Implemented by each toolkit's console window.
 class ConsoleView {
  public:
   virtual ~ConsoleView() = default;

@@ -41,57 +41,55 @@ std::string mapShown(const std::string& mapname) {
   return mapname.empty() ? std::string("(no map name)") : shown(fromCodePage(mapname));
 }
 
-// Why navmeld would refuse a file, in a few words: a status line has room
-// for little more than the verdict and the name.
-std::string shortReason(const WaypointCheck& check) {
-  switch (check.refusal) {
-    case LoadRefusal::kNone:
-      return std::string();
-    case LoadRefusal::kCannotOpen:
-      return "unreadable";
-    case LoadRefusal::kNotWaypointFile:
-      return "not a waypoint file";
-    case LoadRefusal::kTooManyWaypoints:
-      return "too many waypoints";
-    case LoadRefusal::kTooNew:
-      return "too new";
-    case LoadRefusal::kCorrupted:
-      return "corrupted";
-    case LoadRefusal::kCutShort:
-      return "cut short";
-    case LoadRefusal::kNoMemory:
-      return "too large to load";
-    case LoadRefusal::kChanged:
-      break;
-  }
-  return "changed as it was read";
+// Why navmeld refuses a file: a few words for a status line, which has
+// room for little more than the verdict and the name, and the sentence
+// that follows the file's name in a message, where {count}, {version},
+// {reason}, {most} and {newest} stand for what the check found and
+// navmeld's limits.
+struct RefusalWords {
+  LoadRefusal refusal;
+  const char* shortReason;
+  const char* sentence;
+};
+const RefusalWords kRefusals[] = {
+    {LoadRefusal::kCannotOpen, "unreadable", "cannot be read: {reason}"},
+    {LoadRefusal::kNotWaypointFile, "not a waypoint file", "is not a waypoint file: it does not begin as one"},
+    {LoadRefusal::kTooManyWaypoints, "too many waypoints",
+     "holds {count} waypoints, and navmeld takes {most} at most from a file"},
+    {LoadRefusal::kTooNew, "too new", "is of version {version}, and navmeld reads versions up to {newest}"},
+    {LoadRefusal::kCorrupted, "corrupted", "is corrupted: its waypoint count is {count}"},
+    {LoadRefusal::kCutShort, "cut short", "is cut short: it ends before its last section does"},
+    {LoadRefusal::kNoMemory, "too large to load", "holds more links than there is memory for"},
+    {LoadRefusal::kChanged, "changed as it was read", "changed while it was read"},
+};
+
+const RefusalWords* wordsFor(LoadRefusal refusal) {
+  for (const RefusalWords& words : kRefusals)
+    if (words.refusal == refusal) return &words;
+  return nullptr;
 }
 
-// The same as the words that follow the file's name in a message.
+std::string shortReason(const WaypointCheck& check) {
+  const RefusalWords* words = wordsFor(check.refusal);
+  return words ? words->shortReason : std::string();
+}
+
 std::string reasonSentence(const WaypointCheck& check) {
-  switch (check.refusal) {
-    case LoadRefusal::kNone:
-      return std::string();
-    case LoadRefusal::kCannotOpen:
-      return "cannot be read: " + check.reason;
-    case LoadRefusal::kNotWaypointFile:
-      return "is not a waypoint file: it does not begin as one";
-    case LoadRefusal::kTooManyWaypoints:
-      return "holds " + std::to_string(check.count) + " waypoints, and navmeld takes " +
-             std::to_string(kMaxWaypointsPerFile) + " at most from a file";
-    case LoadRefusal::kTooNew:
-      return "is of version " + std::to_string(check.version) + ", and navmeld reads versions up to " +
-             std::to_string(kNewestVersion);
-    case LoadRefusal::kCorrupted:
-      return "is corrupted: its waypoint count is " + std::to_string(check.count);
-    case LoadRefusal::kCutShort:
-      return "is cut short: it ends before its last section does";
-    case LoadRefusal::kNoMemory:
-      return "holds more links than there is memory for";
-    case LoadRefusal::kChanged:
-      break;
+  const RefusalWords* words = wordsFor(check.refusal);
+  if (!words) return std::string();
+  const std::pair<const char*, std::string> values[] = {
+      {"{count}", std::to_string(check.count)},
+      {"{version}", std::to_string(check.version)},
+      {"{reason}", check.reason},
+      {"{most}", std::to_string(kMaxWaypointsPerFile)},
+      {"{newest}", std::to_string(kNewestVersion)},
+  };
+  std::string sentence = words->sentence;
+  for (const auto& [key, value] : values) {
+    const size_t at = sentence.find(key);
+    if (at != std::string::npos) sentence.replace(at, std::string(key).size(), value);
   }
-  return "changed while it was read";
+  return sentence;
 }
 
 // The file navmeld writes for the Axis file's map name.

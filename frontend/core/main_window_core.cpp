@@ -17,6 +17,10 @@ const char kBanner2[] = "navmeld merges the .wpt files of ";
 const char kAxisPattern[] = "*axis*.wpt";
 const char kAlliesPattern[] = "*allies*.wpt";
 const char kNone[] = "none";
+// What a failed write of the hand-off files suggests.
+const char kWriteHint[] =
+    "meldpanel and navmeld write into the folder shown; where it cannot be written, copy the two waypoint files "
+    "into a folder of your own and choose it with Folder...";
 // How many of navmeld's last lines a message about its end repeats.
 const size_t kLastLinesShown = 6;
 
@@ -320,10 +324,15 @@ std::string MeldpanelCore::combineQuestion(const CombineRun& run) {
                                         shown(alliesFile_) + " are one and the same file";
     return which + ": navmeld would merge it with itself" + into + ".\n\nCombine the file with itself?";
   }
+  // "names the map dod_harbor", then "names dod_flash"; a header without
+  // one "names no map".
+  auto names = [](const std::string& mapname, const char* what) {
+    return mapname.empty() ? std::string("names no map") : "names " + std::string(what) + mapShown(mapname);
+  };
   if (axisCheck_.mapname != alliesCheck_.mapname)
-    return "The two files name different maps: the Axis file " + shown(axisFile_) + " the map " +
-           mapShown(axisCheck_.mapname) + ", the Allies file " + shown(alliesFile_) + " the map " +
-           mapShown(alliesCheck_.mapname) + ". navmeld names the result after the Axis file's map and would write it" +
+    return "The two files name different maps. The Axis file " + shown(axisFile_) + " " +
+           names(axisCheck_.mapname, "the map ") + "; the Allies file " + shown(alliesFile_) + " " +
+           names(alliesCheck_.mapname, "") + ". navmeld names the result after the Axis file's map and would write it" +
            into + ".\n\nCombine the files of two maps?";
   return std::string();
 }
@@ -401,8 +410,10 @@ void MeldpanelCore::cmdCombineClick() {
   std::string error;
   for (const auto& file : files) {
     if (!launcher_->writeFile(file[0], file[1], &error)) {
+      // Such as the examples' folder where a package installs them.
       combineFailed("Combine failed: cannot write " + file[0],
-                    "Cannot write " + file[0] + " in " + shown(folder_) + ": " + error + ".");
+                    "Cannot write " + file[0] + " in " + shown(folder_) + ": " + error +
+                        ". " + kWriteHint);
       return;
     }
   }

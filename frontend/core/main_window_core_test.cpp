@@ -297,11 +297,15 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
       {"input.txt unwritable", "", "input.txt", "",
        {"check a_axis.wpt + b_allies.wpt", "write input.txt", "status Combine failed: cannot write input.txt",
         "error"},
-       "Combine failed: cannot write input.txt", "Cannot write input.txt in /home/me/maps: Is a directory."},
+       "Combine failed: cannot write input.txt", "Cannot write input.txt in /home/me/maps: Is a directory. meldpanel and navmeld write into the folder "
+       "shown; where it cannot be written, copy the two waypoint files into a folder of your own and choose it with "
+       "Folder..."},
       {"runme.bat unwritable", "", "runme.bat", "",
        {"check a_axis.wpt + b_allies.wpt", "write input.txt", "write runme.bat",
         "status Combine failed: cannot write runme.bat", "error"},
-       "Combine failed: cannot write runme.bat", "Cannot write runme.bat in /home/me/maps: Is a directory."},
+       "Combine failed: cannot write runme.bat", "Cannot write runme.bat in /home/me/maps: Is a directory. meldpanel and navmeld write into the folder "
+       "shown; where it cannot be written, copy the two waypoint files into a folder of your own and choose it with "
+       "Folder..."},
       {"start refused", "", "", "navmeld is not in /opt/meldpanel",
        {"check a_axis.wpt + b_allies.wpt", "write input.txt", "write runme.bat", "status Running...",
         "start runme.bat", "status Combine failed: navmeld is not in /opt/meldpanel", "error"},
@@ -861,12 +865,12 @@ TEST_F(CoreTest, CombineAsksBeforeMergingTwoMapsOrOneFileWithItself) {
   };
   const Case cases[] = {
       {"two maps", "forest_axis.wpt", "anzio_allies.wpt", true,
-       "The two files name different maps: the Axis file forest_axis.wpt the map dod_forest, the Allies file "
-       "anzio_allies.wpt the map dod_anzio. navmeld names the result after the Axis file's map and would write it "
+       "The two files name different maps. The Axis file forest_axis.wpt names the map dod_forest; the Allies file "
+       "anzio_allies.wpt names dod_anzio. navmeld names the result after the Axis file's map and would write it "
        "into dod_forestcombined.wpt, which replaces the earlier one.\n\nCombine the files of two maps?"},
       {"a map and none", "forest_axis.wpt", "blank_allies.wpt", false,
-       "The two files name different maps: the Axis file forest_axis.wpt the map dod_forest, the Allies file "
-       "blank_allies.wpt the map (no map name). navmeld names the result after the Axis file's map and would write "
+       "The two files name different maps. The Axis file forest_axis.wpt names the map dod_forest; the Allies file "
+       "blank_allies.wpt names no map. navmeld names the result after the Axis file's map and would write "
        "it into dod_forestcombined.wpt.\n\nCombine the files of two maps?"},
       {"one name on both sides", "axis_allies.wpt", "axis_allies.wpt", false,
        "Both sides are the same file, axis_allies.wpt: navmeld would merge it with itself into "
@@ -934,8 +938,8 @@ TEST_F(CoreTest, FilesThatChangeWhileTheQuestionWaitsAreReadAgain) {
   view.answers = {true, false};
   combine();
   ASSERT_EQ(view.questions.size(), 2u);
-  EXPECT_NE(view.questions[0].find("the map dod_anzio"), std::string::npos) << view.questions[0];
-  EXPECT_NE(view.questions[1].find("the map dod_kalt"), std::string::npos) << view.questions[1];
+  EXPECT_NE(view.questions[0].find("a_allies.wpt names dod_anzio."), std::string::npos) << view.questions[0];
+  EXPECT_NE(view.questions[1].find("a_allies.wpt names dod_kalt."), std::string::npos) << view.questions[1];
   EXPECT_EQ(lastStatus(), "Combine cancelled: nothing was written");
   EXPECT_TRUE(launcher.written.empty());
 }

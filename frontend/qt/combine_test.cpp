@@ -513,8 +513,8 @@ class CombineTest : public QObject {
       QTest::mouseClick(combine(), Qt::LeftButton);
       QVERIFY(asked.answered);
       QVERIFY(asked.defaultIsNo);
-      QCOMPARE(asked.text, QStringLiteral("The two files name different maps: the Axis file dod_harbor_axis.wpt the "
-                                          "map dod_e2e, the Allies file dod_avalanche_allies.wpt the map "
+      QCOMPARE(asked.text, QStringLiteral("The two files name different maps. The Axis file dod_harbor_axis.wpt "
+                                          "names the map dod_e2e; the Allies file dod_avalanche_allies.wpt names "
                                           "dod_avalanche. navmeld names the result after the Axis file's map and "
                                           "would write it into dod_e2ecombined.wpt.\n\nCombine the files of two "
                                           "maps?"));

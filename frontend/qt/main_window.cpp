@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "accessibility.h"
 #include "console_window.h"
@@ -283,7 +284,12 @@ void MainWindow::showError(const std::string& message) {
   box->setObjectName(QStringLiteral("combineError"));
   box->setTextFormat(Qt::PlainText);  // names as they are, never as markup
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  // A box of the start waits for the window to show, so that it stands on
+  // it rather than where the screen begins.
+  if (isVisible())
+    box->open();
+  else
+    QTimer::singleShot(0, box, [box] { box->open(); });
 }
 
 bool MainWindow::askYesNo(const std::string& question) {

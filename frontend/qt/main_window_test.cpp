@@ -296,6 +296,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(listed(), (QStringList{"m_allies.wpt"}));
     QCOMPARE(selected(), QStringLiteral("m_allies.wpt"));
     QCOMPARE(status()[4], QStringLiteral("ALLIES waypoint file = m_allies.wpt"));
+
+    // A box of the start stands on the window, shown with it, and leaves
+    // the keyboard on the list.
+    window_.reset();
+    QVERIFY(QDir::setCurrent(savedCurrent_));
+    window_ = std::make_unique<MainWindow>((folder + QStringLiteral("/gone")).toStdString());
+    window_->move(200, 150);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"))) && box->isVisible());
+    QVERIFY2(window_->frameGeometry().contains(box->frameGeometry().center()),
+             qPrintable(QStringLiteral("%1,%2").arg(box->frameGeometry().center().x()).arg(box->frameGeometry().center().y())));
+    box->close();
+    QTRY_COMPARE(window_->focusWidget(), control<QWidget>("filFiles"));
   }
 
   void namesThatLookLikeMarkupShowAsThemselves() {

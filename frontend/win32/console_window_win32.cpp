@@ -53,7 +53,11 @@ class Win32ConsoleView : public ConsoleView {
   }
 
   void restore() override {
+    // Some systems activate a minimized window that is restored all the
+    // same: the window that was active gets the activation back.
+    HWND active = GetForegroundWindow();
     ShowWindow(*window_, SW_SHOWNOACTIVATE);
+    if (active && active != *window_ && GetForegroundWindow() != active) SetForegroundWindow(active);
     scrollToEnd(*text_);
   }
 

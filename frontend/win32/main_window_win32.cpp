@@ -326,6 +326,28 @@ void Win32View::showError(const std::string& message) {
   PostMessageW(w_->window, kShowErrorMessage, 0, 0);
 }
 
+// A message box stands where the screen's middle is; this one stands on
+// the middle of its owner, the main window, also at start.
+HHOOK centringHook = nullptr;
+
+LRESULT CALLBACK centreOnOwner(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    HWND owner = GetWindow(box, GW_OWNER);
+    RECT boxRect, ownerRect;
+    if (owner && GetWindowRect(box, &boxRect) && GetWindowRect(owner, &ownerRect)) {
+      const int width = boxRect.right - boxRect.left, height = boxRect.bottom - boxRect.top;
+      SetWindowPos(box, nullptr, (ownerRect.left + ownerRect.right - width) / 2,
+                   (ownerRect.top + ownerRect.bottom - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    UnhookWindowsHookEx(centringHook);
+    centringHook = nullptr;
+    return 0;
+  }
+  return CallNextHookEx(centringHook, code, wParam, lParam);
+}
+
 // Escape and the close box send IDCANCEL, which a dialog of Yes and No
 // without Cancel may ignore (a message box always does): here they answer
 // No.
@@ -545,7 +567,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (!w->errors.empty()) {
         const std::wstring text = toWide(w->errors.front());
         w->errors.erase(w->errors.begin());
+        centringHook = SetWindowsHookExW(WH_CBT, centreOnOwner, nullptr, GetCurrentThreadId());
         MessageBoxW(window, text.c_str(), toWide(kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+        if (centringHook) UnhookWindowsHookEx(centringHook);
+        centringHook = nullptr;
         // Back where the core put it (focusList), whatever had the focus
         // when the box opened.
         if (w->lastFocus) SetFocus(w->lastFocus);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -986,6 +987,32 @@ TEST_F(MeldpanelWindow, ScreenReadersReadEachControlAndHearEachStep) {
 // console comes to the front with its last line in sight, and a message
 // owned by the console, so above it, says what was written. At 192 dpi, as
 // at 96, the console leaves the main window's status panel in sight.
+// A merge whose result has waypoints without paths: the outcome line counts
+// navmeld's warnings and the next line names them; the console comes back
+// from minimized with the keyboard left on the list; Picture is enabled.
+TEST_F(MeldpanelWindow, MergeWithWarningsSaysSoAndOffersThePicture) {
+  WptFile lonely = twoWaypointMap("dod_k");
+  lonely.waypoints.resize(3);  // the third, 4 in the result, has no path, and none leads to it
+  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(lonely)));
+  start();
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdPicture)));
+  chooseThePairByClicks();
+  click(centreOf(control(kCmdCombine)));
+  ASSERT_TRUE(waitFor([&] { return label(5) == "No path leads to waypoint 4"; }))
+      << ::testing::PrintToString(labels());
+  EXPECT_EQ(label(3), "Done: dod_kcombined.wpt written, 2 warnings");
+  EXPECT_EQ(label(4), "Waypoint 4 has no paths");
+  HWND consoleWindow = console();
+  ASSERT_NE(consoleWindow, nullptr);
+  EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); })) << "warnings bring the console back";
+  EXPECT_NE(textOf(GetDlgItem(consoleWindow, kConsoleText)).find("WARNING: Waypoint 4 has got no paths!"),
+            std::string::npos);
+  EXPECT_TRUE(IsWindowEnabled(control(kCmdPicture)));
+  EXPECT_EQ(textOf(control(kCmdPicture)), "&Picture");
+  // The warnings take the keyboard from no one.
+  EXPECT_EQ(focus(), control(kFilFiles));
+}
+
 TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
   for (DWORD dpi : {96u, 192u}) {
     SCOPED_TRACE(dpi);
@@ -1099,8 +1126,8 @@ TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
     HWND asked = question();
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(textOf(asked), "navmeld GUI v1.0");
-    EXPECT_NE(childTexts(asked).find("The two files name different maps: the Axis file k_axis.wpt the map dod_k, "
-                                     "the Allies file k_allies.wpt the map dod_avalanche."),
+    EXPECT_NE(childTexts(asked).find("The two files name different maps. The Axis file k_axis.wpt names the map "
+                                     "dod_k; the Allies file k_allies.wpt names dod_avalanche."),
               std::string::npos)
         << childTexts(asked);
     pressIn(asked, key);
@@ -1148,7 +1175,17 @@ TEST_F(MeldpanelWindow, DeviceNamesAreShownButNeverOpened) {
   ASSERT_NE(box, nullptr);
   EXPECT_NE(childTexts(box).find("its name is a Windows device name"), std::string::npos) << childTexts(box);
   EXPECT_EQ(label(3), "");
+  // The box of the start stands on the main window's middle.
+  RECT boxRect, mainRect;
+  GetWindowRect(box, &boxRect);
+  GetWindowRect(window_, &mainRect);
+  const POINT middle = {(boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2};
+  EXPECT_LE(std::abs(middle.x - (mainRect.left + mainRect.right) / 2), 2) << middle.x;
+  EXPECT_LE(std::abs(middle.y - (mainRect.top + mainRect.bottom) / 2), 2) << middle.y;
   pressIn(box, VK_RETURN);
+  // Closed, it leaves the keyboard on the list.
+  EXPECT_TRUE(noDialog());
+  EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
   DeleteFileW(device.c_str());
 }
 

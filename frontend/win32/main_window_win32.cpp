@@ -91,6 +91,7 @@ struct MainWindow {
   std::string pattern;
   std::vector<std::string> errors;  // waiting to be shown
   int consolesOpened = 0;
+  LabelReading* labelReading = annotatedLabelReading();
   std::unique_ptr<Launcher> launcher;
   Win32View view{this};
   std::unique_ptr<MeldpanelCore> core;
@@ -99,6 +100,7 @@ struct MainWindow {
 // What createMainWindow hands to WM_CREATE.
 struct Creation {
   std::string startTarget;
+  LabelReading* labelReading;
 };
 
 HWND makeControl(MainWindow* w, const wchar_t* className, const wchar_t* caption, DWORD style, int id, Place place,
@@ -151,7 +153,7 @@ void createControls(MainWindow* w) {
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
     w->lblLabel1[k] = makeControl(w, L"STATIC", L"", WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY,
                                   kLblLabel1 + k, labelPlace(k), &kStatusFrame);
-    setAccessibleHidden(w->lblLabel1[k], true);  // a line without text
+    w->labelReading->setHidden(w->lblLabel1[k], true);  // a line without text
   }
   w->cmdFolder = makeControl(w, L"BUTTON", L"&Folder...", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdFolder,
                              kFolderPlace, &kSetupFrame);
@@ -199,8 +201,8 @@ void Win32View::setLabelCaption(int index, const StatusLine& line) {
   const std::string whole = line.whole();
   SetWindowTextW(label, toWide(shown).c_str());
   // Read whole, however it is shortened; an empty line is not read.
-  setAccessibleName(label, toWide(whole));
-  setAccessibleHidden(label, whole.empty());
+  w_->labelReading->setName(label, toWide(whole));
+  w_->labelReading->setHidden(label, whole.empty());
   TOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
   tool.hwnd = w_->window;
@@ -518,6 +520,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       const auto* creation = static_cast<const Creation*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
       w = new MainWindow;
       w->window = window;
+      if (creation && creation->labelReading) w->labelReading = creation->labelReading;
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
       addMessageTranslator(window, translateKeys);
       w->launcher = makeScriptLauncher(executableFolder());
@@ -617,12 +620,13 @@ bool registerMeldpanelClasses(HINSTANCE instance) {
   return RegisterClassExW(&windowClass) && registerConsoleWindowClass(instance);
 }
 
-HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget) {
+HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget,
+                      LabelReading* labelReading) {
   // A fixed single border, a maximize button and no minimize button.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX;
   RECT frame = {0, 0, twipsToPixels(kClientWidth), twipsToPixels(kClientHeight)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
-  Creation creation = {startTarget};
+  Creation creation = {startTarget, labelReading};
   HWND window = CreateWindowExW(0, kMainWindowClass, toWide(kMainWindowTitle).c_str(), style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                 instance, &creation);

@@ -34,8 +34,12 @@ bool registerMeldpanelClasses(HINSTANCE instance);
 // Makes the main window, opens it on `startTarget` (the folder or .wpt file
 // of the command line, UTF-8; empty for the working folder) and shows it.
 // It handles its keys itself, through the message loop's translator
-// (message_loop_win32.h). Closing it ends the message loop.
-HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget = std::string());
+// (message_loop_win32.h). Closing it ends the message loop. Its status
+// labels are named for screen readers through `labelReading` (null: the
+// system's annotations, annotatedLabelReading()).
+class LabelReading;
+HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget = std::string(),
+                      LabelReading* labelReading = nullptr);
 
 // Pixels for twips at the system's DPI (15 twips a pixel at 96 dpi).
 int twipsToPixels(int twips);

@@ -1106,6 +1106,12 @@ TEST_F(MeldpanelWindow, FileNavmeldWouldRefuseNeverReplacesAGoodResult) {
   EXPECT_EQ(readFileBytes(work_.file("dod_kcombined.wpt")), good);
   EXPECT_EQ(findWindowsOf(process_.dwProcessId, kConsoleWindowClass).size(), 1u);
   pressIn(box, VK_RETURN);
+  // Closed, the box leaves the keyboard on the list, on the Allies file
+  // chosen, so that the next Enter chooses rather than refuses once more.
+  ASSERT_TRUE(noDialog());
+  EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
+  EXPECT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0),
+            SendMessageW(control(kFilFiles), LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(L"k_broken_allies.wpt")));
 }
 
 // Files of two maps: Combine asks, No the default; Escape and Enter write
@@ -1137,6 +1143,8 @@ TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
     EXPECT_FALSE(fileExists(work_.file("input.txt")));
     EXPECT_EQ(console(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+    // The keyboard is back on the list, not on Combine.
+    EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
   }
   click(centreOf(control(kCmdCombine)));
   HWND dialog = question();

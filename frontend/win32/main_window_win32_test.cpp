@@ -17,6 +17,7 @@
 
 #include "console_window_win32.h"
 #include "main_window_win32.h"
+#include "name_rules.h"
 #include "screen_pixels_win32.h"
 #include "test_support.h"
 #include "wide_text_win32.h"
@@ -250,8 +251,6 @@ std::string readFileW(const std::string& path) {
   }
   return bytes;
 }
-
-const char kEllipsis[] = "\xE2\x80\xA6";  // …
 
 // A status line as its label shows it: whole, or with "…" in place of the
 // middle of the names it holds where it was too long for the label.

@@ -619,6 +619,41 @@ class CombineTest : public QObject {
     QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
   }
 
+  // The same pair chosen in the list, by a double-click and by Enter: the
+  // entry hands on its name's bytes, not the text it shows, so navmeld
+  // merges "c\xe9_axis.wpt" and the look-alike is never read.
+  void nameWhoseBytesAreNoUtf8IsChosenInTheList() {
+    WptFile lookAlike = axisWpt();
+    lookAlike.mapname = "dod_lookalike";
+    put("c\xe9_axis.wpt", axisWpt());
+    put("c\xef\xbf\xbd_axis.wpt", lookAlike);
+    put("c_allies.wpt", alliesWpt());
+    open();
+    const QString shown = QStringLiteral("c\uFFFD_axis.wpt (invalid encoding)");
+    auto* list = control<QListWidget>("filFiles");
+    for (bool byEnter : {false, true}) {
+      if (byEnter) {
+        const QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        list->setCurrentItem(items.first(), QItemSelectionModel::NoUpdate);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+      } else {
+        doubleClick(shown);
+      }
+      // Loaded as navmeld loads it: its map, no note that it cannot be read.
+      QCOMPARE(lastStatusOf(status()), QStringLiteral("AXIS waypoint file = ") + shown);
+    }
+    QTest::mouseClick(control<QWidget>("optAllies"), Qt::LeftButton);
+    doubleClick("c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
+    QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
+  }
+
   void commandLineNeedsNoDisplayForHelpAndVersion() {
     // As a user types it in a terminal without a display, or a script runs it.
     QByteArray platform = qgetenv("QT_QPA_PLATFORM"), display = qgetenv("DISPLAY");

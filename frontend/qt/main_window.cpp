@@ -142,6 +142,7 @@ void MainWindow::createControls() {
     lblLabel1[k]->setObjectName(QStringLiteral("lblLabel1_%1").arg(k));
     lblLabel1[k]->setTextFormat(Qt::PlainText);
     lblLabel1[k]->setWordWrap(true);
+    lblLabel1[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // as a Win32 label draws it
     fillBackground(lblLabel1[k], Qt::white);
   }
 

@@ -410,7 +410,7 @@ class CombineTest : public QObject {
   // it: a console never covers its status panel, and both fit the screen.
   // Run once more at twice the scale on a 1280 x 800 screen (CMakeLists.txt),
   // where no side of the main window has room for a console.
-  void consoleLeavesTheStatusPanelInSight() {
+  void consoleLeavesTheListAndTheStatusPanelInSight() {
     put("c_axis.wpt", axisWpt());
     put("c_allies.wpt", alliesWpt());
     open();
@@ -420,13 +420,15 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     ConsoleWindow* console = waitForConsole(1);
     QVERIFY(console);
-    auto* panel = control<QWidget>("frmStatus");
-    const QRect status(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-    QVERIFY2(!console->frameGeometry().intersects(status),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8 on %9x%10")
-                            .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
-                            .arg(status.x()).arg(status.y()).arg(status.width()).arg(status.height())
-                            .arg(free.width()).arg(free.height())));
+    for (const char* name : {"frmStatus", "filFiles"}) {
+      auto* part = control<QWidget>(name);
+      const QRect kept(part->mapToGlobal(QPoint(0, 0)), part->size());
+      QVERIFY2(!console->frameGeometry().intersects(kept),
+               qPrintable(QStringLiteral("%1,%2 %3x%4 over %11 %5,%6 %7x%8 on %9x%10")
+                              .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
+                              .arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())
+                              .arg(free.width()).arg(free.height()).arg(QLatin1String(name))));
+    }
     QVERIFY(free.contains(console->geometry()));
     QVERIFY(console->width() >= 160 && console->height() >= 100);
   }

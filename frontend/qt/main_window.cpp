@@ -312,7 +312,9 @@ bool MainWindow::askYesNo(const std::string& question) {
 void MainWindow::openConsole(std::unique_ptr<ConsoleCore> console) {
   auto* window = new ConsoleWindow(std::move(console), this);
   window->setObjectName(QStringLiteral("console"));
-  // Beside the main window, or else never over its status panel.
-  window->placeOnScreen(consolesOpened_++, QRect(frmStatus->mapToGlobal(QPoint(0, 0)), frmStatus->size()));
+  // Beside the main window, or else never over its list and its status
+  // panel.
+  window->placeOnScreen(consolesOpened_++, {QRect(filFiles->mapToGlobal(QPoint(0, 0)), filFiles->size()),
+                                            QRect(frmStatus->mapToGlobal(QPoint(0, 0)), frmStatus->size())});
   window->showMinimized();
 }

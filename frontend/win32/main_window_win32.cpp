@@ -422,10 +422,12 @@ bool Win32View::askYesNo(const std::string& question) {
 }
 
 void Win32View::openConsole(std::unique_ptr<ConsoleCore> console) {
-  // Beside the main window, or else never over its status panel.
-  RECT status;
+  // Beside the main window, or else never over its list and its status
+  // panel.
+  RECT list, status;
+  GetWindowRect(w_->filFiles, &list);
   GetWindowRect(w_->frmStatus, &status);
-  openConsoleWindow(std::move(console), w_->consolesOpened++, w_->window, status);
+  openConsoleWindow(std::move(console), w_->consolesOpened++, w_->window, {list, status});
 }
 
 MainWindow* windowOf(HWND window) { return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }

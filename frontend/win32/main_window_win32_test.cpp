@@ -1210,13 +1210,16 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     EXPECT_GE(short(HIWORD(at)), 0) << "first visible line " << SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0)
                                     << " of " << lines;
     EXPECT_LT(short(HIWORD(at)), client.bottom);
-    // Neither window hides the status panel.
-    RECT placed, panel, overlap;
+    // The console hides neither the status panel nor the list.
+    RECT placed;
     GetWindowRect(consoleWindow, &placed);
-    GetWindowRect(control(kFrmStatus), &panel);
-    EXPECT_FALSE(IntersectRect(&overlap, &placed, &panel))
-        << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom << " over " << panel.left
-        << "," << panel.top << "-" << panel.right << "," << panel.bottom;
+    for (int id : {int(kFrmStatus), int(kFilFiles)}) {
+      RECT kept, overlap;
+      GetWindowRect(control(id), &kept);
+      EXPECT_FALSE(IntersectRect(&overlap, &placed, &kept))
+          << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom << " over " << id << " "
+          << kept.left << "," << kept.top << "-" << kept.right << "," << kept.bottom;
+    }
     pressIn(box, VK_RETURN);
     stop();
     ASSERT_TRUE(RemoveDirectoryA(work_.file("dod_kcombined.wpt").c_str()));

@@ -44,3 +44,8 @@ struct StatusLine {
 // words show, and only a first word that alone is too long is cut. fits()
 // measures in the label's font, on as many lines as the label has room for.
 std::string fitStatusLine(const StatusLine& line, const std::function<bool(const std::string&)>& fits);
+
+// A file's name as one line of a label or a message: control characters
+// shown as '?', bytes that are no UTF-8 as file managers show them
+// (shownText, code_page.h).
+std::string shownName(const std::string& name);

@@ -584,7 +584,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     }
     case WM_SIZE:
-      if (w && w->frmSetup1) placeControls(w);
+      // Minimized, the client area is empty: the controls stay as they were.
+      if (w && w->frmSetup1 && wParam != SIZE_MINIMIZED) placeControls(w);
       return 0;
     case WM_GETMINMAXINFO: {
       // Never smaller than it opens.

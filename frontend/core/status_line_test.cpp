@@ -48,7 +48,8 @@ bool isUtf8(const std::string& text) {
 TEST(StatusLineTest, OnlyTheNamesAreShortenedAndNoWordIsCut) {
   const StatusLine done = StatusLine("Done: ").name("dod_abcdefghijklmnopqrstuvwcombined.wpt").add(" written");
   const StatusLine maps = StatusLine("Note: different maps: ").name("dod_first_long_name").add(" and ").name("dod_b");
-  const StatusLine reason = StatusLine("Note: cannot read ").name("x_axis.wpt").add(": ").add("A long reason", Shorten::End);
+  const StatusLine reason =
+      StatusLine("Note: cannot read ").name("x_axis.wpt").add(": ").add("A long reason", Shorten::End);
   const StatusLine denied =
       StatusLine("Note: cannot read ").name("dod_allies.wpt").add(": ").add("Permission denied", Shorten::End);
   const StatusLine plain = StatusLine("Combine refused: the file is gone");

@@ -195,7 +195,8 @@ HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mai
   const ConsoleLayout layout = {MulDiv(640, dpi, 96), MulDiv(400, dpi, 96), MulDiv(160, dpi, 96),
                                 MulDiv(100, dpi, 96), step};
   std::vector<ScreenRect> kept;
-  for (const RECT& part : keepVisible) kept.push_back({part.left, part.top, part.right - part.left, part.bottom - part.top});
+  for (const RECT& part : keepVisible)
+    kept.push_back({part.left, part.top, part.right - part.left, part.bottom - part.top});
   const ScreenRect place = placeConsole({area.left, area.top, area.right - area.left, area.bottom - area.top},
                                         {main.left, main.top, main.right - main.left, main.bottom - main.top}, kept,
                                         layout, index);

@@ -78,6 +78,8 @@ struct MainWindow {
   std::string pattern;
   std::vector<std::string> errors;  // waiting to be shown
   int consolesOpened = 0;
+  LRESULT tipEntry = -1;  // the list entry under the mouse
+  std::wstring tipText;   // what its tooltip shows
   std::unique_ptr<Launcher> launcher;
   Win32View view{this};
   std::unique_ptr<MeldpanelCore> core;
@@ -326,39 +328,85 @@ std::string Win32View::chosenListEntry() {
   return fromWide(name.data(), name.size());
 }
 
-// Draws entry `item` of the list. While the list is not scrolled sideways,
-// a name wider than the list shows its start and its end around "…", as
-// a status line shortens a name, so that two names that differ near their
-// end still look different; scrolled, names show whole, so that the rest
-// of one can be brought into view.
+// What entry `index` of the list shows, drawn on `dc`. While the list is
+// not scrolled sideways, a name wider than the list shows its start and its
+// end around "…", as a status line shortens a name, so that two names that
+// differ near their end still look different; scrolled, names show whole,
+// so that the rest of one can be brought into view.
+std::wstring shownEntry(MainWindow* w, HDC dc, LRESULT index) {
+  HWND list = w->filFiles;
+  const std::wstring name = listEntry(list, index);
+  if (GetScrollPos(list, SB_HORZ) != 0) return name;
+  RECT client;
+  GetClientRect(list, &client);
+  HGDIOBJ old = SelectObject(dc, w->font);
+  const LONG room = client.right - 2 * listMargin();
+  const std::string fitted =
+      fitStatusLine(StatusLine().name(fromWide(name.data(), name.size())), [&](const std::string& text) {
+        const std::wstring wide = toWide(text);
+        SIZE size;
+        return GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size) && size.cx <= room;
+      });
+  SelectObject(dc, old);
+  return toWide(fitted);
+}
+
 void drawListEntry(MainWindow* w, const DRAWITEMSTRUCT* item) {
   HDC dc = item->hDC;
   RECT rect = item->rcItem;
   if (item->itemID != UINT(-1)) {
-    HWND list = w->filFiles;
+    const std::wstring shown = shownEntry(w, dc, LRESULT(item->itemID));
     HGDIOBJ old = SelectObject(dc, w->font);
-    std::wstring shown = listEntry(list, LRESULT(item->itemID));
-    RECT client;
-    GetClientRect(list, &client);
-    const int margin = listMargin();
-    if (GetScrollPos(list, SB_HORZ) == 0) {
-      const std::string fitted =
-          fitStatusLine(StatusLine().name(fromWide(shown.data(), shown.size())), [&](const std::string& text) {
-            const std::wstring wide = toWide(text);
-            SIZE size;
-            return GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size) &&
-                   size.cx <= client.right - 2 * margin;
-          });
-      shown = toWide(fitted);
-    }
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    ExtTextOutW(dc, rect.left + margin, rect.top, ETO_OPAQUE | ETO_CLIPPED, &rect, shown.c_str(), UINT(shown.size()),
-                nullptr);
+    ExtTextOutW(dc, rect.left + listMargin(), rect.top, ETO_OPAQUE | ETO_CLIPPED, &rect, shown.c_str(),
+                UINT(shown.size()), nullptr);
     SelectObject(dc, old);
   }
   if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
+}
+
+// The list's tooltip names the entry under the mouse whole where the list
+// shows it shortened. Its text is asked for when it shows (listToolTip);
+// when the mouse moves onto another entry, the tooltip goes, to show again
+// with that entry's name.
+LRESULT CALLBACK watchListMouse(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+  if (message == WM_MOUSEMOVE) {
+    auto* w = reinterpret_cast<MainWindow*>(data);
+    const LRESULT found = SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam);
+    const LRESULT entry = HIWORD(found) ? -1 : LRESULT(LOWORD(found));
+    if (entry != w->tipEntry) {
+      w->tipEntry = entry;
+      SendMessageW(w->tooltip, TTM_POP, 0, 0);
+    }
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
+}
+
+void addListToolTip(MainWindow* w) {
+  TOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = w->window;
+  tool.uId = reinterpret_cast<UINT_PTR>(w->filFiles);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(w->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SetWindowSubclass(w->filFiles, watchListMouse, 1, reinterpret_cast<DWORD_PTR>(w));
+}
+
+// The text of the list's tooltip: the whole name of the entry under the
+// mouse when it shows shortened, else none (and no tooltip shows).
+void listToolTip(MainWindow* w, NMTTDISPINFOW* info) {
+  w->tipText.clear();
+  const LRESULT count = SendMessageW(w->filFiles, LB_GETCOUNT, 0, 0);
+  if (w->tipEntry >= 0 && w->tipEntry < count) {
+    HDC dc = GetDC(w->filFiles);
+    const std::wstring name = listEntry(w->filFiles, w->tipEntry);
+    if (shownEntry(w, dc, w->tipEntry) != name) w->tipText = name;
+    ReleaseDC(w->filFiles, dc);
+  }
+  info->lpszText = &w->tipText[0];
 }
 
 void Win32View::selectListEntry(const std::string& name) {
@@ -513,6 +561,7 @@ HBRUSH colourControl(MainWindow* w, HWND control, HDC dc) {
 }
 
 void destroyWindow(MainWindow* w) {
+  RemoveWindowSubclass(w->filFiles, watchListMouse, 1);
   stopFolderWatch(w);
   for (HBRUSH brush : {w->greyBrush, w->axisBrush, w->alliesBrush, w->whiteBrush}) DeleteObject(brush);
   if (w->font) DeleteObject(w->font);
@@ -565,6 +614,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       addMessageTranslator(window, translateKeys);
       w->launcher = makeScriptLauncher(executableFolder());
       createControls(w);
+      addListToolTip(w);
       placeControls(w);
       w->core.reset(new MeldpanelCore(&w->view, w->launcher.get(), workingFolder()));
       w->core->start(creation ? creation->startTarget : std::string());
@@ -595,6 +645,14 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       limits->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
       return 0;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (w && header->code == TTN_GETDISPINFOW && header->idFrom == reinterpret_cast<UINT_PTR>(w->filFiles)) {
+        listToolTip(w, reinterpret_cast<NMTTDISPINFOW*>(lParam));
+        return 0;
+      }
+      break;
     }
     case WM_DRAWITEM:
       if (w && wParam == kFilFiles) {

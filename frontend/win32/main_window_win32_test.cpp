@@ -790,6 +790,25 @@ TEST_F(MeldpanelWindow, LongNamesKeepBothEndsInTheList) {
       return false;
     };
     EXPECT_TRUE(waitFor(rowsDiffer)) << "the two names look the same";
+    // Resting the mouse on a shortened entry shows its whole name; on an
+    // entry shown whole, no tooltip shows.
+    auto entryTip = [&](int row) {
+      RECT item = {};
+      SendMessageW(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+      POINT point = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+      ClientToScreen(list, &point);
+      click(centreOf(control(kFrmSetup1)), 0);
+      click(point, 0);
+      HWND tip = nullptr;
+      waitFor([&] {
+        tip = findWindowOf(process_.dwProcessId, L"tooltips_class32");
+        return tip && IsWindowVisible(tip) && !textOf(tip).empty();
+      }, 3000);
+      return tip && IsWindowVisible(tip) ? textOf(tip) : std::string();
+    };
+    EXPECT_EQ(entryTip(1), stem + "2_axis.wpt");
+    EXPECT_EQ(entryTip(0), stem + "1_axis.wpt");
+    EXPECT_EQ(entryTip(2), "");
     const std::vector<uint32_t> unscrolled = shownPixels(list);
     SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
     EXPECT_TRUE(waitFor([&] { return shownPixels(list) != unscrolled; })) << "the list does not scroll sideways";

@@ -4,6 +4,7 @@
 // should be).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "bench_pairs.h"
@@ -73,19 +74,18 @@ TEST(BenchPairs, EveryLinkIsKept) {
     TempDir dir;
     std::string axis = dir.file("axis.wpt"), allies = dir.file("allies.wpt");
     ASSERT_TRUE(writeWptFile(axis, c.pair.axis) && writeWptFile(allies, c.pair.allies));
-    clearStore();
+    const auto store = std::make_unique<WaypointStore>();
     StdoutCapture capture;
-    ASSERT_TRUE(loadWaypointFile(axis.c_str(), false));
-    ASSERT_TRUE(loadWaypointFile(allies.c_str(), true));
+    ASSERT_TRUE(loadWaypointFile(*store, axis.c_str(), false));
+    ASSERT_TRUE(loadWaypointFile(*store, allies.c_str(), true));
     EXPECT_EQ(capture.finish().find("WARNING"), std::string::npos) << c.pair.name;
-    EXPECT_EQ(g_store.waypointCount, c.waypoints) << c.pair.name;
+    EXPECT_EQ(store->waypointCount, c.waypoints) << c.pair.name;
     size_t links = 0;
-    for (int i = 0; i < g_store.waypointCount; ++i)
-      links += countLinks(g_store.pathHeads[i]) + countLinks(g_store.wayHeads[i]);
+    for (int i = 0; i < store->waypointCount; ++i)
+      links += countLinks(store->pathHeads[i]) + countLinks(store->wayHeads[i]);
     EXPECT_EQ(links, c.links) << c.pair.name;
-    EXPECT_EQ(g_store.pairCount, c.pairCount) << c.pair.name;
+    EXPECT_EQ(store->pairCount, c.pairCount) << c.pair.name;
   }
-  clearStore();
 }
 
 // The files that only wptview opens, loaded alone as it loads them: every
@@ -99,18 +99,17 @@ TEST(BenchPairs, TheLargeFilesKeepEveryLink) {
   for (const Case& c : cases) {
     TempDir dir;
     ASSERT_TRUE(writeWptFile(dir.file("f.wpt"), c.file));
-    clearStore();
+    const auto store = std::make_unique<WaypointStore>();
     StdoutCapture capture;
     LoadedFileInfo info{};
-    ASSERT_TRUE(loadWaypointFile(dir.file("f.wpt").c_str(), false, &info, kMaxSlots));
+    ASSERT_TRUE(loadWaypointFile(*store, dir.file("f.wpt").c_str(), false, &info, kMaxSlots));
     capture.finish();
-    EXPECT_EQ(g_store.waypointCount, 1024) << c.file.mapname;
+    EXPECT_EQ(store->waypointCount, 1024) << c.file.mapname;
     size_t links = 0;
-    for (int i = 0; i < g_store.waypointCount; ++i)
-      links += countLinks(g_store.pathHeads[i]) + countLinks(g_store.wayHeads[i]);
+    for (int i = 0; i < store->waypointCount; ++i)
+      links += countLinks(store->pathHeads[i]) + countLinks(store->wayHeads[i]);
     EXPECT_EQ(links, c.links) << c.file.mapname;
   }
-  clearStore();
 }
 
 }  // namespace

@@ -28,6 +28,9 @@
 
 namespace {
 
+// The store of every merge timed here, as navmeld has one.
+WaypointStore g_store;
+
 struct PairFiles {
   std::string axis, allies, result;  // the result without its extension
 };
@@ -46,13 +49,14 @@ double storeLinks() {
 
 // Both files into a store that clearStore() has emptied.
 bool loadBoth(const PairFiles& files) {
-  return loadWaypointFile(files.axis.c_str(), false) && loadWaypointFile(files.allies.c_str(), true);
+  return loadWaypointFile(g_store, files.axis.c_str(), false) &&
+         loadWaypointFile(g_store, files.allies.c_str(), true);
 }
 
 bool writeResult(const PairFiles& files) {
   std::snprintf(g_store.description, sizeof g_store.description, "Combined waypoints for\n\n%s\n",
                 g_store.mapname);
-  return writeCombinedFile(files.result.c_str(), true);
+  return writeCombinedFile(g_store, files.result.c_str(), true);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -71,9 +75,9 @@ void setRates(benchmark::State& state, double bytes, double links) {
 // beforehand is done untimed in the same iteration.
 void benchLoad(benchmark::State& state, PairFiles files) {
   for (auto _ : state) {
-    clearStore();
+    clearStore(g_store);
     Clock::time_point start = Clock::now();
-    if (!loadWaypointFile(files.axis.c_str(), false)) state.SkipWithError("load failed");
+    if (!loadWaypointFile(g_store, files.axis.c_str(), false)) state.SkipWithError("load failed");
     state.SetIterationTime(secondsSince(start));
   }
   setRates(state, fileSize(files.axis), storeLinks());
@@ -82,18 +86,18 @@ void benchLoad(benchmark::State& state, PairFiles files) {
 void benchAppend(benchmark::State& state, PairFiles files) {
   double firstLinks = 0;
   for (auto _ : state) {
-    clearStore();
-    if (!loadWaypointFile(files.axis.c_str(), false)) state.SkipWithError("load failed");
+    clearStore(g_store);
+    if (!loadWaypointFile(g_store, files.axis.c_str(), false)) state.SkipWithError("load failed");
     firstLinks = storeLinks();
     Clock::time_point start = Clock::now();
-    if (!loadWaypointFile(files.allies.c_str(), true)) state.SkipWithError("append failed");
+    if (!loadWaypointFile(g_store, files.allies.c_str(), true)) state.SkipWithError("append failed");
     state.SetIterationTime(secondsSince(start));
   }
   setRates(state, fileSize(files.allies), storeLinks() - firstLinks);
 }
 
 void benchWrite(benchmark::State& state, PairFiles files) {
-  clearStore();
+  clearStore(g_store);
   if (!loadBoth(files)) state.SkipWithError("load failed");
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
@@ -105,7 +109,7 @@ void benchWrite(benchmark::State& state, PairFiles files) {
 
 void benchMerge(benchmark::State& state, PairFiles files) {
   for (auto _ : state) {
-    clearStore();  // giving back the last iteration's links is not part of a merge
+    clearStore(g_store);  // giving back the last iteration's links is not part of a merge
     Clock::time_point start = Clock::now();
     if (!loadBoth(files) || !writeResult(files)) state.SkipWithError("merge failed");
     state.SetIterationTime(secondsSince(start));
@@ -134,7 +138,7 @@ void benchView(benchmark::State& state, PairFiles files) {
   const std::string picture = files.result + ".svg";
   size_t reportBytes = 0;
   for (auto _ : state) {
-    clearStore();
+    clearStore(g_store);
     MergeView view;
     Clock::time_point start = Clock::now();
     if (!viewPair(files, &view)) state.SkipWithError("load failed");
@@ -149,7 +153,7 @@ void benchView(benchmark::State& state, PairFiles files) {
 
 void benchPicture(benchmark::State& state, PairFiles files) {
   const std::string picture = files.result + ".svg";
-  clearStore();
+  clearStore(g_store);
   MergeView view;
   if (!viewPair(files, &view)) state.SkipWithError("load failed");
   for (auto _ : state) {

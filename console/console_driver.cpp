@@ -52,43 +52,43 @@ bool askForName(FILE* in, const char* prompt, Name* name) {
   return false;
 }
 
-bool load(const Name& name, bool second) {
-  return name.whole ? loadWaypointFile(name.text.c_str(), second) : refuseNameNotReadWhole(name.text.c_str());
+bool load(WaypointStore& store, const Name& name, bool second) {
+  return name.whole ? loadWaypointFile(store, name.text.c_str(), second) : refuseNameNotReadWhole(name.text.c_str());
 }
 
 // Names and describes the result of the files loaded and writes it: the
 // result is written whether or not the second file could be loaded. Returns
 // the exit status that says what was written.
-int writeResult(bool bothLoaded) {
-  std::string output = resultName(g_store.mapname);
-  std::snprintf(g_store.description, sizeof g_store.description, "Combined waypoints for\n\n%s\n",
-                g_store.mapname);
-  if (!writeCombinedFile(output.c_str(), true)) return kNothingWritten;
+int writeResult(WaypointStore& store, bool bothLoaded) {
+  std::string output = resultName(store.mapname);
+  std::snprintf(store.description, sizeof store.description, "Combined waypoints for\n\n%s\n", store.mapname);
+  if (!writeCombinedFile(store, output.c_str(), true)) return kNothingWritten;
   return bothLoaded ? kMerged : kFirstFileAlone;
 }
 
-int merge(FILE* in) {
+int merge(WaypointStore& store, FILE* in) {
   Name first, second;
   if (!askForName(in, "Please enter the name of the first .wpt file to combine:", &first)) return kNothingWritten;
-  if (!load(first, false)) return kNothingWritten;
+  if (!load(store, first, false)) return kNothingWritten;
   if (!askForName(in, "Please enter the name of the second .wpt file to combine:", &second))
     return kNothingWritten;
-  return writeResult(load(second, true));
+  return writeResult(store, load(store, second, true));
 }
 
 }  // namespace
 
-int runConsoleMerge(FILE* in) {
-  const int status = merge(in);
+int runConsoleMerge(WaypointStore& store, FILE* in) {
+  const int status = merge(store, in);
   std::printf("Press any key to exit\n");
   std::fflush(stdout);
   waitForKeyPress();
   return status;
 }
 
-int runCommandMerge(const std::string& first, const std::string& second) {
-  const int status =
-      loadWaypointFile(first.c_str(), false) ? writeResult(loadWaypointFile(second.c_str(), true)) : kNothingWritten;
+int runCommandMerge(WaypointStore& store, const std::string& first, const std::string& second) {
+  const int status = loadWaypointFile(store, first.c_str(), false)
+                         ? writeResult(store, loadWaypointFile(store, second.c_str(), true))
+                         : kNothingWritten;
   std::fflush(stdout);
   return status;
 }

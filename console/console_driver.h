@@ -7,6 +7,7 @@
 #include <string>
 
 #include "name_rules.h"
+#include "waypoint_store.h"
 
 // Reads one whitespace-delimited word (isNameSpace) of at most kMaxNameLength
 // bytes. False when the input ends before a word starts, or more than
@@ -15,12 +16,13 @@
 // and nothing after it is read.
 bool readWord(FILE* in, std::string* word, bool* cut);
 
-// Runs one merge with names from `in`. Returns the process exit status, a
+// Runs one merge with names from `in`, in `store`, which the program
+// started empty (the first load fills it from the start). Returns the process exit status, a
 // MergeStatus (merge_status.h): kMerged, kFirstFileAlone when the second
 // file was refused and the result holds the first alone, else
 // kNothingWritten.
-int runConsoleMerge(FILE* in);
+int runConsoleMerge(WaypointStore& store, FILE* in);
 
 // The same merge of the two files named, as a command: the same messages
 // and result, without the prompts and the key wait. The same exit status.
-int runCommandMerge(const std::string& first, const std::string& second);
+int runCommandMerge(WaypointStore& store, const std::string& first, const std::string& second);

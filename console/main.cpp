@@ -11,6 +11,15 @@
 #include "process_setup.h"
 #include "program_arguments.h"
 #include "program_text.h"
+#include "waypoint_store.h"
+
+namespace {
+
+// navmeld's one store, for the whole process: in the program's data, where
+// it costs no page until a load touches it.
+WaypointStore g_store;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A signal at the key wait puts the terminal back before it ends navmeld.
@@ -20,9 +29,9 @@ int main(int argc, char** argv) {
   const NavmeldArguments arguments = parseNavmeldArguments(words);
   switch (arguments.action) {
     case NavmeldArguments::Action::Dialogue:
-      return runConsoleMerge(stdin);
+      return runConsoleMerge(g_store, stdin);
     case NavmeldArguments::Action::Merge:
-      return runCommandMerge(arguments.first, arguments.second);
+      return runCommandMerge(g_store, arguments.first, arguments.second);
     case NavmeldArguments::Action::Help:
       return printProgramText(navmeldHelpText(), "navmeld");
     case NavmeldArguments::Action::Version:

@@ -51,6 +51,7 @@ namespace {
 
 constexpr int32_t kMaxMergedWaypoints = 2 * kMaxWaypointsPerFile;
 
+WaypointStore g_store;  // of every input, emptied before each as navmeld starts with it
 std::string g_folder;  // scratch folder for the files of one input
 std::string g_firstPath, g_secondPath, g_resultBase, g_resultPath;
 
@@ -86,19 +87,19 @@ bool isEmptied(const StoreSnapshot& store) {
 
 void loadAndCheck(const std::string& path, const uint8_t* data, size_t size, bool second, bool capped) {
   writeFile(path, data, size);
-  StoreSnapshot expected = snapshotStore();
+  StoreSnapshot expected = snapshotStore(g_store);
   const StoreSnapshot before = expected;
   const bool loads = referenceLoad(data, size, second, &expected, kMaxWaypointsPerFile);
-  clearLinkAllocationFailure();
-  const bool loaded = loadWaypointFile(path.c_str(), second);
-  const StoreSnapshot after = snapshotStore();
+  clearLinkAllocationFailure(g_store);
+  const bool loaded = loadWaypointFile(g_store, path.c_str(), second);
+  const StoreSnapshot after = snapshotStore(g_store);
 
   check(g_store.waypointCount >= 0 && g_store.waypointCount <= kMaxMergedWaypoints,
         "waypoint count stays within 0 to 1022");
   check(g_store.pairCount >= 0 && g_store.pairCount <= kMaxPairs, "pair count stays within 0 to 50");
   // With the pool capped, a file that a plain reading takes may be refused
   // for want of link nodes, and for nothing else.
-  const bool outOfNodes = capped && loads && !loaded && linkAllocationFailed();
+  const bool outOfNodes = capped && loads && !loaded && linkAllocationFailed(g_store);
   check(loaded == loads || outOfNodes, "the loader takes the files that a plain reading takes, and no others");
   if (outOfNodes && !second) {
     check(isEmptied(after), "a first file whose links do not fit leaves the store empty");
@@ -146,8 +147,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
 }
 
 void writeAndReload() {
-  const StoreSnapshot merged = snapshotStore();
-  check(writeCombinedFile(g_resultBase.c_str(), true), "the writer succeeds");
+  const StoreSnapshot merged = snapshotStore(g_store);
+  check(writeCombinedFile(g_store, g_resultBase.c_str(), true), "the writer succeeds");
   check(onlyInputFilesLeft(), "the writer leaves no temporary file");
 
   // Read back, the file gives the store as it was, but for the pair table:
@@ -165,18 +166,18 @@ void writeAndReload() {
 
   // The loader reads it back too, as long as it holds no more than the 511
   // waypoints a file may hold; a larger one it refuses like any other.
-  clearStore();
-  const StoreSnapshot empty = snapshotStore();
-  const bool loaded = loadWaypointFile(g_resultPath.c_str(), false);
-  StoreSnapshot reloaded = snapshotStore();
+  clearStore(g_store);
+  const StoreSnapshot empty = snapshotStore(g_store);
+  const bool loaded = loadWaypointFile(g_store, g_resultPath.c_str(), false);
+  StoreSnapshot reloaded = snapshotStore(g_store);
   if (merged.waypointCount > kMaxWaypointsPerFile) {
     reloaded.description = empty.description;
     check(!loaded && reloaded == empty, "a written file of more than 511 waypoints is refused");
   } else {
     check(loaded && reloaded == expected, "the written file loads back into the same store");
   }
-  clearStore();
-  check(loadWaypointFile(g_resultPath.c_str(), false, nullptr, kMaxSlots) && snapshotStore() == expected,
+  clearStore(g_store);
+  check(loadWaypointFile(g_store, g_resultPath.c_str(), false, nullptr, kMaxSlots) && snapshotStore(g_store) == expected,
         "the written file loads back whole when the loader is allowed the whole store");
 }
 
@@ -219,13 +220,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const size_t nodeLimit = size % 16 == 0 ? 1 + size / 16 % 32 : 0;
-  clearStore();
-  setLinkNodeLimit(nodeLimit);
+  clearStore(g_store);
+  setLinkNodeLimit(g_store.links, nodeLimit);
   loadAndCheck(g_firstPath, first, firstSize, false, nodeLimit != 0);
   if (secondSize > 0) loadAndCheck(g_secondPath, second, secondSize, true, nodeLimit != 0);
   if (nodeLimit != 0) check(heldLinks() <= 4 * nodeLimit, "the capped pool holds no more than its nodes");
-  setLinkNodeLimit(0);  // the written file is read back in full
+  setLinkNodeLimit(g_store.links, 0);  // the written file is read back in full
   writeAndReload();
-  clearStore();
+  clearStore(g_store);
   return 0;
 }

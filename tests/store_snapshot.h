@@ -1,4 +1,4 @@
-// A comparable copy of everything the waypoint store holds, for checking
+// A comparable copy of everything a waypoint store holds, for checking
 // that an operation changed exactly what it should.
 #pragma once
 
@@ -30,22 +30,22 @@ inline std::vector<int16_t> linksOf(const LinkNode* head) {
   return links;
 }
 
-inline StoreSnapshot snapshotStore() {
+inline StoreSnapshot snapshotStore(const WaypointStore& store) {
   StoreSnapshot s;
-  s.waypointCount = g_store.waypointCount;
+  s.waypointCount = store.waypointCount;
   for (int i = 0; i < kMaxSlots; ++i) {
-    bool inUse = i < g_store.waypointCount;
-    const WaypointRecord& r = g_store.records[i];
+    bool inUse = i < store.waypointCount;
+    const WaypointRecord& r = store.records[i];
     if (inUse) s.records.insert(s.records.end(), {r.flags, r.origin[0], r.origin[1], r.origin[2]});
     // Slots beyond the count must stay empty; keep them in the comparison.
-    if (inUse || g_store.pathHeads[i] || g_store.wayHeads[i]) {
-      s.paths.push_back(linksOf(g_store.pathHeads[i]));
-      s.ways.push_back(linksOf(g_store.wayHeads[i]));
+    if (inUse || store.pathHeads[i] || store.wayHeads[i]) {
+      s.paths.push_back(linksOf(store.pathHeads[i]));
+      s.ways.push_back(linksOf(store.wayHeads[i]));
     }
   }
-  for (const PairEntry& p : g_store.pairs) s.pairs.insert(s.pairs.end(), {p.first, p.second});
-  s.pairCount = g_store.pairCount;
-  s.mapname = g_store.mapname;
-  s.description = g_store.description;
+  for (const PairEntry& p : store.pairs) s.pairs.insert(s.pairs.end(), {p.first, p.second});
+  s.pairCount = store.pairCount;
+  s.mapname = store.mapname;
+  s.description = store.description;
   return s;
 }

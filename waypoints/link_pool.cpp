@@ -1,111 +1,105 @@
 #include "link_pool.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "memory_blocks.h"
 
-LinkPoolSpan g_linkPoolSpan;
-
 namespace {
 
 constexpr size_t kNodesPerBlock = kMemoryBlockSize / sizeof(LinkNode);
 
-void** g_blocks = nullptr;  // malloc'd list of the blocks handed out
-size_t g_blockCount = 0;
-size_t g_blockCapacity = 0;
-size_t g_nodesInBlocks = 0;  // nodes of all blocks, the current one included
-size_t g_limit = 0;
+// One block in the program's data, for the first pool that needs one: most
+// maps need no other, and it costs neither a call to the system nor a page
+// until it is used. A pool that gives it back leaves it to the next (a
+// program that merges again and again, such as a test or the fuzzer, uses
+// it each time); a pool that finds it taken asks the system.
+LinkNode g_spareBlock[kNodesPerBlock];
+std::atomic<bool> g_spareBlockTaken{false};
 
-// The first block is in the program's data: most maps need no other, and
-// it costs neither a call to the system nor a page until it is used. A
-// program that merges again and again (tests, fuzzing) uses it each time.
-LinkNode g_firstBlock[kNodesPerBlock];
-bool g_firstBlockInUse = false;
+void* takeBlock() {
+  bool expected = false;
+  if (g_spareBlockTaken.compare_exchange_strong(expected, true)) return g_spareBlock;
+  return allocateMemoryBlock();
+}
 
-// Frees a block, or makes the first one free for use again.
 void giveBackBlock(void* block) {
-  if (block == g_firstBlock)
-    g_firstBlockInUse = false;
+  if (block == g_spareBlock)
+    g_spareBlockTaken = false;
   else
     freeMemoryBlock(block);
 }
 
 }  // namespace
 
-bool startLinkPoolBlock() {
+bool startLinkPoolBlock(LinkPool& pool) {
   size_t nodes = kNodesPerBlock;
-  if (g_limit != 0) {
-    size_t handedOut = g_nodesInBlocks;
-    if (handedOut >= g_limit) return false;
-    if (g_limit - handedOut < nodes) nodes = g_limit - handedOut;
+  if (pool.limit != 0) {
+    if (pool.nodesInBlocks >= pool.limit) return false;
+    if (pool.limit - pool.nodesInBlocks < nodes) nodes = pool.limit - pool.nodesInBlocks;
   }
-  if (g_blockCount == g_blockCapacity) {
-    size_t capacity = g_blockCapacity ? g_blockCapacity * 2 : 64;
-    void* list = std::realloc(g_blocks, capacity * sizeof(void*));
+  if (pool.blockCount == pool.blockCapacity) {
+    size_t capacity = pool.blockCapacity ? pool.blockCapacity * 2 : 64;
+    void* list = std::realloc(pool.blocks, capacity * sizeof(void*));
     if (!list) return false;
-    g_blocks = static_cast<void**>(list);
-    g_blockCapacity = capacity;
+    pool.blocks = static_cast<void**>(list);
+    pool.blockCapacity = capacity;
   }
-  void* block = g_firstBlock;
-  if (!g_firstBlockInUse) {
-    g_firstBlockInUse = true;
-  } else {
-    block = allocateMemoryBlock();
-    if (!block) return false;
-  }
-  g_blocks[g_blockCount++] = block;
-  g_nodesInBlocks += nodes;
+  void* block = takeBlock();
+  if (!block) return false;
+  pool.blocks[pool.blockCount++] = block;
+  pool.nodesInBlocks += nodes;
   LinkNode* first = static_cast<LinkNode*>(block);
-  g_linkPoolSpan.next = first;
-  g_linkPoolSpan.end = first + nodes;
+  pool.span.next = first;
+  pool.span.end = first + nodes;
   return true;
 }
 
-void releaseAllLinkNodes() {
-  for (size_t i = 0; i < g_blockCount; ++i) giveBackBlock(g_blocks[i]);
-  std::free(g_blocks);
-  g_blocks = nullptr;
-  g_blockCount = g_blockCapacity = g_nodesInBlocks = 0;
-  g_linkPoolSpan = LinkPoolSpan();
+void releaseAllLinkNodes(LinkPool& pool) {
+  for (size_t i = 0; i < pool.blockCount; ++i) giveBackBlock(pool.blocks[i]);
+  std::free(pool.blocks);
+  const size_t limit = pool.limit;
+  pool = LinkPool{};
+  pool.limit = limit;
 }
 
-LinkPoolMark markLinkPool() {
+LinkPoolMark markLinkPool(const LinkPool& pool) {
   LinkPoolMark mark;
-  mark.blockCount = g_blockCount;
-  mark.nodesInBlocks = g_nodesInBlocks;
-  mark.span = g_linkPoolSpan;
+  mark.blockCount = pool.blockCount;
+  mark.nodesInBlocks = pool.nodesInBlocks;
+  mark.span = pool.span;
   return mark;
 }
 
-LinkPoolMark markLinkPoolAfresh() {
-  LinkPoolMark mark = markLinkPool();
+LinkPoolMark markLinkPoolAfresh(LinkPool& pool) {
+  LinkPoolMark mark = markLinkPool(pool);
   // The rest of the current block stays unused until the mark is undone; it
   // does not count against the cap meanwhile.
-  mark.setAside = size_t(g_linkPoolSpan.end - g_linkPoolSpan.next);
-  g_nodesInBlocks -= mark.setAside;
-  g_linkPoolSpan = LinkPoolSpan();
+  mark.setAside = size_t(pool.span.end - pool.span.next);
+  pool.nodesInBlocks -= mark.setAside;
+  pool.span = LinkPoolSpan{nullptr, nullptr};
   return mark;
 }
 
-void releaseLinkNodesSince(const LinkPoolMark& mark) {
+void releaseLinkNodesSince(LinkPool& pool, const LinkPoolMark& mark) {
   if (mark.blockCount == 0) {
-    releaseAllLinkNodes();
+    releaseAllLinkNodes(pool);
     return;
   }
-  for (size_t i = mark.blockCount; i < g_blockCount; ++i) giveBackBlock(g_blocks[i]);
-  g_blockCount = mark.blockCount;
-  g_nodesInBlocks = mark.nodesInBlocks;
-  g_linkPoolSpan = mark.span;
+  for (size_t i = mark.blockCount; i < pool.blockCount; ++i) giveBackBlock(pool.blocks[i]);
+  pool.blockCount = mark.blockCount;
+  pool.nodesInBlocks = mark.nodesInBlocks;
+  pool.span = mark.span;
 }
 
-void releaseLinkNodesBefore(const LinkPoolMark& mark) {
+void releaseLinkNodesBefore(LinkPool& pool, const LinkPoolMark& mark) {
   // The blocks before the mark hold nothing handed out since: it started a
   // new block.
-  for (size_t i = 0; i < mark.blockCount; ++i) giveBackBlock(g_blocks[i]);
-  g_blockCount -= mark.blockCount;
-  std::memmove(g_blocks, g_blocks + mark.blockCount, g_blockCount * sizeof(void*));
-  g_nodesInBlocks -= mark.nodesInBlocks - mark.setAside;
+  for (size_t i = 0; i < mark.blockCount; ++i) giveBackBlock(pool.blocks[i]);
+  pool.blockCount -= mark.blockCount;
+  std::memmove(pool.blocks, pool.blocks + mark.blockCount, pool.blockCount * sizeof(void*));
+  pool.nodesInBlocks -= mark.nodesInBlocks - mark.setAside;
 }
 
-void setLinkNodeLimit(size_t nodes) { g_limit = nodes; }
+void setLinkNodeLimit(LinkPool& pool, size_t nodes) { pool.limit = nodes; }

@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-void takePathCensus(PathCensus* census) {
-  const int32_t count = g_store.waypointCount;
+void takePathCensus(const WaypointStore& store, PathCensus* census) {
+  const int32_t count = store.waypointCount;
   for (int32_t k = 0; k < kMaxSlots; ++k) {
-    census->pathCount[k] = k < count ? int16_t(g_store.pathLinks[k]) : 0;
+    census->pathCount[k] = k < count ? int16_t(store.pathLinks[k]) : 0;
     census->reached[k] = false;
   }
   // The lists are read only until every waypoint is known to be reached:
   // in a large map that is soon.
   int32_t unreached = count;
   for (int32_t k = 0; k < count && unreached > 0; ++k) {
-    for (const LinkNode* node = g_store.pathHeads[k]; node && unreached > 0; node = node->next) {
+    for (const LinkNode* node = store.pathHeads[k]; node && unreached > 0; node = node->next) {
       for (int16_t target : node->entries) {
         if (target >= 0 && target < count && !census->reached[target]) {
           census->reached[target] = true;
@@ -23,8 +23,8 @@ void takePathCensus(PathCensus* census) {
   }
 }
 
-unsigned linkWarnings(const PathCensus& census, int32_t i) {
-  if (g_store.records[i].flags & kExemptBits) return 0;
+unsigned linkWarnings(const WaypointStore& store, const PathCensus& census, int32_t i) {
+  if (store.records[i].flags & kExemptBits) return 0;
   unsigned warnings = 0;
   if (census.pathCount[i] == 0) warnings |= kNoPathsWarning;
   if (!census.reached[i]) warnings |= kNotReachedWarning;

@@ -9,20 +9,20 @@
 
 #include "waypoint_store.h"
 
-// How many paths each waypoint of g_store has, and whether some path leads to
+// How many paths each waypoint of a store has, and whether some path leads to
 // it, from one pass over the path lists that stops once every waypoint is
 // known to be reached.
 struct PathCensus {
   int16_t pathCount[kMaxSlots];  // non-empty entries of the path list
   bool reached[kMaxSlots];       // some path list names the waypoint
 };
-void takePathCensus(PathCensus* census);
+void takePathCensus(const WaypointStore& store, PathCensus* census);
 
 constexpr unsigned kNoPathsWarning = 1;     // "Waypoint %d has got no paths!"
 constexpr unsigned kNotReachedWarning = 2;  // "No paths leading to waypoint %d !"
 
-// The warnings of waypoint i, a set of the bits above.
-unsigned linkWarnings(const PathCensus& census, int32_t i);
+// The warnings of the store's waypoint i, a set of the bits above.
+unsigned linkWarnings(const WaypointStore& store, const PathCensus& census, int32_t i);
 
 // The text of one warning of waypoint i, line end included, as navmeld
 // prints it. The warnings of one waypoint are printed in the order of their

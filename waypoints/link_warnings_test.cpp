@@ -10,19 +10,18 @@ namespace {
 // The warnings of each waypoint of a store whose path lists are `paths`,
 // one letter each: '-' none, 'p' no paths, 'r' not reached, 'b' both.
 std::string warningsOf(const std::vector<std::vector<int16_t>>& paths, uint32_t exemptOne = 0) {
-  clearStore();
-  g_store.waypointCount = int32_t(paths.size());
+  WaypointStore store{};
+  store.waypointCount = int32_t(paths.size());
   for (size_t k = 0; k < paths.size(); ++k)
-    for (int16_t target : paths[k]) appendPath(int16_t(k), target);
-  if (exemptOne) g_store.records[0].flags = exemptOne;
+    for (int16_t target : paths[k]) appendPath(store, int16_t(k), target);
+  if (exemptOne) store.records[0].flags = exemptOne;
   PathCensus census;
-  takePathCensus(&census);
+  takePathCensus(store, &census);
   std::string letters;
-  for (int32_t i = 0; i < g_store.waypointCount; ++i) {
-    const unsigned w = linkWarnings(census, i);
+  for (int32_t i = 0; i < store.waypointCount; ++i) {
+    const unsigned w = linkWarnings(store, census, i);
     letters += w == 0 ? '-' : w == kNoPathsWarning ? 'p' : w == kNotReachedWarning ? 'r' : 'b';
   }
-  clearStore();
   return letters;
 }
 

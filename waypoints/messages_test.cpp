@@ -20,12 +20,12 @@ TEST(MessagesTest, SinkReceivesEachMessageAndStandardOutputNothing) {
   file.version = 8;
   std::string path = dir.file("new%s.wpt");  // a % in the path is text, not a format
   ASSERT_TRUE(writeBytes(path, encodeWpt(file)));
-  clearStore();
+  WaypointStore store{};
 
   std::vector<std::string> messages;
   StdoutCapture out;
   setMessageSink(collect, &messages);
-  EXPECT_FALSE(loadWaypointFile(path.c_str(), false));
+  EXPECT_FALSE(loadWaypointFile(store, path.c_str(), false));
   setMessageSink(nullptr, nullptr);
   printMessage("back on %s\n", "stdout");
   EXPECT_EQ(out.finish(), "back on stdout\n");

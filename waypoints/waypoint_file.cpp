@@ -101,8 +101,8 @@ int16_t g_listTargets[32767];
 
 // Reads the pair table into the store from slot pairCount on, shifted by
 // base, keeping what fits; *dropped is how many real entries did not.
-bool readPairTable(InputFile& in, int32_t base, int* dropped) {
-  int slot = g_store.pairCount;
+bool readPairTable(WaypointStore& store, InputFile& in, int32_t base, int* dropped) {
+  int slot = store.pairCount;
   *dropped = 0;
   for (int entries = 0; entries < kMaxPairs; ++entries) {
     unsigned char bytes[kPairEntrySize];
@@ -118,40 +118,40 @@ bool readPairTable(InputFile& in, int32_t base, int* dropped) {
       pair.first = int32_t(uint32_t(pair.first) + uint32_t(base));
       pair.second = int32_t(uint32_t(pair.second) + uint32_t(base));
     }
-    g_store.pairs[slot] = pair;
+    store.pairs[slot] = pair;
     if (terminator) break;
     ++slot;
   }
-  g_store.pairCount = slot;
+  store.pairCount = slot;
   return true;
 }
 
 // Reads `count` records into the slots from `base` on.
-bool readRecords(InputFile& in, int32_t base, int32_t count) {
+bool readRecords(WaypointStore& store, InputFile& in, int32_t base, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     unsigned char bytes[kRecordSize];
     if (!in.read(bytes, sizeof bytes)) return false;
-    WaypointRecord& record = g_store.records[base + i];
+    WaypointRecord& record = store.records[base + i];
     record.flags = readLE32(bytes);
     for (int k = 0; k < 3; ++k) record.origin[k] = readLE32(bytes + 4 + 4 * k);
   }
-  g_store.waypointCount = base + count;
+  store.waypointCount = base + count;
   return true;
 }
 
-// Reads one list, a count and that many targets; while `store` is set, the
+// Reads one list, a count and that many targets; while `keep` is set, the
 // targets, shifted by base, are appended to the slot's path list or way
 // list. False when the file ends first.
-bool readLinkList(InputFile& in, int16_t slot, int32_t base, bool way, bool store) {
+bool readLinkList(WaypointStore& store, InputFile& in, int16_t slot, int32_t base, bool way, bool keep) {
   int16_t n;
   if (!in.readInt16s(&n, 1, 0)) return false;
   if (n <= 0) return true;
   if (!in.readInt16s(g_listTargets, size_t(n), uint16_t(base))) return false;
-  if (!store) return true;
+  if (!keep) return true;
   if (way)
-    appendWays(slot, g_listTargets, size_t(n));
+    appendWays(store, slot, g_listTargets, size_t(n));
   else
-    appendPaths(slot, g_listTargets, size_t(n));
+    appendPaths(store, slot, g_listTargets, size_t(n));
   return true;
 }
 
@@ -161,17 +161,17 @@ enum class LinksRead { kWhole, kCutShort, kNoMemory };
 // Reads the link section into the slots from `base` on. Once a link node
 // cannot be had, the rest is read without being stored, so that a file cut
 // short is told from a whole one that does not fit.
-LinksRead readLinks(InputFile& in, int32_t base, int32_t version) {
-  bool store = true;
-  for (int32_t j = base; j < g_store.waypointCount; ++j) {
+LinksRead readLinks(WaypointStore& store, InputFile& in, int32_t base, int32_t version) {
+  bool keep = true;
+  for (int32_t j = base; j < store.waypointCount; ++j) {
     int16_t slot = int16_t(j);
-    bool ways = version >= kFirstVersionWithWays && (g_store.records[j].flags & kWayBit);
-    if (!readLinkList(in, slot, base, false, store)) return LinksRead::kCutShort;
-    store = store && !linkAllocationFailed();
-    if (ways && !readLinkList(in, slot, base, true, store)) return LinksRead::kCutShort;
-    store = store && !linkAllocationFailed();
+    bool ways = version >= kFirstVersionWithWays && (store.records[j].flags & kWayBit);
+    if (!readLinkList(store, in, slot, base, false, keep)) return LinksRead::kCutShort;
+    keep = keep && !linkAllocationFailed(store);
+    if (ways && !readLinkList(store, in, slot, base, true, keep)) return LinksRead::kCutShort;
+    keep = keep && !linkAllocationFailed(store);
   }
-  return store ? LinksRead::kWhole : LinksRead::kNoMemory;
+  return keep ? LinksRead::kWhole : LinksRead::kNoMemory;
 }
 
 bool couldNotLoad(const char* shownName) {
@@ -196,7 +196,8 @@ bool refuseNameNotReadWhole(const char* shownName) {
   return couldNotLoad(shownName);
 }
 
-bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32_t maxWaypoints) {
+bool loadWaypointFile(WaypointStore& store, const char* path, bool second, LoadedFileInfo* info,
+                      int32_t maxWaypoints) {
   printMessage("loading waypoint file: %s\n", path);
   if (info) {
     info->version = info->count = 0;
@@ -239,10 +240,10 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
     whole = in.read(description, kDescriptionSize);
     if (whole) {
       description[kDescriptionSize - 1] = '\0';
-      std::strcpy(g_store.description, description);
+      std::strcpy(store.description, description);
     }
   }
-  const int32_t slotsLeft = kMaxSlots - (second ? g_store.waypointCount : 0);
+  const int32_t slotsLeft = kMaxSlots - (second ? store.waypointCount : 0);
   if (maxWaypoints > slotsLeft) maxWaypoints = slotsLeft;
   if (count > maxWaypoints) {
     // navmeld's own message names 512 for its limit of 511.
@@ -264,23 +265,26 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   // One pass: the store is filled as the file is read and checked, and a
   // file that turns out bad is undone. Each byte is read once, so what is
   // stored is what was checked.
-  const int32_t base = second ? g_store.waypointCount : 0;
+  const int32_t base = second ? store.waypointCount : 0;
   LoadCheckpoint checkpoint;
-  beginLoad(second, &checkpoint);
-  if (!second) std::memcpy(g_store.mapname, header.mapname, kMapNameSize);
-  clearLinkAllocationFailure();
+  if (!beginLoad(store, second, &checkpoint)) {
+    printMessage("ZARVOK - Error allocating memory for path!");
+    return refused(info, LoadRefusal::kNoMemory);
+  }
+  if (!second) std::memcpy(store.mapname, header.mapname, kMapNameSize);
+  clearLinkAllocationFailure(store);
   int dropped = 0;
-  bool bodyRead = version < kFirstVersionWithPairs || readPairTable(in, base, &dropped);
+  bool bodyRead = version < kFirstVersionWithPairs || readPairTable(store, in, base, &dropped);
   if (bodyRead && dropped > 0)
     printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
-  bodyRead = bodyRead && readRecords(in, base, count);
-  const LinksRead links = bodyRead ? readLinks(in, base, version) : LinksRead::kCutShort;
+  bodyRead = bodyRead && readRecords(store, in, base, count);
+  const LinksRead links = bodyRead ? readLinks(store, in, base, version) : LinksRead::kCutShort;
 
   // A file written to while it was read is refused, like one that ends too
   // soon.
   const bool unchanged = in.unchanged();
   if (links == LinksRead::kWhole && unchanged) {
-    finishLoad(checkpoint);
+    finishLoad(store, checkpoint);
     if (info) std::memcpy(info->mapname, header.mapname, kMapNameSize);
     return true;
   }
@@ -295,8 +299,8 @@ bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info, int32
   // but not stored, leaves the store empty, as navmeld starts with it; any
   // other refusal leaves the store as it was.
   if (!second && (!unchanged || refusal == LoadRefusal::kNoMemory))
-    emptyStoreAfterLoad(checkpoint);
+    emptyStoreAfterLoad(store, checkpoint);
   else
-    undoLoad(checkpoint);
+    undoLoad(store, checkpoint);
   return refused(info, refusal);
 }

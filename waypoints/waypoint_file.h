@@ -20,6 +20,7 @@
 
 #include "name_rules.h"
 #include "waypoint_header.h"
+#include "waypoint_store.h"
 
 constexpr int kRecordSize = 16;
 constexpr int kPairEntrySize = 8;
@@ -31,7 +32,7 @@ constexpr int kFirstVersionWithDescription = 5;
 constexpr int kFirstVersionWithWays = 6;
 constexpr int kFirstVersionWithPairs = 7;
 
-// Loads one file into g_store. The first file (second = false) resets the
+// Loads one file into `store`. The first file (second = false) resets the
 // store, takes over its map name and fills slots from 0; the second is
 // appended, every index it holds shifted by the number of waypoints already
 // held. Prints its own messages; returns true when the file was loaded.
@@ -74,7 +75,7 @@ struct LoadedFileInfo {
   LoadRefusal refusal;
   std::string openError;
 };
-bool loadWaypointFile(const char* path, bool second, LoadedFileInfo* info = nullptr,
+bool loadWaypointFile(WaypointStore& store, const char* path, bool second, LoadedFileInfo* info = nullptr,
                       int32_t maxWaypoints = kMaxWaypointsPerFile);
 
 // What loadWaypointFile prints for a file that cannot be opened, for a name

@@ -37,15 +37,13 @@ namespace {
 
 class LoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { clearStore(); }
-  void TearDown() override { clearStore(); }
 
   // Writes the file into the scratch folder and loads it; returns the output.
   std::string load(const std::string& name, const std::string& bytes, bool second, bool* loaded) {
     std::string path = dir_.file(name);
     EXPECT_TRUE(writeBytes(path, bytes));
     StdoutCapture out;
-    *loaded = loadWaypointFile(path.c_str(), second);
+    *loaded = loadWaypointFile(store, path.c_str(), second);
     return out.finish();
   }
   void loadOk(const WptFile& file, bool second) {
@@ -56,6 +54,7 @@ class LoaderTest : public ::testing::Test {
     ASSERT_EQ(out, "loading waypoint file: " + dir_.file(name) + "\n");
   }
 
+  WaypointStore store{};
   TempDir dir_;
 };
 
@@ -94,22 +93,22 @@ TEST_F(LoaderTest, EachVersionReadsItsSections) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    clearStore();
-    std::snprintf(g_store.description, sizeof g_store.description, "earlier");
+    clearStore(store);
+    std::snprintf(store.description, sizeof store.description, "earlier");
     loadOk(sampleFile(c.version), false);
 
-    EXPECT_EQ(g_store.waypointCount, 3);
-    EXPECT_STREQ(g_store.mapname, "dod_sample");
-    EXPECT_STREQ(g_store.description, c.description ? "sample description" : "earlier");
-    EXPECT_EQ(g_store.records[1].flags, kWayBit | 0x10);
-    EXPECT_EQ(g_store.records[2].origin[0], 0x41200020u);
-    EXPECT_EQ(linksOf(g_store.pathHeads[0]), (std::vector<int16_t>{1, 2}));
-    EXPECT_EQ(linksOf(g_store.pathHeads[2]), (std::vector<int16_t>{0, 1, 2}));
-    EXPECT_EQ(linksOf(g_store.wayHeads[1]), c.ways ? (std::vector<int16_t>{0, 1}) : std::vector<int16_t>{});
-    EXPECT_EQ(g_store.pairCount, c.pairs ? 2 : 0);
-    EXPECT_EQ(g_store.pairs[0].first, c.pairs ? 0 : -1);
-    EXPECT_EQ(g_store.pairs[2].second, c.pairs ? 77 : -1);
-    EXPECT_TRUE(g_store.linksHeld);
+    EXPECT_EQ(store.waypointCount, 3);
+    EXPECT_STREQ(store.mapname, "dod_sample");
+    EXPECT_STREQ(store.description, c.description ? "sample description" : "earlier");
+    EXPECT_EQ(store.records[1].flags, kWayBit | 0x10);
+    EXPECT_EQ(store.records[2].origin[0], 0x41200020u);
+    EXPECT_EQ(linksOf(store.pathHeads[0]), (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(linksOf(store.pathHeads[2]), (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_EQ(linksOf(store.wayHeads[1]), c.ways ? (std::vector<int16_t>{0, 1}) : std::vector<int16_t>{});
+    EXPECT_EQ(store.pairCount, c.pairs ? 2 : 0);
+    EXPECT_EQ(store.pairs[0].first, c.pairs ? 0 : -1);
+    EXPECT_EQ(store.pairs[2].second, c.pairs ? 77 : -1);
+    EXPECT_TRUE(store.linksHeld);
   }
 }
 
@@ -123,24 +122,24 @@ TEST_F(LoaderTest, SecondFileIsAppendedWithEveryIndexShifted) {
   second.waypoints.push_back(waypoint(0, {3, -1}));  // -1 + 3 = 2: the first file's last
   loadOk(second, true);
 
-  EXPECT_EQ(g_store.waypointCount, 7);
-  EXPECT_STREQ(g_store.mapname, "dod_sample");  // the first file names the result
-  EXPECT_STREQ(g_store.description, "second description");
-  EXPECT_EQ(g_store.records[3].flags, kWayBit);
-  EXPECT_EQ(g_store.records[5].flags, 0x20u);
-  EXPECT_EQ(linksOf(g_store.pathHeads[0]), (std::vector<int16_t>{1, 2}));
-  EXPECT_EQ(linksOf(g_store.pathHeads[3]), (std::vector<int16_t>{4, 5}));
-  EXPECT_EQ(linksOf(g_store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
-  EXPECT_EQ(linksOf(g_store.pathHeads[6]), (std::vector<int16_t>{6, 2}));
-  EXPECT_EQ(linksOf(g_store.wayHeads[3]), (std::vector<int16_t>{4}));
-  EXPECT_EQ(linksOf(g_store.wayHeads[4]), (std::vector<int16_t>{3, 4}));
+  EXPECT_EQ(store.waypointCount, 7);
+  EXPECT_STREQ(store.mapname, "dod_sample");  // the first file names the result
+  EXPECT_STREQ(store.description, "second description");
+  EXPECT_EQ(store.records[3].flags, kWayBit);
+  EXPECT_EQ(store.records[5].flags, 0x20u);
+  EXPECT_EQ(linksOf(store.pathHeads[0]), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(linksOf(store.pathHeads[3]), (std::vector<int16_t>{4, 5}));
+  EXPECT_EQ(linksOf(store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
+  EXPECT_EQ(linksOf(store.pathHeads[6]), (std::vector<int16_t>{6, 2}));
+  EXPECT_EQ(linksOf(store.wayHeads[3]), (std::vector<int16_t>{4}));
+  EXPECT_EQ(linksOf(store.wayHeads[4]), (std::vector<int16_t>{3, 4}));
   // The second file's entries follow the first's; its terminator, unshifted,
   // ends the merged table.
-  EXPECT_EQ(g_store.pairCount, 3);
+  EXPECT_EQ(store.pairCount, 3);
   const PairEntry expected[] = {{0, 2}, {1, 2}, {4, 3}, {-1, 5}, {-1, -1}};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(g_store.pairs[i].first, expected[i].first) << i;
-    EXPECT_EQ(g_store.pairs[i].second, expected[i].second) << i;
+    EXPECT_EQ(store.pairs[i].first, expected[i].first) << i;
+    EXPECT_EQ(store.pairs[i].second, expected[i].second) << i;
   }
 }
 
@@ -148,19 +147,19 @@ TEST_F(LoaderTest, PairTablesAcrossVersions) {
   // A version-6 second file leaves the first file's table as it was.
   loadOk(sampleFile(7), false);
   loadOk(sampleFile(6), true);
-  EXPECT_EQ(g_store.pairCount, 2);
-  EXPECT_EQ(g_store.pairs[2].first, -1);
-  EXPECT_EQ(g_store.pairs[2].second, 77);
+  EXPECT_EQ(store.pairCount, 2);
+  EXPECT_EQ(store.pairs[2].first, -1);
+  EXPECT_EQ(store.pairs[2].second, 77);
 
   // A first file without a table: the second file's entries start at slot 0.
-  clearStore();
+  clearStore(store);
   loadOk(sampleFile(6), false);
   loadOk(sampleFile(7), true);
-  EXPECT_EQ(g_store.pairCount, 2);
-  EXPECT_EQ(g_store.pairs[0].first, 3);
-  EXPECT_EQ(g_store.pairs[0].second, 5);
-  EXPECT_EQ(g_store.pairs[1].first, 4);
-  EXPECT_EQ(g_store.pairs[2].first, -1);
+  EXPECT_EQ(store.pairCount, 2);
+  EXPECT_EQ(store.pairs[0].first, 3);
+  EXPECT_EQ(store.pairs[0].second, 5);
+  EXPECT_EQ(store.pairs[1].first, 4);
+  EXPECT_EQ(store.pairs[2].first, -1);
 }
 
 TEST_F(LoaderTest, FullTableWithoutTerminatorEndsAfterFiftyEntries) {
@@ -169,9 +168,9 @@ TEST_F(LoaderTest, FullTableWithoutTerminatorEndsAfterFiftyEntries) {
   for (int i = 0; i < 50; ++i) file.pairs.push_back({i, 100 + i});
   file.pairTerminator = false;
   loadOk(file, false);
-  EXPECT_EQ(g_store.pairCount, 50);
-  EXPECT_EQ(g_store.pairs[49].second, 149);
-  EXPECT_EQ(linksOf(g_store.pathHeads[2]), (std::vector<int16_t>{0, 1, 2}));  // records in place
+  EXPECT_EQ(store.pairCount, 50);
+  EXPECT_EQ(store.pairs[49].second, 149);
+  EXPECT_EQ(linksOf(store.pathHeads[2]), (std::vector<int16_t>{0, 1, 2}));  // records in place
 }
 
 TEST_F(LoaderTest, PairEntriesThatDoNotFitAreDroppedWithAWarning) {
@@ -188,12 +187,12 @@ TEST_F(LoaderTest, PairEntriesThatDoNotFitAreDroppedWithAWarning) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(out, "loading waypoint file: " + dir_.file("second.wpt") + "\nWARNING: 5 pair entries of " +
                      dir_.file("second.wpt") + " did not fit and were dropped!\n");
-  EXPECT_EQ(g_store.pairCount, 50);
-  EXPECT_EQ(g_store.pairs[30].first, 3);   // 0 + base
-  EXPECT_EQ(g_store.pairs[49].first, 22);  // 19 + base
+  EXPECT_EQ(store.pairCount, 50);
+  EXPECT_EQ(store.pairs[30].first, 3);   // 0 + base
+  EXPECT_EQ(store.pairs[49].first, 22);  // 19 + base
   // The records and links behind the long table were read from their place.
-  EXPECT_EQ(g_store.waypointCount, 6);
-  EXPECT_EQ(linksOf(g_store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
+  EXPECT_EQ(store.waypointCount, 6);
+  EXPECT_EQ(linksOf(store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
 }
 
 TEST_F(LoaderTest, ExactFitLeavesNoTerminatorAndDropsNothing) {
@@ -201,8 +200,8 @@ TEST_F(LoaderTest, ExactFitLeavesNoTerminatorAndDropsNothing) {
   first.pairs.assign(48, {1, 1});
   loadOk(first, false);
   loadOk(sampleFile(7), true);  // two entries fill slots 48 and 49
-  EXPECT_EQ(g_store.pairCount, 50);
-  EXPECT_EQ(g_store.pairs[49].first, 4);
+  EXPECT_EQ(store.pairCount, 50);
+  EXPECT_EQ(store.pairs[49].first, 4);
 }
 
 TEST_F(LoaderTest, OddListsAreReadInOrder) {
@@ -210,22 +209,22 @@ TEST_F(LoaderTest, OddListsAreReadInOrder) {
   first.waypoints[2].pathCount = -3;  // reads no entries
   first.waypoints[2].paths.clear();
   loadOk(first, false);
-  EXPECT_EQ(linksOf(g_store.pathHeads[2]), std::vector<int16_t>{});
+  EXPECT_EQ(linksOf(store.pathHeads[2]), std::vector<int16_t>{});
 
   // A way link whose target lacks the way bit is dropped; the rest is read.
   WptFile second = sampleFile(7);
   second.waypoints[0].ways = {2, 1, 0};
   loadOk(second, true);
-  EXPECT_EQ(linksOf(g_store.wayHeads[3]), (std::vector<int16_t>{4, 3}));
-  EXPECT_EQ(linksOf(g_store.wayHeads[4]), (std::vector<int16_t>{3, 4}));
-  EXPECT_EQ(linksOf(g_store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
+  EXPECT_EQ(linksOf(store.wayHeads[3]), (std::vector<int16_t>{4, 3}));
+  EXPECT_EQ(linksOf(store.wayHeads[4]), (std::vector<int16_t>{3, 4}));
+  EXPECT_EQ(linksOf(store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
 }
 
 TEST_F(LoaderTest, CountLimitIs511) {
   WptFile file;
   file.waypoints.assign(511, waypoint(0, {0}));
   loadOk(file, false);
-  EXPECT_EQ(g_store.waypointCount, 511);
+  EXPECT_EQ(store.waypointCount, 511);
 
   file.waypoints.push_back(waypoint(0, {0}));
   bool loaded = true;
@@ -233,7 +232,7 @@ TEST_F(LoaderTest, CountLimitIs511) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(out, "loading waypoint file: " + dir_.file("big.wpt") +
                      "\nWaypoint file use 512 waypoints! 512 per waypoint file is MAX!\n");
-  EXPECT_EQ(g_store.waypointCount, 511);
+  EXPECT_EQ(store.waypointCount, 511);
 }
 
 // A file both too big and too new gets the count's refusal: the count is
@@ -248,7 +247,7 @@ TEST_F(LoaderTest, FileTooBigAndTooNewIsRefusedForItsCount) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(out, "loading waypoint file: " + dir_.file("both.wpt") +
                      "\nWaypoint file use 600 waypoints! 512 per waypoint file is MAX!\n");
-  EXPECT_STREQ(g_store.description, "new and big");
+  EXPECT_STREQ(store.description, "new and big");
 }
 
 // The limit as a parameter: navmeld's by default, the whole store for a
@@ -276,13 +275,13 @@ TEST_F(LoaderTest, CountLimitIsAParameter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.firstCount) + " then " + std::to_string(c.count) + " of " + std::to_string(c.limit));
-    clearStore();
+    clearStore(store);
     if (c.firstCount > 0) {
       WptFile first;
       first.waypoints.assign(size_t(c.firstCount), waypoint(0, {0}));
       ASSERT_TRUE(writeBytes(dir_.file("first.wpt"), encodeWpt(first)));
       StdoutCapture quiet;
-      ASSERT_TRUE(loadWaypointFile(dir_.file("first.wpt").c_str(), false, nullptr, kMaxSlots));
+      ASSERT_TRUE(loadWaypointFile(store, dir_.file("first.wpt").c_str(), false, nullptr, kMaxSlots));
     }
     const bool second = c.firstCount > 0;
     WptFile file;
@@ -293,16 +292,16 @@ TEST_F(LoaderTest, CountLimitIsAParameter) {
     ASSERT_TRUE(writeBytes(path, encodeWpt(file)));
     LoadedFileInfo info{};
     StdoutCapture out;
-    const bool loaded = c.limit > 0 ? loadWaypointFile(path.c_str(), second, &info, c.limit)
-                                    : loadWaypointFile(path.c_str(), second, &info);
+    const bool loaded = c.limit > 0 ? loadWaypointFile(store, path.c_str(), second, &info, c.limit)
+                                    : loadWaypointFile(store, path.c_str(), second, &info);
     EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\n" + c.message);
     EXPECT_EQ(loaded, c.loads);
-    EXPECT_EQ(g_store.waypointCount, c.firstCount + (c.loads ? c.count : 0));
+    EXPECT_EQ(store.waypointCount, c.firstCount + (c.loads ? c.count : 0));
     if (!c.loads) continue;
     EXPECT_EQ(info.count, c.count);
     EXPECT_STREQ(info.mapname, "dod_limit");
-    const int32_t last = g_store.waypointCount - 1;
-    EXPECT_EQ(linksOf(g_store.pathHeads[last]), (std::vector<int16_t>{int16_t(last - 1)}));
+    const int32_t last = store.waypointCount - 1;
+    EXPECT_EQ(linksOf(store.pathHeads[last]), (std::vector<int16_t>{int16_t(last - 1)}));
   }
 }
 
@@ -316,11 +315,11 @@ TEST_F(LoaderTest, InfoNamesEachFilesMap) {
   ASSERT_TRUE(writeBytes(b, encodeWpt(second)));
   LoadedFileInfo info{};
   StdoutCapture out;
-  ASSERT_TRUE(loadWaypointFile(a.c_str(), false, &info));
+  ASSERT_TRUE(loadWaypointFile(store, a.c_str(), false, &info));
   EXPECT_STREQ(info.mapname, "dod_sample");
-  ASSERT_TRUE(loadWaypointFile(b.c_str(), true, &info));
+  ASSERT_TRUE(loadWaypointFile(store, b.c_str(), true, &info));
   EXPECT_STREQ(info.mapname, std::string(31, 'm').c_str());
-  EXPECT_STREQ(g_store.mapname, "dod_sample");
+  EXPECT_STREQ(store.mapname, "dod_sample");
 }
 
 TEST_F(LoaderTest, EighthByteOfTheMagicIsIgnored) {
@@ -333,7 +332,7 @@ TEST_F(LoaderTest, EighthByteOfTheMagicIsIgnored) {
 
 TEST_F(LoaderTest, RefusalsPrintTheirMessageAndChangeNothing) {
   loadOk(sampleFile(7), false);
-  std::snprintf(g_store.description, sizeof g_store.description, "kept");
+  std::snprintf(store.description, sizeof store.description, "kept");
 
   std::string lowercase = encodeWpt(sampleFile(7));
   lowercase[0] = 'w';
@@ -375,19 +374,19 @@ TEST_F(LoaderTest, RefusalsPrintTheirMessageAndChangeNothing) {
   for (bool second : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (second ? " as second" : " as first"));
-      std::snprintf(g_store.description, sizeof g_store.description, "kept");
-      StoreSnapshot before = snapshotStore();
+      std::snprintf(store.description, sizeof store.description, "kept");
+      StoreSnapshot before = snapshotStore(store);
       std::string path = dir_.file(c.name);
       ASSERT_TRUE(writeBytes(path, c.bytes));
       LoadedFileInfo info{};
       StdoutCapture capture;
-      EXPECT_FALSE(loadWaypointFile(path.c_str(), second, &info));
+      EXPECT_FALSE(loadWaypointFile(store, path.c_str(), second, &info));
       const std::string out = capture.finish();
       EXPECT_EQ(info.refusal, c.refusal);
       std::string message = c.message == notWpt ? path + notWpt : c.message;
       EXPECT_EQ(out, "loading waypoint file: " + path + "\n" + message);
       before.description = c.description;
-      EXPECT_TRUE(snapshotStore() == before);
+      EXPECT_TRUE(snapshotStore(store) == before);
     }
   }
 }
@@ -396,7 +395,7 @@ TEST_F(LoaderTest, MissingFileAndPercentInPath) {
   std::string path = dir_.file("100%s_missing.wpt");
   StdoutCapture out;
   LoadedFileInfo info{};
-  EXPECT_FALSE(loadWaypointFile(path.c_str(), false, &info));
+  EXPECT_FALSE(loadWaypointFile(store, path.c_str(), false, &info));
   EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\ncould not load " + path + "!\n");
   // The caller can say why.
   EXPECT_EQ(info.refusal, LoadRefusal::kCannotOpen);
@@ -412,16 +411,16 @@ TEST_F(LoaderTest, FileCutAtAnyOffsetIsRefusedAndChangesNothing) {
   full.waypoints[2].paths.assign(70, 1);  // a list that spans several nodes
   const std::string bytes = encodeWpt(full);
   for (bool second : {false, true}) {
-    clearStore();
+    clearStore(store);
     loadOk(sampleFile(7), false);
-    StoreSnapshot before = snapshotStore();
+    StoreSnapshot before = snapshotStore(store);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
       bool loaded = true;
       std::string out = load("cut.wpt", bytes.substr(0, cut), second, &loaded);
       ASSERT_FALSE(loaded) << "cut at " << cut;
       const char* expected = cut < kHeaderSize ? "is not a ZARVOK waypoint file!\n" : "ERROR: Waypoint file corrupted!\n";
       ASSERT_NE(out.find(expected), std::string::npos) << "cut at " << cut << ": " << out;
-      StoreSnapshot after = snapshotStore();
+      StoreSnapshot after = snapshotStore(store);
       after.description = before.description;  // a whole description is taken over
       ASSERT_TRUE(after == before) << "cut at " << cut;
     }
@@ -435,14 +434,14 @@ TEST_F(LoaderTest, FileCutAtAnyOffsetIsRefusedAndChangesNothing) {
 // that changed as it was read leaves it, keeps its map name when a first
 // file is refused after its header, as it keeps everything else.
 TEST_F(LoaderTest, FirstFileRefusedIntoAStoreWithoutWaypointsKeepsItsMapName) {
-  std::snprintf(g_store.mapname, sizeof g_store.mapname, "earlier");
-  const StoreSnapshot before = snapshotStore();
+  std::snprintf(store.mapname, sizeof store.mapname, "earlier");
+  const StoreSnapshot before = snapshotStore(store);
   const std::string bytes = encodeWpt(sampleFile(7));
   for (size_t cut = kHeaderSize; cut < bytes.size(); ++cut) {
     bool loaded = true;
     load("cut.wpt", bytes.substr(0, cut), false, &loaded);
     ASSERT_FALSE(loaded) << "cut at " << cut;
-    StoreSnapshot after = snapshotStore();
+    StoreSnapshot after = snapshotStore(store);
     EXPECT_EQ(after.mapname, "earlier") << "cut at " << cut;
     after.description = before.description;  // a whole description is taken over
     ASSERT_TRUE(after == before) << "cut at " << cut;
@@ -467,11 +466,11 @@ TEST_F(LoaderTest, AnythingButARegularFileIsRefusedWithoutBlocking) {
   for (const std::string& path : paths) {
     for (bool second : {false, true}) {
       SCOPED_TRACE(path.substr(0, 64));
-      StoreSnapshot before = snapshotStore();
+      StoreSnapshot before = snapshotStore(store);
       StdoutCapture out;
-      EXPECT_FALSE(loadWaypointFile(path.c_str(), second));
+      EXPECT_FALSE(loadWaypointFile(store, path.c_str(), second));
       EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\ncould not load " + path + "!\n");
-      EXPECT_TRUE(snapshotStore() == before);
+      EXPECT_TRUE(snapshotStore(store) == before);
     }
   }
 }
@@ -482,17 +481,17 @@ TEST_F(LoaderTest, FilePaddedPastTwoAndFourGiBLoadsAsAnyOther) {
   const std::string bytes = encodeWpt(sampleFile(7));
   for (uintmax_t size : {uintmax_t(1) << 31, (uintmax_t(1) << 31) + 7, uintmax_t(1) << 32}) {
     SCOPED_TRACE(size);
-    clearStore();
+    clearStore(store);
     loadOk(sampleFile(7), false);
-    const StoreSnapshot expected = snapshotStore();
-    clearStore();
+    const StoreSnapshot expected = snapshotStore(store);
+    clearStore(store);
     const std::string path = dir_.file("padded.wpt");
     ASSERT_TRUE(writeBytes(path, bytes));
     std::filesystem::resize_file(path, size);  // sparse: no disk space taken
     StdoutCapture out;
-    EXPECT_TRUE(loadWaypointFile(path.c_str(), false));
+    EXPECT_TRUE(loadWaypointFile(store, path.c_str(), false));
     EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\n");
-    EXPECT_TRUE(snapshotStore() == expected);
+    EXPECT_TRUE(snapshotStore(store) == expected);
     std::filesystem::remove(path);
   }
 }
@@ -506,46 +505,46 @@ WptFile manyLinks() {
 
 TEST_F(LoaderTest, LinksThatDoNotFitFailTheLoadWithOneMessage) {
   // The first file takes 3 nodes of the 1 000; the second needs 2 500.
-  setLinkNodeLimit(1000);
+  setLinkNodeLimit(store.links, 1000);
   loadOk(sampleFile(7), false);
-  const StoreSnapshot before = snapshotStore();
+  const StoreSnapshot before = snapshotStore(store);
   bool loaded = true;
   std::string out = load("many.wpt", encodeWpt(manyLinks()), true, &loaded);
   EXPECT_FALSE(loaded);
   EXPECT_EQ(out, "loading waypoint file: " + dir_.file("many.wpt") + "\nZARVOK - Error allocating memory for path!");
   // Undone whole: its records, links and pair entries are gone...
-  StoreSnapshot after = snapshotStore();
+  StoreSnapshot after = snapshotStore(store);
   after.description = before.description;
   EXPECT_TRUE(after == before);
   // ...and so are the nodes it took: a file of 99 nodes fits again.
   WptFile fits = sampleFile(7);
   fits.waypoints.assign(99, waypoint(0, {1, 2, 0, 1}));
   loadOk(fits, true);
-  EXPECT_EQ(g_store.waypointCount, 3 + 99);
+  EXPECT_EQ(store.waypointCount, 3 + 99);
 
   // A first file that does not fit leaves the store empty.
   LoadedFileInfo info{};
   {
     StdoutCapture capture;
-    EXPECT_FALSE(loadWaypointFile(dir_.file("many.wpt").c_str(), false, &info));
+    EXPECT_FALSE(loadWaypointFile(store, dir_.file("many.wpt").c_str(), false, &info));
     out = capture.finish();
   }
   EXPECT_EQ(info.refusal, LoadRefusal::kNoMemory);
   EXPECT_EQ(out, "loading waypoint file: " + dir_.file("many.wpt") + "\nZARVOK - Error allocating memory for path!");
-  EXPECT_EQ(g_store.waypointCount, 0);
-  EXPECT_EQ(g_store.pairCount, 0);
-  EXPECT_EQ(g_store.pairs[0].first, -1);
-  EXPECT_EQ(g_store.pathHeads[0], nullptr);
-  setLinkNodeLimit(0);
+  EXPECT_EQ(store.waypointCount, 0);
+  EXPECT_EQ(store.pairCount, 0);
+  EXPECT_EQ(store.pairs[0].first, -1);
+  EXPECT_EQ(store.pathHeads[0], nullptr);
+  setLinkNodeLimit(store.links, 0);
 }
 
 // A file that does not fit and is cut short besides is a file cut short:
 // the store is left as it was, even for a first file, whose whole reading
 // is needed to tell.
 TEST_F(LoaderTest, FileThatDoesNotFitAndIsCutShortChangesNothing) {
-  setLinkNodeLimit(1000);
+  setLinkNodeLimit(store.links, 1000);
   loadOk(sampleFile(7), false);
-  const StoreSnapshot before = snapshotStore();
+  const StoreSnapshot before = snapshotStore(store);
   const std::string bytes = encodeWpt(manyLinks());
   for (bool second : {true, false}) {
     SCOPED_TRACE(second ? "second" : "first");
@@ -554,11 +553,11 @@ TEST_F(LoaderTest, FileThatDoesNotFitAndIsCutShortChangesNothing) {
     EXPECT_FALSE(loaded);
     EXPECT_EQ(out, "loading waypoint file: " + dir_.file("cut.wpt") +
                        "\nZARVOK - Error allocating memory for path!ERROR: Waypoint file corrupted!\n");
-    StoreSnapshot after = snapshotStore();
+    StoreSnapshot after = snapshotStore(store);
     after.description = before.description;
     EXPECT_TRUE(after == before);
   }
-  setLinkNodeLimit(0);
+  setLinkNodeLimit(store.links, 0);
 }
 
 #ifndef _WIN32
@@ -581,7 +580,7 @@ TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
   WptFile first = sampleFile(7);
   first.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries is dropped
   loadOk(first, false);
-  const StoreSnapshot before = snapshotStore();
+  const StoreSnapshot before = snapshotStore(store);
 
   // Links well beyond any read buffer, so the second pass reads the cut file.
   WptFile second = sampleFile(7);
@@ -591,28 +590,28 @@ TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
   ShrinkOnWarning shrink{dir_.file("second.wpt"), bytes.size() - 1000, ""};
   ASSERT_TRUE(writeBytes(shrink.path, bytes));
   setMessageSink(shrinkOnWarning, &shrink);
-  const bool loaded = loadWaypointFile(shrink.path.c_str(), true);
+  const bool loaded = loadWaypointFile(store, shrink.path.c_str(), true);
   setMessageSink(nullptr, nullptr);
   EXPECT_FALSE(loaded);
   EXPECT_EQ(shrink.messages, "loading waypoint file: " + shrink.path + "\nWARNING: 1 pair entries of " + shrink.path +
                                  " did not fit and were dropped!\nERROR: Waypoint file corrupted!\n");
   // Its records, links and pair entries are gone.
-  StoreSnapshot after = snapshotStore();
+  StoreSnapshot after = snapshotStore(store);
   after.description = before.description;
   EXPECT_TRUE(after == before);
 
   // A first file that shrinks leaves the store reset, as navmeld started it.
-  g_store.pairCount = 49;  // so that its pair entries warn as well
+  store.pairCount = 49;  // so that its pair entries warn as well
   shrink.messages.clear();
   setMessageSink(shrinkOnWarning, &shrink);
   ASSERT_TRUE(writeBytes(shrink.path, bytes));
-  EXPECT_FALSE(loadWaypointFile(shrink.path.c_str(), false));
+  EXPECT_FALSE(loadWaypointFile(store, shrink.path.c_str(), false));
   setMessageSink(nullptr, nullptr);
   EXPECT_NE(shrink.messages.find("ERROR: Waypoint file corrupted!\n"), std::string::npos);
-  EXPECT_EQ(g_store.waypointCount, 0);
-  EXPECT_EQ(g_store.pairCount, 0);
-  EXPECT_EQ(g_store.pairs[0].first, -1);
-  for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(g_store.pathHeads[slot], nullptr);
+  EXPECT_EQ(store.waypointCount, 0);
+  EXPECT_EQ(store.pairCount, 0);
+  EXPECT_EQ(store.pairs[0].first, -1);
+  for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(store.pathHeads[slot], nullptr);
 }
 #endif
 
@@ -655,14 +654,14 @@ class ChangedFileTest : public LoaderTest {
   // Loads the file as the first or second, opened for writing and changed
   // in the middle of the load; what the load printed is in change->messages.
   bool loadChanging(bool asSecond, ChangeOnWarning* change, StoreSnapshot* before) {
-    clearStore();
+    clearStore(store);
     loadOk(first_, false);
-    g_store.pairCount = 48;
-    *before = snapshotStore();
+    store.pairCount = 48;
+    *before = snapshotStore(store);
     change->path = dir_.file("changed.wpt");
     EXPECT_TRUE(writeBytes(change->path, encodeWpt(second_)));
     setMessageSink(changeOnWarning, change);
-    const bool loaded = loadWaypointFile(change->path.c_str(), asSecond, &info_);
+    const bool loaded = loadWaypointFile(store, change->path.c_str(), asSecond, &info_);
     setMessageSink(nullptr, nullptr);
     return loaded;
   }
@@ -688,15 +687,15 @@ TEST_F(ChangedFileTest, FileChangedWhileItLoadsIsRefused) {
       EXPECT_TRUE(change.opened);
       EXPECT_EQ(change.messages, warning(change.path) + "ERROR: " + change.path + " changed while it was read!\n");
       if (asSecond) {
-        StoreSnapshot after = snapshotStore();
+        StoreSnapshot after = snapshotStore(store);
         after.description = before.description;
         EXPECT_TRUE(after == before);
       } else {
         // As navmeld starts with it.
-        EXPECT_EQ(g_store.waypointCount, 0);
-        EXPECT_EQ(g_store.pairCount, 0);
-        EXPECT_EQ(g_store.pairs[0].first, -1);
-        EXPECT_EQ(g_store.pathHeads[0], nullptr);
+        EXPECT_EQ(store.waypointCount, 0);
+        EXPECT_EQ(store.pairCount, 0);
+        EXPECT_EQ(store.pairs[0].first, -1);
+        EXPECT_EQ(store.pathHeads[0], nullptr);
       }
     }
   }
@@ -778,7 +777,7 @@ class WriterOfFile {
 
 TEST_F(LoaderTest, FileOpenForWritingOrMappedWritableIsRefused) {
   loadOk(sampleFile(7), false);
-  const StoreSnapshot before = snapshotStore();
+  const StoreSnapshot before = snapshotStore(store);
   const std::string bytes = encodeWpt(sampleFile(7));
   for (bool mapped : {false, true}) {
     for (bool asSecond : {true, false}) {
@@ -790,10 +789,10 @@ TEST_F(LoaderTest, FileOpenForWritingOrMappedWritableIsRefused) {
       writer.writeMapped('W');  // the file's magic as it was
       StdoutCapture out;
       LoadedFileInfo info{};
-      EXPECT_FALSE(loadWaypointFile(path.c_str(), asSecond, &info));
+      EXPECT_FALSE(loadWaypointFile(store, path.c_str(), asSecond, &info));
       EXPECT_EQ(out.finish(), "loading waypoint file: " + path + "\nERROR: " + path + " changed while it was read!\n");
       EXPECT_EQ(info.refusal, LoadRefusal::kChanged);
-      EXPECT_TRUE(snapshotStore() == before);
+      EXPECT_TRUE(snapshotStore(store) == before);
     }
   }
 }
@@ -814,7 +813,7 @@ TEST_F(LoaderTest, FileOfAnotherOwnerLoadsWithoutALease) {
     if (fd < 0 || fcntl(fd, F_SETLEASE, F_RDLCK) == 0 || errno != EACCES) _exit(2);
     close(fd);
     setMessageSink([](const char*, void*) {}, nullptr);
-    _exit(loadWaypointFile(path.c_str(), false) && g_store.waypointCount == 3 ? 0 : 1);
+    _exit(loadWaypointFile(store, path.c_str(), false) && store.waypointCount == 3 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -871,7 +870,7 @@ long loaderOffset(const std::string& path, int own) {
 TEST_F(ChangedFileTest, FileRewrittenWhileItLoadsWithoutALeaseIsNeverMixed) {
   setReadLeasesAllowed(false);
   loadOk(sampleFile(7), false);
-  const StoreSnapshot before = snapshotStore();
+  const StoreSnapshot before = snapshotStore(store);
   // 500 waypoints with 2 000 paths each, all to the file's waypoint 1 but
   // for the two that differ: the version's own target.
   WptFile file = sampleFile(7);
@@ -917,22 +916,22 @@ TEST_F(ChangedFileTest, FileRewrittenWhileItLoadsWithoutALeaseIsNeverMixed) {
   int mixed = 0, refused = 0, loaded = 0;
   for (int run = 0; run < 100; ++run) {
     setMessageSink(noteTheLoad, &rewriter);
-    const bool ok = loadWaypointFile(rewriter.path.c_str(), true);
+    const bool ok = loadWaypointFile(store, rewriter.path.c_str(), true);
     setMessageSink(nullptr, nullptr);
     rewriter.loading = false;
     if (!ok) {
       ++refused;
-      StoreSnapshot after = snapshotStore();
+      StoreSnapshot after = snapshotStore(store);
       after.description = before.description;
       EXPECT_TRUE(after == before);
       continue;
     }
     ++loaded;
     // The two targets, shifted by the 3 waypoints of the first file.
-    const int16_t middleTarget = linksOf(g_store.pathHeads[3 + 250]).front();
-    const int16_t lastTarget = linksOf(g_store.pathHeads[g_store.waypointCount - 1]).back();
+    const int16_t middleTarget = linksOf(store.pathHeads[3 + 250]).front();
+    const int16_t lastTarget = linksOf(store.pathHeads[store.waypointCount - 1]).back();
     if (middleTarget != lastTarget) ++mixed;
-    clearStore();
+    clearStore(store);
     loadOk(sampleFile(7), false);
   }
   done = true;

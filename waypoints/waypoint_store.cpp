@@ -2,22 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "link_pool.h"
 #include "messages.h"
 
-WaypointStore g_store;
-
 namespace {
-
-// The store that a first file's load replaces, while the load may still be
-// undone; only kept when the store held anything.
-WaypointStore g_replaced;
 
 // Puts values one at a time into the first empty entry of the chain, or into
 // a new node behind its last one, as an append is defined. Returns how many
 // were stored: all of them, unless a node could not be had.
-size_t appendOneByOne(LinkNode*& head, LinkNode*& tail, int32_t& links, const int16_t* values, size_t n) {
+size_t appendOneByOne(LinkPool& pool, LinkNode*& head, LinkNode*& tail, int32_t& links, const int16_t* values, size_t n) {
   int next = 4;  // the tail's first empty entry; 4 when it has none
   if (tail) {
     next = 0;
@@ -25,7 +20,7 @@ size_t appendOneByOne(LinkNode*& head, LinkNode*& tail, int32_t& links, const in
   }
   for (size_t i = 0; i < n; ++i) {
     if (next == 4) {
-      LinkNode* node = allocateLinkNode();
+      LinkNode* node = allocateLinkNode(pool);
       if (!node) return i;
       if (tail)
         tail->next = node;
@@ -47,7 +42,7 @@ size_t appendOneByOne(LinkNode*& head, LinkNode*& tail, int32_t& links, const in
 // The same, for values none of which is -1: each value simply takes the next
 // entry, so whole nodes are filled at once, from runs of nodes that follow
 // each other in memory.
-size_t appendFilled(LinkNode*& head, LinkNode*& tail, int32_t& links, const int16_t* values, size_t n) {
+size_t appendFilled(LinkPool& pool, LinkNode*& head, LinkNode*& tail, int32_t& links, const int16_t* values, size_t n) {
   size_t i = 0;
   if (tail && tail->entries[3] == -1) {  // the tail's empty entries first
     int next = 0;
@@ -56,7 +51,7 @@ size_t appendFilled(LinkNode*& head, LinkNode*& tail, int32_t& links, const int1
   }
   while (i < n) {
     size_t got = 0;
-    LinkNode* run = allocateLinkNodes((n - i + 3) / 4, &got);
+    LinkNode* run = allocateLinkNodes(pool, (n - i + 3) / 4, &got);
     if (!run) break;
     for (size_t k = 0; k < got; ++k, i += 4) {
       LinkNode& node = run[k];
@@ -79,31 +74,31 @@ size_t appendFilled(LinkNode*& head, LinkNode*& tail, int32_t& links, const int1
   return i;
 }
 
-size_t appendToChain(LinkNode*& head, LinkNode*& tail, int32_t& links, const int16_t* values, size_t n) {
+size_t appendToChain(LinkPool& pool, LinkNode*& head, LinkNode*& tail, int32_t& links, const int16_t* values,
+                     size_t n) {
   size_t empty = 0;  // counted rather than searched for: the loop then runs vectorized
   for (size_t i = 0; i < n; ++i) empty += values[i] == -1 ? 1 : 0;
-  return empty > 0 ? appendOneByOne(head, tail, links, values, n) : appendFilled(head, tail, links, values, n);
+  return empty > 0 ? appendOneByOne(pool, head, tail, links, values, n)
+                   : appendFilled(pool, head, tail, links, values, n);
 }
 
-// Set by the first append that could not have a node; its message is printed
-// then, and not again until cleared.
-bool g_linkAllocationFailed = false;
-
-void reportAllocationFailure(const char* message) {
-  if (g_linkAllocationFailed) return;
-  g_linkAllocationFailed = true;
+// The first append that could not have a node sets the store's flag and
+// prints the message; later ones print nothing until the flag is cleared.
+void reportAllocationFailure(WaypointStore& store, const char* message) {
+  if (store.allocationFailed) return;
+  store.allocationFailed = true;
   printMessage("%s", message);
 }
 
-bool inUse(int16_t slot) { return slot >= 0 && slot < g_store.waypointCount; }
+bool inUse(const WaypointStore& store, int16_t slot) { return slot >= 0 && slot < store.waypointCount; }
 
-bool hasWayBit(int16_t slot) { return (g_store.records[slot].flags & kWayBit) != 0; }
+bool hasWayBit(const WaypointStore& store, int16_t slot) { return (store.records[slot].flags & kWayBit) != 0; }
 
-void clearSlot(int32_t j) {
-  g_store.records[j] = WaypointRecord{};
-  g_store.pathHeads[j] = g_store.pathTails[j] = nullptr;
-  g_store.wayHeads[j] = g_store.wayTails[j] = nullptr;
-  g_store.pathLinks[j] = g_store.wayLinks[j] = 0;
+void clearSlot(WaypointStore& store, int32_t j) {
+  store.records[j] = WaypointRecord{};
+  store.pathHeads[j] = store.pathTails[j] = nullptr;
+  store.wayHeads[j] = store.wayTails[j] = nullptr;
+  store.pathLinks[j] = store.wayLinks[j] = 0;
 }
 
 }  // namespace
@@ -123,98 +118,105 @@ bool allWayTargets(const WaypointRecord* records, int32_t count, const int16_t* 
   return hasWayBit(high);
 }
 
-void resetStore() {
-  if (g_store.linksHeld) releaseAllLinkNodes();
-  std::memset(g_store.records, 0, sizeof g_store.records);
+WaypointStore::~WaypointStore() { releaseAllLinkNodes(links); }
+
+void resetStore(WaypointStore& store) {
+  if (store.linksHeld) releaseAllLinkNodes(store.links);
+  std::memset(store.records, 0, sizeof store.records);
   for (int i = 0; i < kMaxSlots; ++i) {
-    g_store.pathHeads[i] = g_store.wayHeads[i] = nullptr;
-    g_store.pathTails[i] = g_store.wayTails[i] = nullptr;
-    g_store.pathLinks[i] = g_store.wayLinks[i] = 0;
+    store.pathHeads[i] = store.wayHeads[i] = nullptr;
+    store.pathTails[i] = store.wayTails[i] = nullptr;
+    store.pathLinks[i] = store.wayLinks[i] = 0;
   }
-  g_store.waypointCount = 0;
-  for (PairEntry& pair : g_store.pairs) pair = PairEntry{-1, -1};
+  store.waypointCount = 0;
+  for (PairEntry& pair : store.pairs) pair = PairEntry{-1, -1};
 }
 
-void dropSlotsFrom(int32_t first, const LinkPoolMark& mark) {
-  for (int32_t j = first; j < g_store.waypointCount; ++j) clearSlot(j);
-  g_store.waypointCount = first;
-  releaseLinkNodesSince(mark);
+void dropSlotsFrom(WaypointStore& store, int32_t first, const LinkPoolMark& mark) {
+  for (int32_t j = first; j < store.waypointCount; ++j) clearSlot(store, j);
+  store.waypointCount = first;
+  releaseLinkNodesSince(store.links, mark);
 }
 
-void beginLoad(bool second, LoadCheckpoint* checkpoint) {
+bool beginLoad(WaypointStore& store, bool second, LoadCheckpoint* checkpoint) {
+  checkpoint->replaced.reset();
+  if (!second && (store.linksHeld || store.waypointCount > 0)) {
+    checkpoint->replaced.reset(new (std::nothrow) WaypointTables(store));
+    if (!checkpoint->replaced) return false;
+  }
   checkpoint->second = second;
-  checkpoint->waypointCount = g_store.waypointCount;
-  std::memcpy(checkpoint->pairs, g_store.pairs, sizeof checkpoint->pairs);
-  checkpoint->pairCount = g_store.pairCount;
-  std::memcpy(checkpoint->mapname, g_store.mapname, sizeof checkpoint->mapname);
-  checkpoint->replacesLinks = !second && (g_store.linksHeld || g_store.waypointCount > 0);
-  if (checkpoint->replacesLinks) g_replaced = g_store;
-  if (checkpoint->replacesLinks && g_store.linksHeld) {
+  checkpoint->waypointCount = store.waypointCount;
+  std::memcpy(checkpoint->pairs, store.pairs, sizeof checkpoint->pairs);
+  checkpoint->pairCount = store.pairCount;
+  std::memcpy(checkpoint->mapname, store.mapname, sizeof checkpoint->mapname);
+  if (checkpoint->replaced && store.linksHeld) {
     // The old links stay where they are until the load is done; the new ones
     // come from blocks of their own, so that the old ones can then go alone.
-    checkpoint->pool = markLinkPoolAfresh();
-    g_store.linksHeld = false;
+    checkpoint->pool = markLinkPoolAfresh(store.links);
+    store.linksHeld = false;
   } else {
-    checkpoint->pool = markLinkPool();
+    checkpoint->pool = markLinkPool(store.links);
   }
-  if (!second) resetStore();
+  if (!second) resetStore(store);
+  return true;
 }
 
-void finishLoad(const LoadCheckpoint& checkpoint) {
-  if (checkpoint.replacesLinks && g_replaced.linksHeld) releaseLinkNodesBefore(checkpoint.pool);
-  g_store.linksHeld = true;
+void finishLoad(WaypointStore& store, const LoadCheckpoint& checkpoint) {
+  if (checkpoint.replaced && checkpoint.replaced->linksHeld) releaseLinkNodesBefore(store.links, checkpoint.pool);
+  store.linksHeld = true;
 }
 
-void undoLoad(const LoadCheckpoint& checkpoint) {
-  if (checkpoint.replacesLinks) {
-    releaseLinkNodesSince(checkpoint.pool);
+void undoLoad(WaypointStore& store, const LoadCheckpoint& checkpoint) {
+  if (checkpoint.replaced) {
+    releaseLinkNodesSince(store.links, checkpoint.pool);
     char description[kDescriptionSize];
-    std::memcpy(description, g_store.description, sizeof description);
-    g_store = g_replaced;
-    std::memcpy(g_store.description, description, sizeof description);
+    std::memcpy(description, store.description, sizeof description);
+    static_cast<WaypointTables&>(store) = *checkpoint.replaced;
+    std::memcpy(store.description, description, sizeof description);
     return;
   }
-  dropSlotsFrom(checkpoint.second ? checkpoint.waypointCount : 0, checkpoint.pool);
-  if (!checkpoint.second) g_store.waypointCount = checkpoint.waypointCount;
-  std::memcpy(g_store.pairs, checkpoint.pairs, sizeof g_store.pairs);
-  g_store.pairCount = checkpoint.pairCount;
-  std::memcpy(g_store.mapname, checkpoint.mapname, sizeof g_store.mapname);
+  dropSlotsFrom(store, checkpoint.second ? checkpoint.waypointCount : 0, checkpoint.pool);
+  if (!checkpoint.second) store.waypointCount = checkpoint.waypointCount;
+  std::memcpy(store.pairs, checkpoint.pairs, sizeof store.pairs);
+  store.pairCount = checkpoint.pairCount;
+  std::memcpy(store.mapname, checkpoint.mapname, sizeof store.mapname);
 }
 
-void emptyStoreAfterLoad(const LoadCheckpoint& checkpoint) {
+void emptyStoreAfterLoad(WaypointStore& store, const LoadCheckpoint& checkpoint) {
   char mapname[kMapNameSize];
-  std::memcpy(mapname, g_store.mapname, sizeof mapname);
-  undoLoad(checkpoint);
-  releaseAllLinkNodes();
-  g_store.linksHeld = false;
-  resetStore();
-  g_store.pairCount = 0;
-  std::memcpy(g_store.mapname, mapname, sizeof mapname);
+  std::memcpy(mapname, store.mapname, sizeof mapname);
+  undoLoad(store, checkpoint);
+  releaseAllLinkNodes(store.links);
+  store.linksHeld = false;
+  resetStore(store);
+  store.pairCount = 0;
+  std::memcpy(store.mapname, mapname, sizeof mapname);
 }
 
-void appendPath(int16_t from, int16_t to) { appendPaths(from, &to, 1); }
+void appendPath(WaypointStore& store, int16_t from, int16_t to) { appendPaths(store, from, &to, 1); }
 
-void appendWay(int16_t from, int16_t to) { appendWays(from, &to, 1); }
+void appendWay(WaypointStore& store, int16_t from, int16_t to) { appendWays(store, from, &to, 1); }
 
-void appendPaths(int16_t from, const int16_t* targets, size_t n) {
-  if (appendToChain(g_store.pathHeads[from], g_store.pathTails[from], g_store.pathLinks[from], targets, n) < n)
-    reportAllocationFailure("ZARVOK - Error allocating memory for path!");
+void appendPaths(WaypointStore& store, int16_t from, const int16_t* targets, size_t n) {
+  if (appendToChain(store.links, store.pathHeads[from], store.pathTails[from], store.pathLinks[from], targets, n) <
+      n)
+    reportAllocationFailure(store, "ZARVOK - Error allocating memory for path!");
 }
 
-void appendWays(int16_t from, const int16_t* targets, size_t n) {
-  if (!inUse(from) || !hasWayBit(from)) return;  // no way link can start at from
-  LinkNode*& head = g_store.wayHeads[from];
-  LinkNode*& tail = g_store.wayTails[from];
-  int32_t& links = g_store.wayLinks[from];
-  auto store = [&](const int16_t* accepted, size_t count) {
-    if (appendToChain(head, tail, links, accepted, count) < count) {
-      reportAllocationFailure("ZARVOK - Error allocating memory for ways!");
+void appendWays(WaypointStore& store, int16_t from, const int16_t* targets, size_t n) {
+  if (!inUse(store, from) || !hasWayBit(store, from)) return;  // no way link can start at from
+  LinkNode*& head = store.wayHeads[from];
+  LinkNode*& tail = store.wayTails[from];
+  int32_t& links = store.wayLinks[from];
+  auto keep = [&](const int16_t* accepted, size_t count) {
+    if (appendToChain(store.links, head, tail, links, accepted, count) < count) {
+      reportAllocationFailure(store, "ZARVOK - Error allocating memory for ways!");
       return false;
     }
     return true;
   };
-  if (allWayTargets(g_store.records, g_store.waypointCount, targets, n)) {
-    store(targets, n);
+  if (allWayTargets(store.records, store.waypointCount, targets, n)) {
+    keep(targets, n);
     return;
   }
   // The links that pass the checks are stored a batch at a time.
@@ -223,23 +225,23 @@ void appendWays(int16_t from, const int16_t* targets, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     int16_t to = targets[i];
     accepted[count] = to;
-    count += inUse(to) && hasWayBit(to) ? 1 : 0;
+    count += inUse(store, to) && hasWayBit(store, to) ? 1 : 0;
     if (count == sizeof accepted / sizeof accepted[0]) {
-      if (!store(accepted, count)) return;
+      if (!keep(accepted, count)) return;
       count = 0;
     }
   }
-  if (count > 0) store(accepted, count);
+  if (count > 0) keep(accepted, count);
 }
 
-bool linkAllocationFailed() { return g_linkAllocationFailed; }
+bool linkAllocationFailed(const WaypointStore& store) { return store.allocationFailed; }
 
-void clearLinkAllocationFailure() { g_linkAllocationFailed = false; }
+void clearLinkAllocationFailure(WaypointStore& store) { store.allocationFailed = false; }
 
-void clearStore() {
-  releaseAllLinkNodes();
-  std::memset(&g_store, 0, sizeof g_store);
-  g_linkAllocationFailed = false;
+void clearStore(WaypointStore& store) {
+  releaseAllLinkNodes(store.links);
+  std::memset(static_cast<WaypointTables*>(&store), 0, sizeof(WaypointTables));
+  store.allocationFailed = false;
 }
 
 size_t countLinks(const LinkNode* node) {

@@ -13,11 +13,7 @@ namespace {
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { clearStore(); }
-  void TearDown() override {
-    setLinkNodeLimit(0);
-    clearStore();
-  }
+  WaypointStore store{};
 };
 
 std::vector<std::vector<int16_t>> nodesOf(const LinkNode* node) {
@@ -61,32 +57,32 @@ TEST(WayTargetsTest, OnlyRecordsInUseAreRead) {
 }
 
 TEST_F(StoreTest, AppendsFillNodesOfFourInOrder) {
-  for (int t : {7, 3, 9, 3, 12}) appendPath(0, int16_t(t));
-  EXPECT_EQ(nodesOf(g_store.pathHeads[0]), (Nodes{{7, 3, 9, 3}, {12, -1, -1, -1}}));
-  EXPECT_EQ(countLinks(g_store.pathHeads[0]), 5u);
-  EXPECT_EQ(g_store.pathHeads[1], nullptr);
+  for (int t : {7, 3, 9, 3, 12}) appendPath(store, 0, int16_t(t));
+  EXPECT_EQ(nodesOf(store.pathHeads[0]), (Nodes{{7, 3, 9, 3}, {12, -1, -1, -1}}));
+  EXPECT_EQ(countLinks(store.pathHeads[0]), 5u);
+  EXPECT_EQ(store.pathHeads[1], nullptr);
 }
 
 TEST_F(StoreTest, AppendPathStoresAnyValue) {
-  appendPath(2, 1000);  // names no waypoint: stored all the same
-  appendPath(2, -5);
-  EXPECT_EQ(nodesOf(g_store.pathHeads[2]), (Nodes{{1000, -5, -1, -1}}));
+  appendPath(store, 2, 1000);  // names no waypoint: stored all the same
+  appendPath(store, 2, -5);
+  EXPECT_EQ(nodesOf(store.pathHeads[2]), (Nodes{{1000, -5, -1, -1}}));
 }
 
 TEST_F(StoreTest, AppendingMinusOneChangesNothingVisible) {
-  for (int t : {1, 2, 3, 4}) appendPath(0, int16_t(t));
-  appendPath(0, -1);  // no empty entry: a new node that reads as empty
-  EXPECT_EQ(countLinks(g_store.pathHeads[0]), 4u);
-  appendPath(0, 5);  // fills the empty node's first entry
-  EXPECT_EQ(nodesOf(g_store.pathHeads[0]), (Nodes{{1, 2, 3, 4}, {5, -1, -1, -1}}));
+  for (int t : {1, 2, 3, 4}) appendPath(store, 0, int16_t(t));
+  appendPath(store, 0, -1);  // no empty entry: a new node that reads as empty
+  EXPECT_EQ(countLinks(store.pathHeads[0]), 4u);
+  appendPath(store, 0, 5);  // fills the empty node's first entry
+  EXPECT_EQ(nodesOf(store.pathHeads[0]), (Nodes{{1, 2, 3, 4}, {5, -1, -1, -1}}));
 }
 
 TEST_F(StoreTest, AppendWayNeedsBothEndsInUseWithTheWayBit) {
-  g_store.waypointCount = 3;
-  g_store.records[0].flags = kWayBit;
-  g_store.records[1].flags = kWayBit;
-  g_store.records[2].flags = 0;
-  g_store.records[3].flags = kWayBit;  // beyond waypointCount
+  store.waypointCount = 3;
+  store.records[0].flags = kWayBit;
+  store.records[1].flags = kWayBit;
+  store.records[2].flags = 0;
+  store.records[3].flags = kWayBit;  // beyond waypointCount
 
   struct Case {
     int16_t from, to;
@@ -100,48 +96,48 @@ TEST_F(StoreTest, AppendWayNeedsBothEndsInUseWithTheWayBit) {
   };
   StdoutCapture out;
   for (const Case& c : cases) {
-    size_t before = c.from >= 0 ? countLinks(g_store.wayHeads[c.from]) : 0;
-    appendWay(c.from, c.to);
+    size_t before = c.from >= 0 ? countLinks(store.wayHeads[c.from]) : 0;
+    appendWay(store, c.from, c.to);
     if (c.from >= 0) {
-      EXPECT_EQ(countLinks(g_store.wayHeads[c.from]), before + (c.stored ? 1 : 0))
+      EXPECT_EQ(countLinks(store.wayHeads[c.from]), before + (c.stored ? 1 : 0))
           << c.from << " -> " << c.to;
     }
   }
   EXPECT_EQ(out.finish(), "");
-  EXPECT_EQ(nodesOf(g_store.wayHeads[0]), (Nodes{{1, 0, -1, -1}}));
-  for (int slot = 0; slot < kMaxSlots; ++slot) EXPECT_EQ(g_store.pathHeads[slot], nullptr);
+  EXPECT_EQ(nodesOf(store.wayHeads[0]), (Nodes{{1, 0, -1, -1}}));
+  for (int slot = 0; slot < kMaxSlots; ++slot) EXPECT_EQ(store.pathHeads[slot], nullptr);
 }
 
 TEST_F(StoreTest, ResetClearsTablesAndKeepsCountersAndTexts) {
-  g_store.waypointCount = 2;
-  g_store.records[1] = WaypointRecord{kWayBit, {1, 2, 3}};
-  g_store.pairs[0] = PairEntry{4, 5};
-  g_store.pairCount = 7;
-  g_store.linksHeld = true;
-  std::snprintf(g_store.mapname, sizeof g_store.mapname, "dod_x");
-  std::snprintf(g_store.description, sizeof g_store.description, "text");
-  appendPath(1, 0);
-  appendWay(1, 1);
+  store.waypointCount = 2;
+  store.records[1] = WaypointRecord{kWayBit, {1, 2, 3}};
+  store.pairs[0] = PairEntry{4, 5};
+  store.pairCount = 7;
+  store.linksHeld = true;
+  std::snprintf(store.mapname, sizeof store.mapname, "dod_x");
+  std::snprintf(store.description, sizeof store.description, "text");
+  appendPath(store, 1, 0);
+  appendWay(store, 1, 1);
 
-  resetStore();
+  resetStore(store);
 
-  EXPECT_EQ(g_store.waypointCount, 0);
-  EXPECT_EQ(g_store.records[1].flags, 0u);
-  EXPECT_EQ(g_store.records[1].origin[2], 0u);
-  EXPECT_EQ(g_store.pathHeads[1], nullptr);
-  EXPECT_EQ(g_store.wayHeads[1], nullptr);
-  for (const PairEntry& pair : g_store.pairs) {
+  EXPECT_EQ(store.waypointCount, 0);
+  EXPECT_EQ(store.records[1].flags, 0u);
+  EXPECT_EQ(store.records[1].origin[2], 0u);
+  EXPECT_EQ(store.pathHeads[1], nullptr);
+  EXPECT_EQ(store.wayHeads[1], nullptr);
+  for (const PairEntry& pair : store.pairs) {
     EXPECT_EQ(pair.first, -1);
     EXPECT_EQ(pair.second, -1);
   }
-  EXPECT_EQ(g_store.pairCount, 7);
-  EXPECT_TRUE(g_store.linksHeld);
-  EXPECT_STREQ(g_store.mapname, "dod_x");
-  EXPECT_STREQ(g_store.description, "text");
+  EXPECT_EQ(store.pairCount, 7);
+  EXPECT_TRUE(store.linksHeld);
+  EXPECT_STREQ(store.mapname, "dod_x");
+  EXPECT_STREQ(store.description, "text");
 
   // The lists start afresh after a reset.
-  appendPath(1, 9);
-  EXPECT_EQ(nodesOf(g_store.pathHeads[1]), (Nodes{{9, -1, -1, -1}}));
+  appendPath(store, 1, 9);
+  EXPECT_EQ(nodesOf(store.pathHeads[1]), (Nodes{{9, -1, -1, -1}}));
 }
 
 // The pool is capped at two nodes, and the two are handed out; whether the
@@ -150,66 +146,66 @@ class ResetTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    clearLinkAllocationFailure();
-    setLinkNodeLimit(2);
-    for (int t : {1, 2, 3, 4, 5}) appendPath(0, int16_t(t));
-    ASSERT_EQ(nodesOf(g_store.pathHeads[0]).size(), 2u);
+    clearLinkAllocationFailure(store);
+    setLinkNodeLimit(store.links, 2);
+    for (int t : {1, 2, 3, 4, 5}) appendPath(store, 0, int16_t(t));
+    ASSERT_EQ(nodesOf(store.pathHeads[0]).size(), 2u);
   }
   // Appends five links to slot 1; returns what the appends printed.
   std::string appendFive() {
     StdoutCapture out;
-    for (int t : {6, 7, 8, 9, 10}) appendPath(1, int16_t(t));
+    for (int t : {6, 7, 8, 9, 10}) appendPath(store, 1, int16_t(t));
     return out.finish();
   }
 };
 
 TEST_F(ResetTest, ResetBeforeAnyLoadOnlyClearsTables) {
-  ASSERT_FALSE(g_store.linksHeld);
-  resetStore();
-  EXPECT_EQ(g_store.pathHeads[0], nullptr);
+  ASSERT_FALSE(store.linksHeld);
+  resetStore(store);
+  EXPECT_EQ(store.pathHeads[0], nullptr);
   // Both nodes are still handed out, so none is left for the new links.
   EXPECT_EQ(appendFive(), "ZARVOK - Error allocating memory for path!");
-  EXPECT_EQ(g_store.pathHeads[1], nullptr);
+  EXPECT_EQ(store.pathHeads[1], nullptr);
 }
 
 TEST_F(ResetTest, ResetAfterALoadGivesTheNodesBack) {
-  g_store.linksHeld = true;  // as a completed load leaves it
-  resetStore();
-  EXPECT_EQ(g_store.pathHeads[0], nullptr);
+  store.linksHeld = true;  // as a completed load leaves it
+  resetStore(store);
+  EXPECT_EQ(store.pathHeads[0], nullptr);
   EXPECT_EQ(appendFive(), "");
-  EXPECT_EQ(nodesOf(g_store.pathHeads[1]), (Nodes{{6, 7, 8, 9}, {10, -1, -1, -1}}));
+  EXPECT_EQ(nodesOf(store.pathHeads[1]), (Nodes{{6, 7, 8, 9}, {10, -1, -1, -1}}));
 }
 
 TEST_F(StoreTest, AllocationFailureIsReportedOnceUntilCleared) {
-  g_store.waypointCount = 1;
-  g_store.records[0].flags = kWayBit;
-  setLinkNodeLimit(1);
+  store.waypointCount = 1;
+  store.records[0].flags = kWayBit;
+  setLinkNodeLimit(store.links, 1);
   StdoutCapture out;
-  for (int t : {1, 2, 3, 4}) appendPath(0, int16_t(t));  // one node holds these
-  EXPECT_FALSE(linkAllocationFailed());
+  for (int t : {1, 2, 3, 4}) appendPath(store, 0, int16_t(t));  // one node holds these
+  EXPECT_FALSE(linkAllocationFailed(store));
   const int16_t more[] = {5, 6, 7, 8, 9};
-  appendPaths(0, more, 5);
-  appendPath(0, 10);
-  appendWay(0, 0);
-  EXPECT_TRUE(linkAllocationFailed());
-  clearLinkAllocationFailure();
-  appendWay(0, 0);
+  appendPaths(store, 0, more, 5);
+  appendPath(store, 0, 10);
+  appendWay(store, 0, 0);
+  EXPECT_TRUE(linkAllocationFailed(store));
+  clearLinkAllocationFailure(store);
+  appendWay(store, 0, 0);
   EXPECT_EQ(out.finish(),
             "ZARVOK - Error allocating memory for path!"
             "ZARVOK - Error allocating memory for ways!");
-  EXPECT_EQ(nodesOf(g_store.pathHeads[0]), (Nodes{{1, 2, 3, 4}}));
-  EXPECT_EQ(g_store.wayHeads[0], nullptr);
+  EXPECT_EQ(nodesOf(store.pathHeads[0]), (Nodes{{1, 2, 3, 4}}));
+  EXPECT_EQ(store.wayHeads[0], nullptr);
 }
 
 TEST_F(StoreTest, LongChainsSpanManyPoolBlocks) {
   // Far more nodes than one block holds; every entry stays in order.
   const int links = 32767;
   for (int slot = 0; slot < 20; ++slot)
-    for (int k = 0; k < links; ++k) appendPath(int16_t(slot), int16_t(k));
+    for (int k = 0; k < links; ++k) appendPath(store, int16_t(slot), int16_t(k));
   for (int slot = 0; slot < 20; ++slot) {
     int expected = 0;
     bool inOrder = true;
-    forEachLink(g_store.pathHeads[slot], [&](int16_t t) { inOrder = inOrder && t == expected++; });
+    forEachLink(store.pathHeads[slot], [&](int16_t t) { inOrder = inOrder && t == expected++; });
     EXPECT_TRUE(inOrder);
     EXPECT_EQ(expected, links);
   }
@@ -236,18 +232,18 @@ TEST_F(StoreTest, AppendingManyAtOnceIsAppendingEachInTurn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.then.size());
-    clearStore();
-    for (int16_t t : c.first) appendPath(0, t);
-    for (int16_t t : c.first) appendPath(1, t);
-    for (int16_t t : c.then) appendPath(0, t);
-    appendPaths(1, c.then.data(), c.then.size());
-    EXPECT_TRUE(nodesOf(g_store.pathHeads[1]) == nodesOf(g_store.pathHeads[0]));
-    EXPECT_EQ(g_store.pathLinks[1], int32_t(countLinks(g_store.pathHeads[1])));
-    EXPECT_EQ(g_store.pathLinks[0], g_store.pathLinks[1]);
+    clearStore(store);
+    for (int16_t t : c.first) appendPath(store, 0, t);
+    for (int16_t t : c.first) appendPath(store, 1, t);
+    for (int16_t t : c.then) appendPath(store, 0, t);
+    appendPaths(store, 1, c.then.data(), c.then.size());
+    EXPECT_TRUE(nodesOf(store.pathHeads[1]) == nodesOf(store.pathHeads[0]));
+    EXPECT_EQ(store.pathLinks[1], int32_t(countLinks(store.pathHeads[1])));
+    EXPECT_EQ(store.pathLinks[0], store.pathLinks[1]);
     // The tail is the last node: later appends go on behind it.
-    appendPath(0, 77);
-    appendPath(1, 77);
-    EXPECT_TRUE(nodesOf(g_store.pathHeads[1]) == nodesOf(g_store.pathHeads[0]));
+    appendPath(store, 0, 77);
+    appendPath(store, 1, 77);
+    EXPECT_TRUE(nodesOf(store.pathHeads[1]) == nodesOf(store.pathHeads[0]));
   }
 }
 
@@ -255,8 +251,8 @@ TEST_F(StoreTest, AppendingManyAtOnceIsAppendingEachInTurn) {
 // targets lie: together among way waypoints (decided for all at once from
 // their range) or not.
 TEST_F(StoreTest, WayTargetsAreCheckedWhateverTheirRange) {
-  g_store.waypointCount = 8;
-  for (int i = 0; i < 8; ++i) g_store.records[i].flags = i == 5 ? 0 : kWayBit;
+  store.waypointCount = 8;
+  for (int i = 0; i < 8; ++i) store.records[i].flags = i == 5 ? 0 : kWayBit;
   struct Case {
     std::vector<int16_t> targets, kept;
   };
@@ -272,40 +268,40 @@ TEST_F(StoreTest, WayTargetsAreCheckedWhateverTheirRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.targets.size());
     for (int16_t from : {int16_t(0), int16_t(5)}) {
-      g_store.wayHeads[from] = g_store.wayTails[from] = nullptr;
-      g_store.wayLinks[from] = 0;
-      appendWays(from, c.targets.data(), c.targets.size());
+      store.wayHeads[from] = store.wayTails[from] = nullptr;
+      store.wayLinks[from] = 0;
+      appendWays(store, from, c.targets.data(), c.targets.size());
     }
-    EXPECT_EQ(linksOf(g_store.wayHeads[0]), c.kept);
-    EXPECT_EQ(g_store.wayLinks[0], int32_t(c.kept.size()));
-    EXPECT_EQ(g_store.wayHeads[5], nullptr);  // no way link starts at 5
+    EXPECT_EQ(linksOf(store.wayHeads[0]), c.kept);
+    EXPECT_EQ(store.wayLinks[0], int32_t(c.kept.size()));
+    EXPECT_EQ(store.wayHeads[5], nullptr);  // no way link starts at 5
   }
 }
 
 // A first file's load over a store that holds links keeps the old ones until
 // it is done, and then gives their nodes back.
 TEST_F(StoreTest, LoadThatReplacesTheLinksGivesTheirNodesBackWhenDone) {
-  setLinkNodeLimit(10);
+  setLinkNodeLimit(store.links, 10);
   LoadCheckpoint checkpoint;
-  beginLoad(false, &checkpoint);
-  g_store.waypointCount = 1;
-  for (int t = 0; t < 16; ++t) appendPath(0, int16_t(t));  // 4 nodes
-  finishLoad(checkpoint);
+  beginLoad(store, false, &checkpoint);
+  store.waypointCount = 1;
+  for (int t = 0; t < 16; ++t) appendPath(store, 0, int16_t(t));  // 4 nodes
+  finishLoad(store, checkpoint);
 
-  beginLoad(false, &checkpoint);
-  EXPECT_EQ(g_store.pathHeads[0], nullptr);
-  g_store.waypointCount = 1;
-  for (int t = 0; t < 20; ++t) appendPath(0, int16_t(100 + t));  // 5 more
-  EXPECT_FALSE(linkAllocationFailed());
-  finishLoad(checkpoint);
-  EXPECT_EQ(countLinks(g_store.pathHeads[0]), 20u);
+  beginLoad(store, false, &checkpoint);
+  EXPECT_EQ(store.pathHeads[0], nullptr);
+  store.waypointCount = 1;
+  for (int t = 0; t < 20; ++t) appendPath(store, 0, int16_t(100 + t));  // 5 more
+  EXPECT_FALSE(linkAllocationFailed(store));
+  finishLoad(store, checkpoint);
+  EXPECT_EQ(countLinks(store.pathHeads[0]), 20u);
 
   // Only now are the first 4 nodes free again: 5 more fit beside the 5.
-  g_store.waypointCount = 2;
+  store.waypointCount = 2;
   StdoutCapture out;
-  for (int t = 0; t < 20; ++t) appendPath(1, int16_t(t));
+  for (int t = 0; t < 20; ++t) appendPath(store, 1, int16_t(t));
   EXPECT_EQ(out.finish(), "");
-  EXPECT_EQ(linksOf(g_store.pathHeads[0]).front(), 100);
+  EXPECT_EQ(linksOf(store.pathHeads[0]).front(), 100);
 }
 
 }  // namespace

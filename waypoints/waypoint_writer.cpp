@@ -82,41 +82,41 @@ void putLinkList(OutputBuffer& out, const LinkNode* node, int16_t n) {
   out.commit(used);
 }
 
-void writeStore(OutputBuffer& out) {
-  const int32_t count = g_store.waypointCount;
+void writeStore(const WaypointStore& store, OutputBuffer& out) {
+  const int32_t count = store.waypointCount;
 
   WaypointHeader header = {kNewestVersion, count, {}};
-  std::memcpy(header.mapname, g_store.mapname, sizeof header.mapname);
+  std::memcpy(header.mapname, store.mapname, sizeof header.mapname);
   unsigned char bytes[kHeaderSize];
   encodeWaypointHeader(header, bytes);
   out.put(bytes, sizeof bytes);
 
   char description[kDescriptionSize] = {};
-  std::memcpy(description, g_store.description, strnlen(g_store.description, kDescriptionSize - 1));
+  std::memcpy(description, store.description, strnlen(store.description, kDescriptionSize - 1));
   out.put(description, sizeof description);
 
-  for (const PairEntry& pair : g_store.pairs) {
+  for (const PairEntry& pair : store.pairs) {
     out.putInt32(uint32_t(pair.first));
     out.putInt32(uint32_t(pair.second));
     if (pair.first == -1) break;
   }
 
   for (int32_t i = 0; i < count; ++i) {
-    const WaypointRecord& record = g_store.records[i];
+    const WaypointRecord& record = store.records[i];
     out.putInt32(record.flags);
     for (uint32_t word : record.origin) out.putInt32(word);
   }
 
   PathCensus census;
-  takePathCensus(&census);
+  takePathCensus(store, &census);
 
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t flags = g_store.records[i].flags;
-    putLinkList(out, g_store.pathHeads[i], census.pathCount[i]);
-    unsigned warnings = linkWarnings(census, i);
+    const uint32_t flags = store.records[i].flags;
+    putLinkList(out, store.pathHeads[i], census.pathCount[i]);
+    unsigned warnings = linkWarnings(store, census, i);
     for (unsigned warning : {kNoPathsWarning, kNotReachedWarning})
       if (warnings & warning) printMessage("%s", linkWarningText(i, warning).c_str());
-    if (flags & kWayBit) putLinkList(out, g_store.wayHeads[i], int16_t(g_store.wayLinks[i]));
+    if (flags & kWayBit) putLinkList(out, store.wayHeads[i], int16_t(store.wayLinks[i]));
   }
   out.flush();
 }
@@ -125,7 +125,7 @@ unsigned char OutputBuffer::buffer_[1 << 16];
 
 }  // namespace
 
-bool writeCombinedFile(const char* name, bool appendExtension) {
+bool writeCombinedFile(const WaypointStore& store, const char* name, bool appendExtension) {
   std::string fileName = name;
   if (appendExtension) fileName += ".wpt";
 
@@ -138,7 +138,7 @@ bool writeCombinedFile(const char* name, bool appendExtension) {
         printMessage("Saving %s\n", fileName.c_str());
         std::setvbuf(file, nullptr, _IONBF, 0);  // the output buffer is the only one
         OutputBuffer out(file);
-        writeStore(out);
+        writeStore(store, out);
         return !out.failed();
       },
       &error);

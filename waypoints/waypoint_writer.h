@@ -2,10 +2,12 @@
 // for each waypoint that has no path of its own or that no path leads to.
 #pragma once
 
-// Writes g_store to `name`, with ".wpt" appended when appendExtension is set.
+#include "waypoint_store.h"
+
+// Writes `store` to `name`, with ".wpt" appended when appendExtension is set.
 // The file is written whole, flushed to the disk and only then put in place
 // (output_file.h), so an earlier file of that name survives a failure.
 // Prints its own messages, a failure followed by a line with its reason in
 // brackets ("(No space left on device)"); returns true when the file was
 // written.
-bool writeCombinedFile(const char* name, bool appendExtension);
+bool writeCombinedFile(const WaypointStore& store, const char* name, bool appendExtension);

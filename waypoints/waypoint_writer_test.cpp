@@ -15,24 +15,23 @@ namespace {
 
 class WriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { clearStore(); }
-  void TearDown() override { clearStore(); }
 
   void loadFile(const WptFile& file, bool second) {
     std::string path = dir_.file(second ? "second.wpt" : "first.wpt");
     ASSERT_TRUE(writeBytes(path, encodeWpt(file)));
     StdoutCapture quiet;
-    ASSERT_TRUE(loadWaypointFile(path.c_str(), second));
+    ASSERT_TRUE(loadWaypointFile(store, path.c_str(), second));
   }
   // Writes the store as dir/out.wpt; returns what the writer printed.
   std::string write(bool* written = nullptr) {
     StdoutCapture out;
-    bool ok = writeCombinedFile(dir_.file("out").c_str(), true);
+    bool ok = writeCombinedFile(store, dir_.file("out").c_str(), true);
     if (written) *written = ok;
     return out.finish();
   }
   std::string saving() const { return "Saving " + dir_.file("out.wpt") + "\n"; }
 
+  WaypointStore store{};
   TempDir dir_;
 };
 
@@ -58,7 +57,7 @@ TEST_F(WriterTest, OldVersionsAreWrittenAsVersion7) {
   second.waypoints = {waypoint(kWayBit | 1, {0, 1})};
   loadFile(first, false);
   loadFile(second, true);
-  std::snprintf(g_store.description, sizeof g_store.description, "Combined");
+  std::snprintf(store.description, sizeof store.description, "Combined");
 
   bool written = false;
   EXPECT_EQ(write(&written), saving() + "Done!\n");
@@ -84,7 +83,7 @@ TEST_F(WriterTest, WrittenFileHoldsLinksPairsAndRecordsAsLoaded) {
   for (int k = 0; k < 40; ++k) many.push_back(int16_t(k % 2));
   first.waypoints = {waypoint(kWayBit, many, {1, 1}), waypoint(kWayBit, {0}, {0})};
   loadFile(first, false);
-  std::snprintf(g_store.description, sizeof g_store.description, "%s", "d");
+  std::snprintf(store.description, sizeof store.description, "%s", "d");
   write();
   first.description = "d";
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), encodeWpt(first));
@@ -138,7 +137,7 @@ TEST_F(WriterTest, MapNameOf31CharactersIsKeptWhole) {
   loadFile(file, false);
   std::string fileName = name + "combined";
   StdoutCapture quiet;
-  ASSERT_TRUE(writeCombinedFile(dir_.file(fileName).c_str(), true));
+  ASSERT_TRUE(writeCombinedFile(store, dir_.file(fileName).c_str(), true));
   quiet.finish();
   std::string bytes = readFileBytes(dir_.file(fileName + ".wpt"));
   ASSERT_GE(bytes.size(), size_t(kHeaderSize));
@@ -162,7 +161,7 @@ TEST_F(WriterTest, FailuresLeaveNoFileBehindAndSayWhy) {
     std::string name = dir_.file("missing/out");
     const std::string reason = reasonLine(name + ".wpt");
     StdoutCapture out;
-    EXPECT_FALSE(writeCombinedFile(name.c_str(), true));
+    EXPECT_FALSE(writeCombinedFile(store, name.c_str(), true));
     EXPECT_EQ(out.finish(), "ERROR: Could not create " + name + ".wpt!\n" + reason);
   }
   // A folder standing at the result's name: the write completes, putting it

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "input_file.h"
 #include "link_warnings.h"
@@ -95,27 +96,27 @@ int pairSource(const MergeView& view, size_t k) {
 bool isExempt(const WaypointView& w) { return (w.flags & kExemptBits) != 0; }
 bool hasWayBit(const WaypointView& w) { return (w.flags & kWayBit) != 0; }
 
-void gatherStore(MergeView* view) {
-  const int32_t count = g_store.waypointCount;
-  view->mapname = g_store.mapname;
+void gatherStore(const WaypointStore& store, MergeView* view) {
+  const int32_t count = store.waypointCount;
+  view->mapname = store.mapname;
   view->waypoints.assign(size_t(count), WaypointView());
   view->pathEntries = view->wayEntries = view->warningCount = 0;
 
   PathCensus census;
-  takePathCensus(&census);
+  takePathCensus(store, &census);
   // seen[t] == i once waypoint i's list being read has named t.
   std::vector<int32_t> seen(size_t(count), -1), seenWay(size_t(count), -1);
   for (int32_t i = 0; i < count; ++i) {
     WaypointView& w = view->waypoints[size_t(i)];
-    const WaypointRecord& record = g_store.records[i];
+    const WaypointRecord& record = store.records[i];
     for (const SourceFile& source : view->sources)
       if (i >= source.first) w.source = int(&source - view->sources.data());
     w.flags = record.flags;
     for (int k = 0; k < 3; ++k) w.origin[k] = asFloat(record.origin[k]);
-    w.warnings = linkWarnings(census, i);
+    w.warnings = linkWarnings(store, census, i);
     for (unsigned bit : {kNoPathsWarning, kNotReachedWarning}) view->warningCount += (w.warnings & bit) ? 1 : 0;
 
-    forEachLink(g_store.pathHeads[i], [&](int16_t t) {
+    forEachLink(store.pathHeads[i], [&](int16_t t) {
       ++w.pathEntries;
       if (t >= 0 && t < count) {
         if (seen[size_t(t)] != i) {
@@ -128,7 +129,7 @@ void gatherStore(MergeView* view) {
       if (w.strays.size() < kStrayExamples && std::find(w.strays.begin(), w.strays.end(), t) == w.strays.end())
         w.strays.push_back(t);
     });
-    forEachLink(g_store.wayHeads[i], [&](int16_t t) {
+    forEachLink(store.wayHeads[i], [&](int16_t t) {
       ++w.wayEntries;
       // The store keeps only way links between waypoints in use.
       if (seenWay[size_t(t)] != i) {
@@ -146,7 +147,7 @@ void gatherStore(MergeView* view) {
     for (int16_t t : view->waypoints[size_t(i)].paths) view->waypoints[size_t(t)].reachedFrom.push_back(int16_t(i));
 
   view->pairs.clear();
-  for (const PairEntry& pair : g_store.pairs) {
+  for (const PairEntry& pair : store.pairs) {
     if (pair.first == -1) break;
     view->pairs.push_back(pair);
   }
@@ -155,7 +156,7 @@ void gatherStore(MergeView* view) {
 
 bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::string* refused,
                    std::vector<std::string>* error) {
-  clearStore();
+  const auto store = std::make_unique<WaypointStore>();
   view->sources.clear();
   view->loaderMessages.clear();
   view->notes.clear();
@@ -165,10 +166,10 @@ bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::
     std::vector<std::string> lines;
     LoadedFileInfo info{};
     setMessageSink(collectLines, &lines);
-    const int32_t first = g_store.waypointCount;
-    const size_t firstPair = size_t(g_store.pairCount);
-    g_store.description[0] = '\0';
-    bool loaded = loadWaypointFile(paths[k].c_str(), second, &info, maxWaypoints);
+    const int32_t first = store->waypointCount;
+    const size_t firstPair = size_t(store->pairCount);
+    store->description[0] = '\0';
+    bool loaded = loadWaypointFile(*store, paths[k].c_str(), second, &info, maxWaypoints);
     setMessageSink(nullptr, nullptr);
     lines.erase(std::remove_if(lines.begin(), lines.end(), isLoadingLine), lines.end());
     if (!loaded) {
@@ -184,16 +185,16 @@ bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::
     source.count = info.count;
     source.mapname = info.mapname;
     source.firstPair = firstPair;
-    if (info.version >= kFirstVersionWithDescription) source.description = g_store.description;
+    if (info.version >= kFirstVersionWithDescription) source.description = store->description;
     view->sources.push_back(source);
   }
   if (view->sources.size() == 1) {
     view->description = view->sources[0].description;
   } else {
     // What navmeld writes into the combined file.
-    view->description = std::string("Combined waypoints for\n\n") + g_store.mapname + "\n";
+    view->description = std::string("Combined waypoints for\n\n") + store->mapname + "\n";
   }
-  gatherStore(view);
+  gatherStore(*store, view);
   addNotes(view);
   return true;
 }

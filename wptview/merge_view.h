@@ -1,6 +1,6 @@
 // What wptview shows of one waypoint file, or of the merge of two that
-// navmeld would write: loaded through navmeld's loader into g_store and
-// gathered from there, with each waypoint's distinct link targets, its
+// navmeld would write: loaded through navmeld's loader into a store of its
+// own and gathered from there, with each waypoint's distinct link targets, its
 // warnings and whether its position can be drawn.
 #pragma once
 
@@ -70,9 +70,9 @@ struct MergeView {
 bool loadMergeView(const std::vector<std::string>& paths, MergeView* view, std::string* refused,
                    std::vector<std::string>* error);
 
-// Fills the waypoints, pairs and totals of *view from g_store, whose loads
+// Fills the waypoints, pairs and totals of *view from `store`, whose loads
 // *view's sources describe.
-void gatherStore(MergeView* view);
+void gatherStore(const WaypointStore& store, MergeView* view);
 
 // The file of the merged pair table's entry k.
 int pairSource(const MergeView& view, size_t k);

@@ -1,5 +1,5 @@
 // What the tests of wptview's parts share: waypoint files written into a
-// scratch folder of the test's own, and the store emptied after each test.
+// scratch folder of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,12 +7,10 @@
 #include <string>
 
 #include "test_support.h"
-#include "waypoint_store.h"
 #include "wpt_builder.h"
 
 class ViewTest : public ::testing::Test {
  protected:
-  void TearDown() override { clearStore(); }
   // Writes `file` as `name` in the scratch folder; its path.
   std::string put(const std::string& name, const WptFile& file) {
     std::string path = dir_.file(name);

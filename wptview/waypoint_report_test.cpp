@@ -10,6 +10,7 @@
 
 #include "test_support.h"
 #include "view_test.h"
+#include "waypoint_file.h"
 #include "waypoint_writer.h"
 #include "wpt_builder.h"
 
@@ -105,12 +106,17 @@ TEST_F(ReportTest, WarningsAreTheWritersInItsOrder) {
   MergeView view;
   std::string refused;
   std::vector<std::string> error;
-  ASSERT_TRUE(
-      loadMergeView({put("a.wpt", mixedWarnings(40)), put("b.wpt", mixedWarnings(25))}, &view, &refused, &error));
+  const std::string first = put("a.wpt", mixedWarnings(40)), second = put("b.wpt", mixedWarnings(25));
+  ASSERT_TRUE(loadMergeView({first, second}, &view, &refused, &error));
   std::vector<std::string> reported = warningLines(reportText(view));
 
+  // The same two files merged as navmeld merges them.
+  WaypointStore store{};
+  StdoutCapture loading;
+  ASSERT_TRUE(loadWaypointFile(store, first.c_str(), false) && loadWaypointFile(store, second.c_str(), true));
+  loading.finish();
   StdoutCapture out;
-  ASSERT_TRUE(writeCombinedFile(dir_.file("out").c_str(), true));
+  ASSERT_TRUE(writeCombinedFile(store, dir_.file("out").c_str(), true));
   std::vector<std::string> written = warningLines(out.finish());
   EXPECT_GT(written.size(), 10u);
   EXPECT_EQ(reported, written);

@@ -3,6 +3,7 @@
 // loader, and the script started through script_start.h.
 #include "launcher.h"
 
+#include <memory>
 #include <utility>
 
 #include "code_page.h"
@@ -27,6 +28,8 @@ class RealLauncher : public Launcher {
     // The loader's own messages are navmeld's; the verdicts say the same.
     setMessageSink([](const char*, void*) {}, nullptr);
     std::vector<WaypointCheck> checks;
+    // A store of the check's own, gone with it.
+    const auto store = std::make_unique<WaypointStore>();
     bool loaded = false;
     for (const std::string& name : names) {
       WaypointCheck check;
@@ -39,7 +42,7 @@ class RealLauncher : public Launcher {
         check.reason = "the name is outside the system's code page";
         loaded = false;
       } else {
-        loaded = loadWaypointFile(bytes.c_str(), loaded, &info);
+        loaded = loadWaypointFile(*store, bytes.c_str(), loaded, &info);
         check.refusal = info.refusal;
         check.reason = fromCodePage(info.openError);
         check.version = info.version;
@@ -48,7 +51,6 @@ class RealLauncher : public Launcher {
       }
       checks.push_back(check);
     }
-    clearStore();
     setMessageSink(nullptr, nullptr);
     return checks;
   }

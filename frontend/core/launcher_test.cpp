@@ -118,7 +118,6 @@ TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
   // After a refused first file, the next is read as a first file.
   EXPECT_EQ(launcher->checkWaypointFiles({"text_allies.wpt", "k_allies.wpt"})[1].refusal, LoadRefusal::kNone);
   EXPECT_EQ(out.finish(), "");
-  EXPECT_EQ(g_store.waypointCount, 0);
 }
 
 // The whole core against the real launcher in a scratch folder: Combine

@@ -255,14 +255,14 @@ class CombineTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
     QCOMPARE(lastStatusOf(status()), QStringLiteral("Failed: dod_e2ecombined.wpt written with the Axis file alone"));
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
-    QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 1.]\n")));
+    QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 3.]\n")));
     QVERIFY(!console->isMinimized());
     QVERIFY(console->isVisible());
     auto* box = console->findChild<QMessageBox*>(QStringLiteral("outcome"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->parentWidget(), static_cast<QWidget*>(console));
-    QCOMPARE(box->text(), QStringLiteral("navmeld failed (exit status 1) on bad_axis.wpt + bad_allies.wpt.\n\n"
+    QCOMPARE(box->text(), QStringLiteral("navmeld failed (exit status 3) on bad_axis.wpt + bad_allies.wpt.\n\n"
                                          "Written: dod_e2ecombined.wpt, with the Axis file bad_axis.wpt alone.\n"
                                          "Not merged: the Allies file bad_allies.wpt.\n\n"
                                          "Its console shows what navmeld printed."));

@@ -15,10 +15,7 @@
 # - apt then installs meldpanel there, whose page `man` shows and whose
 #   window shows on an X display (a virtual one, Xvfb, started here and
 #   reached from inside the Debian through its abstract socket);
-# - the tests of debian/tests/control run there, as autopkgtest runs them
-#   on the packages installed: each in a scratch folder of its own
-#   (AUTOPKGTEST_TMP), failing on an exit status other than 0 or on output
-#   to standard error.
+# - autopkgtest runs the tests of debian/tests/control there.
 # The Debian is made from the machine's own apt mirrors (NAVMELD_DEBIAN_MIRROR
 # overrides the one of bookworm) in BUILD/package-test, which needs root, and
 # is removed afterwards.
@@ -171,24 +168,18 @@ done
 kill "$meldpanel_pid" 2>/dev/null || true
 meldpanel_pid=""
 
-echo "== debian/tests"
-sources=$(cd "$(dirname "$0")/.." && pwd)
-tests=$(sed -n 's/^Tests: *//p' "$sources/debian/tests/control" | tr ',' ' ')
-[ -n "$tests" ] || { echo "check_deb: debian/tests/control names no test" >&2; exit 1; }
-mkdir -p "$root/tmp/autopkgtest"
-for test in $tests; do
-  cp "$sources/debian/tests/$test" "$root/tmp/autopkgtest/$test"
-  mkdir -m 700 "$root/tmp/autopkgtest/$test.tmp"
-  status=0
-  setsid -w chroot "$root" env AUTOPKGTEST_TMP="/tmp/autopkgtest/$test.tmp" "/tmp/autopkgtest/$test" \
-    </dev/null >"$work/$test.out" 2>"$work/$test.err" || status=$?
-  if [ "$status" -ne 0 ] || [ -s "$work/$test.err" ]; then
-    cat "$work/$test.out" "$work/$test.err" >&2
-    echo "check_deb: debian/tests/$test failed (exit status $status, $(wc -c <"$work/$test.err") bytes on standard error)" >&2
-    exit 1
-  fi
-  echo "$test: $(tail -n 1 "$work/$test.out")"
-done
+echo "== autopkgtest"
+# The tests of debian/tests, on the packages installed there (a tree of
+# debian/ alone is the test source: nothing is built).
+mkdir -p "$work/test-source"
+cp -R "$(cd "$(dirname "$0")/.." && pwd)/debian" "$work/test-source/"
+autopkgtest --no-built-binaries --output-dir "$work/autopkgtest" "$navmeld_deb" "$meldpanel_deb" "$work/test-source" \
+  -- chroot "$root" </dev/null >"$work/autopkgtest.log" 2>&1 || {
+  tail -n 40 "$work/autopkgtest.log" >&2
+  echo "check_deb: autopkgtest failed" >&2
+  exit 1
+}
+cat "$work/autopkgtest/summary"
 
 echo "check_deb: $(basename "$navmeld_deb") and $(basename "$meldpanel_deb") are lintian, appstream and hardening-check clean," \
   "install with apt and run, and pass debian/tests; navmeld alone brings no Qt"

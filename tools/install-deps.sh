@@ -34,11 +34,11 @@ for purpose in "$@"; do
   # dpkg-buildpackage (dpkg-dev) and debhelper build the packages of
   # debian/, whose other Build-Depends the purpose build brings; lintian
   # and hardening-check (devscripts) check them; debootstrap installs them
-  # into a clean Debian; a virtual display (xvfb) for meldpanel's window
+  # into a clean Debian, where autopkgtest runs their tests; a virtual display (xvfb) for meldpanel's window
   # there, which xwininfo (x11-utils) finds; makensis (nsis) for the
   # Windows installer.
   package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils
-    debhelper nsis" ;;
+    debhelper nsis autopkgtest" ;;
   dist) packages="$packages git" ;;
   *)
     echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package, dist)" >&2

@@ -34,9 +34,9 @@ for purpose in "$@"; do
   # dpkg-buildpackage (dpkg-dev) and debhelper build the packages of
   # debian/, whose other Build-Depends the purpose build brings; lintian
   # and hardening-check (devscripts) check them; debootstrap installs them
-  # into a clean Debian, where autopkgtest runs their tests; a virtual display (xvfb) for meldpanel's window
-  # there, which xwininfo (x11-utils) finds; makensis (nsis) for the
-  # Windows installer.
+  # into a clean Debian, where autopkgtest runs their tests and a virtual
+  # display (xvfb) shows meldpanel's window, which xwininfo (x11-utils)
+  # finds; makensis (nsis) for the Windows installer.
   package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils
     debhelper nsis autopkgtest" ;;
   dist) packages="$packages git" ;;

@@ -616,8 +616,8 @@ double placeHeader(std::vector<HeaderLine>* header, const std::string& title, co
     below(kTitleStyle);
     header->push_back({line, kTitleStyle, "#000000", "title", false, y});
   }
-  const bool beside = header->size() == 1 && textWidth(title, kTitleStyle) + kTitleGap +
-                                                     textWidth(files, kSubtitleStyle) <= room;
+  // A title that takes two lines is wider than the room alone.
+  const bool beside = textWidth(title, kTitleStyle) + kTitleGap + textWidth(files, kSubtitleStyle) <= room;
   if (beside && !files.empty()) {
     header->push_back({files, kSubtitleStyle, "#000000", "files", true, y});
   } else if (!files.empty()) {

@@ -191,7 +191,7 @@ std::string shownPictureName(const std::string& file) {
 // system's viewer.
 int showPicture(const std::string& name, const std::function<bool(FILE*)>& draw) {
   std::string folder, error;
-  if (!enterNewPictureFolder(&folder, &error)) {
+  if (!enterNewPictureFolder(name, &folder, &error)) {
     std::fprintf(stderr, "wptview: no folder for the picture: %s\n", error.c_str());
     return 1;
   }

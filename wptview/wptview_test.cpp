@@ -355,43 +355,150 @@ TEST_F(ShowTest, ThePictureGoesToTheViewer) {
   EXPECT_NE(readFileBytes(shown()).find(">Only z up to 5: 0 of 2 waypoints"), std::string::npos);
 }
 
+// Names of picture folders as wptview names them: "show-" and six letters
+// or digits on Linux, the process and a count on Windows.
+#ifdef WPTVIEW_WINE_RUN
+const char* const kFolderNames[] = {"show-12-3456", "show-12-3457", "show-12-3458", "show-12-3459", "show-12-3460"};
+#else
+const char* const kFolderNames[] = {"show-Old123", "show-Old124", "show-Old125", "show-Old126", "show-Old127"};
+#endif
+const char kMark[] = "wptview-picture";
+
+// Sets the times of `path` (of a link itself, not what it leads to) to
+// `age` seconds ago.
+void makeOld(const std::string& path, time_t age) {
+  const timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A folder as wptview leaves one: its mark, naming the picture, and the
+// picture; made two days old.
+void plantPictureFolder(const std::string& folder, const std::string& picture) {
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_TRUE(writeBytes(folder + "/" + kMark, picture + "\n"));
+  ASSERT_TRUE(writeBytes(folder + "/" + picture, "picture"));
+  makeOld(folder, 2 * 86400);
+}
+
 // The folders of earlier pictures go once they are a day old, with their
-// files; nothing else of the cache goes, nor what a link there leads to.
+// picture and their mark; nothing else of the cache goes: no folder that
+// wptview did not name or mark as its own, none that holds more than it
+// wrote there, nor what a link there leads to.
 TEST_F(ShowTest, PicturesOlderThanADayAreRemoved) {
   put("a.wpt", smallFile());
   const std::string pictures = cache_ + "/wptview";
   ASSERT_TRUE(std::filesystem::create_directories(pictures));
-  const std::string elsewhere = dir_.file("elsewhere");
-  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
-  ASSERT_TRUE(writeBytes(elsewhere + "/keep.svg", "mine"));
-  const std::vector<std::string> planted = {"show-old", "show-recent", "other-old"};
-  for (const std::string& name : planted) {
-    ASSERT_TRUE(std::filesystem::create_directory(pictures + "/" + name));
-    ASSERT_TRUE(writeBytes(pictures + "/" + name + "/p.svg", "picture"));
+  struct Planted {
+    std::string name;
+    std::string mark;                // its content; empty: no mark
+    std::vector<std::string> files;  // besides the mark
+    time_t age;
+    bool removed;
+  };
+  const Planted planted[] = {
+      {kFolderNames[0], "p.svg\n", {"p.svg"}, 2 * 86400, true},
+      {kFolderNames[1], "p.svg\n", {"p.svg"}, 23 * 3600, false},     // not a day old
+      {kFolderNames[2], "", {"p.svg"}, 2 * 86400, false},            // no mark
+      {kFolderNames[3], "p.svg\n", {"p.svg", "notes.txt"}, 2 * 86400, false},  // a file besides
+      {kFolderNames[4], "../p.svg\n", {"p.svg"}, 2 * 86400, false},  // a mark that wptview never writes
+      {"show-old", "p.svg\n", {"p.svg"}, 2 * 86400, false},          // a name that wptview never gives
+      {"other-old", "p.svg\n", {"p.svg"}, 2 * 86400, false},
+  };
+  std::vector<std::string> left;
+  for (const Planted& p : planted) {
+    const std::string folder = pictures + "/" + p.name;
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    if (!p.mark.empty()) ASSERT_TRUE(writeBytes(folder + "/" + kMark, p.mark));
+    for (const std::string& file : p.files) ASSERT_TRUE(writeBytes(folder + "/" + file, "mine"));
+    makeOld(folder, p.age);
+    if (!p.removed) left.push_back(p.name);
   }
-  // Two days old, or 23 hours.
-  const timespec twoDays[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
-  const timespec lately[2] = {{time(nullptr) - 23 * 3600, 0}, {time(nullptr) - 23 * 3600, 0}};
-  for (const char* name : {"show-old", "other-old"})
-    ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/" + name).c_str(), twoDays, 0), 0);
-  ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/show-recent").c_str(), lately, 0), 0);
-  std::vector<std::string> left = {"other-old", "show-recent"};
 #ifndef WPTVIEW_WINE_RUN
-  std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-link");
-  ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/show-link").c_str(), twoDays, AT_SYMLINK_NOFOLLOW), 0);
-  left.push_back("show-link");
+  // A link named as wptview names its folders, to a folder that looks like
+  // one of them.
+  const std::string elsewhere = dir_.file("elsewhere");
+  plantPictureFolder(elsewhere, "keep.svg");
+  std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-Link12");
+  makeOld(pictures + "/show-Link12", 2 * 86400);
+  left.push_back("show-Link12");
 #endif
 
   ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
   ASSERT_EQ(r.exitStatus, 0) << r.errors;
   const std::string path = shown();
   ASSERT_EQ(path.rfind(pictures + "/", 0), 0u) << path;
-  left.push_back(path.substr(pictures.size() + 1, path.rfind('/') - pictures.size() - 1));
+  const std::string made = path.substr(pictures.size() + 1, path.rfind('/') - pictures.size() - 1);
+  left.push_back(made);
   std::sort(left.begin(), left.end());
   EXPECT_EQ(pictureFolders(), left);
-  EXPECT_EQ(readFileBytes(pictures + "/show-recent/p.svg"), "picture");
-  EXPECT_EQ(readFileBytes(elsewhere + "/keep.svg"), "mine");
+  for (const Planted& p : planted) {
+    if (p.removed) continue;
+    for (const std::string& file : p.files)
+      EXPECT_EQ(readFileBytes(pictures + "/" + p.name + "/" + file), "mine") << p.name;
+    if (!p.mark.empty()) EXPECT_EQ(readFileBytes(pictures + "/" + p.name + "/" + kMark), p.mark) << p.name;
+  }
+#ifndef WPTVIEW_WINE_RUN
+  EXPECT_EQ(readFileBytes(elsewhere + "/keep.svg"), "picture");
+  EXPECT_TRUE(fileExists(elsewhere + "/" + kMark));
+#endif
+  // The new folder holds its mark, which names its picture.
+  EXPECT_EQ(readFileBytes(pictures + "/" + made + "/" + kMark), "a.svg\n");
 }
+
+#ifndef WPTVIEW_WINE_RUN
+// A cache folder wptview that is a link to another folder: the picture is
+// made there, as the user set it, but nothing is removed through the link,
+// not even a folder that looks like one of wptview's own.
+TEST_F(ShowTest, NothingIsRemovedThroughALinkedCacheFolder) {
+  put("a.wpt", smallFile());
+  const std::string elsewhere = dir_.file("photos");
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  plantPictureFolder(elsewhere + "/show-photos", "holiday.jpg");
+  std::filesystem::create_directory_symlink(elsewhere, cache_ + "/wptview");
+
+  ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
+  ASSERT_EQ(r.exitStatus, 0) << r.errors;
+  // The viewer gets the folder's path as the system has it.
+  const std::string path = shown();
+  EXPECT_EQ(path.rfind(elsewhere + "/show-", 0), 0u) << path;
+  EXPECT_NE(readFileBytes(path).find("<svg"), std::string::npos) << path;
+  EXPECT_EQ(readFileBytes(elsewhere + "/show-photos/holiday.jpg"), "picture");
+  EXPECT_EQ(readFileBytes(elsewhere + "/show-photos/" + kMark), "holiday.jpg\n");
+}
+#endif
+
+#ifdef WPTVIEW_WINE_RUN
+// A junction named as wptview names its folders, or as its cache folder, to
+// a folder that looks like one of wptview's: nothing is removed through it.
+TEST_F(ShowTest, NothingIsRemovedThroughAJunction) {
+  put("a.wpt", smallFile());
+  const std::string pictures = cache_ + "/wptview";
+  struct Case {
+    std::string junction, target, planted;
+  };
+  const Case cases[] = {
+      {pictures + "/" + kFolderNames[0], dir_.file("photos"), dir_.file("photos")},
+      {pictures, dir_.file("cache-elsewhere"), dir_.file("cache-elsewhere") + "/" + kFolderNames[1]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.junction);
+    std::filesystem::remove_all(pictures);
+    if (c.junction != pictures) ASSERT_TRUE(std::filesystem::create_directory(pictures));
+    std::filesystem::create_directories(std::filesystem::path(c.planted).parent_path());
+    plantPictureFolder(c.planted, "holiday.jpg");
+    ProgramRun made = runDetached(
+        {WPTVIEW_WINE_RUN, "cmd", "/c", "mklink", "/J", windowsPath(c.junction), windowsPath(c.target)}, dir_.path(),
+        "");
+    if (!std::filesystem::exists(c.junction))
+      GTEST_SKIP() << "this Wine makes no junction (mklink /J: " << made.output << made.errors << ")";
+    makeOld(c.junction, 2 * 86400);
+    ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
+    EXPECT_EQ(r.exitStatus, 0) << r.errors;
+    EXPECT_EQ(readFileBytes(c.planted + "/holiday.jpg"), "picture");
+    EXPECT_EQ(readFileBytes(c.planted + "/" + kMark), "holiday.jpg\n");
+  }
+}
+#endif
 
 // A file that cannot be drawn is shown all the same: as a picture of the
 // message, since standard error shows nowhere when a file manager starts

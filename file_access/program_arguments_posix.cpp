@@ -1,6 +1,6 @@
 #include "program_arguments.h"
 
-bool programArguments(int argc, char** argv, const char*, std::vector<std::string>* arguments) {
+bool programArguments(int argc, char** argv, const char*, std::vector<std::string>* arguments, NameBytes) {
   arguments->assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   return true;
 }

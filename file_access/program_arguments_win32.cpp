@@ -16,16 +16,19 @@ std::vector<std::wstring> wideProgramArguments() {
   return words;
 }
 
-bool programArguments(int, char**, const char* program, std::vector<std::string>* arguments) {
+bool programArguments(int, char**, const char* program, std::vector<std::string>* arguments, NameBytes names) {
+  setNameCodePage(names == NameBytes::kUtf8 ? kUtf8CodePage : kAnsiCodePage);
   // The C runtime's argv went through the ANSI code page with best fit;
   // the wide command line is what the user typed.
   arguments->clear();
   for (const std::wstring& word : wideProgramArguments()) {
     bool exact = false;
-    const std::string argument = fromUtf16(word, kAnsiCodePage, &exact);
+    const std::string argument = fromUtf16(word, nameCodePage(), &exact);
     if (!exact) {
-      std::fprintf(stderr, "%s: %s: the name has letters that the system's code page lacks; %s cannot open it\n",
-                   program, argument.c_str(), program);
+      std::fprintf(stderr, "%s: %s: %s; %s cannot open it\n", program, argument.c_str(),
+                   names == NameBytes::kUtf8 ? "the name holds half of a UTF-16 surrogate pair"
+                                             : "the name has letters that the system's code page lacks",
+                   program);
       return false;
     }
     arguments->push_back(argument);

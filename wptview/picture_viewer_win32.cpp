@@ -15,7 +15,7 @@ unsigned long long ticksOf(const FILETIME& time) {
   return (unsigned long long)(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
 
-std::string reason(DWORD error) { return systemErrorText(error, kAnsiCodePage); }
+std::string reason(DWORD error) { return systemErrorText(error, nameCodePage()); }
 
 const std::wstring& mark() {
   static const std::wstring name = toUtf16(kFolderMark, kUtf8CodePage);

@@ -209,7 +209,8 @@ int showPicture(const std::string& name, const std::function<bool(FILE*)>& draw)
 int main(int argc, char** argv) {
   if (!prepareProcess()) return 1;
   std::vector<std::string> args;
-  if (!programArguments(argc, argv, "wptview", &args)) return 1;
+  // Bound to no code page: on Windows every name reaches it whole.
+  if (!programArguments(argc, argv, "wptview", &args, NameBytes::kUtf8)) return 1;
   Options options;
   int status = parseArguments(args, &options);
   if (status >= 0) {

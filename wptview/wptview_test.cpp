@@ -64,6 +64,12 @@ WptFile smallFile() {
   return f;
 }
 
+// "Карты José": letters of no single code page. wptview reads a file in
+// such a folder and writes its picture there, and its report and picture
+// name them as they are.
+const std::string kFolderOfAnyLetters = "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B Jos\xC3\xA9";
+const std::string kPictureOfAnyLetters = "\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0.svg";  // "карта.svg"
+
 class WptviewTest : public ::testing::Test {
  protected:
   void put(const std::string& name, const WptFile& file) { ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file))); }
@@ -319,8 +325,8 @@ TEST_F(ShowTest, ThePictureGoesToTheViewer) {
     ProgramRun r = show({file}, failure.viewer);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.output, "");
-    // The name in the system's code page: "José" is not UTF-8 under Wine.
-    EXPECT_EQ(r.errors.rfind("wptview: Jos", 0), 0u) << r.errors;
+    // The name as it is, in UTF-8 under Wine too.
+    EXPECT_EQ(r.errors.rfind("wptview: " + name + ".svg is drawn in ", 0), 0u) << r.errors;
     const size_t at = r.errors.find(".svg is drawn in ");
     const size_t folder = r.errors.find("wptview" + std::string(kSeparator) + "show-");
     const size_t reason = r.errors.find(", but no viewer could be started: ");
@@ -499,6 +505,44 @@ TEST_F(ShowTest, NothingIsRemovedThroughAJunction) {
   }
 }
 #endif
+
+// The right-click "View picture" of a file in a folder of letters of no
+// single code page: the picture is drawn and shown.
+TEST_F(ShowTest, AFileInAFolderOfAnyLettersIsShown) {
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file(kFolderOfAnyLetters)));
+  put(kFolderOfAnyLetters + "/dod_harborcombined.wpt", smallFile());
+#ifdef WPTVIEW_WINE_RUN
+  // The whole path, as the shell gives it. Its blank cannot reach wptview.exe
+  // through show()'s command interpreter: it runs without one, its picture
+  // in the prefix's own LOCALAPPDATA, whose folder the test removes.
+  const std::string file = windowsPath(dir_.file(kFolderOfAnyLetters + "/dod_harborcombined.wpt"));
+  setViewer(Viewer::kWorking);
+  ProgramRun r = runDetachedApart({WPTVIEW_WINE_RUN, WPTVIEW_PATH, "--show", file}, dir_.path(), "");
+  for (int k = 0; k < 300 && !fileExists(log_); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#else
+  const std::string file = dir_.file(kFolderOfAnyLetters + "/dod_harborcombined.wpt");
+  ProgramRun r = show({file}, Viewer::kWorking);
+#endif
+  EXPECT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+#ifdef WPTVIEW_WINE_RUN
+  // The prefix's folder, as a path of this system.
+  const std::vector<std::string> got = splitLines(readFileBytes(log_));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1], "readable");
+  const ProgramRun unix = runDetachedApart({WPTVIEW_WINE_RUN, "winepath", "-u", got[0]}, dir_.path(), "");
+  ASSERT_EQ(unix.exitStatus, 0) << unix.errors;
+  const std::string path = splitLines(unix.output).at(0);
+#else
+  const std::string path = shown();
+#endif
+  ASSERT_NE(path.find("/wptview/show-"), std::string::npos) << path;
+  EXPECT_EQ(path.substr(path.rfind('/')), "/dod_harborcombined.svg");
+  EXPECT_NE(readFileBytes(path).find(">" + file + "</text>"), std::string::npos);
+#ifdef WPTVIEW_WINE_RUN
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+#endif
+}
 
 // A file that cannot be drawn is shown all the same: as a picture of the
 // message, since standard error shows nowhere when a file manager starts
@@ -694,6 +738,19 @@ TEST_F(WptviewTest, OneFileByTwoNamesOfAnyLetters) {
   EXPECT_EQ(replace.exitStatus, 2);
   EXPECT_NE(replace.errors.find("the picture would replace "), std::string::npos) << replace.errors;
   EXPECT_EQ(readFileBytes(dir_.file(name)), encodeWpt(smallFile()));
+}
+
+TEST_F(WptviewTest, NamesOfAnyLettersAreRead) {
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file(kFolderOfAnyLetters)));
+  put(kFolderOfAnyLetters + "/dod_harborcombined.wpt", smallFile());
+  const std::string file = kFolderOfAnyLetters + kSeparator + "dod_harborcombined.wpt";
+  ProgramRun r = run({file, "-o", kFolderOfAnyLetters + kSeparator + kPictureOfAnyLetters});
+  ASSERT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(splitLines(r.output)[0], "file 1: " + file);
+  EXPECT_NE(readFileBytes(dir_.file(kFolderOfAnyLetters + "/" + kPictureOfAnyLetters)).find(">" + file + "</text>"),
+            std::string::npos);
 }
 
 // navmeld's merge of two full files, 1022 waypoints, reported alone with

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "svg_out.h"
 #include "test_support.h"
 #include "text_metrics.h"
 #include "view_test.h"

@@ -25,6 +25,14 @@ constexpr char kFolderMark[] = "wptview-picture";
 // reason in *error, when no folder could be made.
 bool enterNewPictureFolder(const std::string& name, std::string* folder, std::string* error);
 
+// Tells the user what kept --show from showing anything, where standard
+// error shows nowhere: on Windows, in a message box when wptview is alone on
+// its console, as when the shell's "View picture" starts it (that console
+// closes as wptview ends); from a command prompt, nothing more. Nothing on
+// POSIX systems, where the desktop keeps what a program started from a
+// file manager writes on standard error.
+void tellUser(const std::string& message);
+
 // Asks the system's viewer to show the file `name` of the working folder.
 // True once the viewer has taken it; false, with the reason in *error, when
 // none could be started.

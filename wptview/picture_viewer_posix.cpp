@@ -213,6 +213,8 @@ bool enterNewPictureFolder(const std::string& name, std::string* folder, std::st
   return entered;
 }
 
+void tellUser(const std::string&) {}
+
 bool openWithViewer(const std::string& name, std::string* error) {
   char* here = getcwd(nullptr, 0);
   if (!here) {

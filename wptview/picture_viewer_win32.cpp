@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <windows.h>
 
+#include "key_wait.h"
 #include "wide_path.h"
 
 namespace {
@@ -183,6 +184,11 @@ bool enterNewPictureFolder(const std::string& picture, std::string* folder, std:
   }
   *folder = narrowPath(name);
   return true;
+}
+
+void tellUser(const std::string& message) {
+  if (aloneOnConsole())
+    MessageBoxW(nullptr, widePath(message).c_str(), L"wptview", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 bool openWithViewer(const std::string& name, std::string* error) {

@@ -114,7 +114,8 @@ bool holdsOnly(int folder, const std::string& picture) {
 // Removes the folder `name` of the open cache folder `pictures` when wptview
 // made it (its name, its owner and its mark say so) and it has not changed
 // for a day: its picture, its mark, then the folder. One that holds anything
-// else stays whole. A link of that name is not followed.
+// else stays whole, and so does one whose picture stays (a folder of that
+// name), with its mark. A link of that name is not followed.
 void removeOldFolder(int pictures, const char* name, time_t now) {
   if (!isPictureFolderName(name)) return;
   const int folder = openat(pictures, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -122,10 +123,9 @@ void removeOldFolder(int pictures, const char* name, time_t now) {
   struct stat st;
   std::string picture;
   if (fstat(folder, &st) == 0 && st.st_uid == geteuid() && now - st.st_mtime >= kKeptFor &&
-      readMark(folder, &picture) && holdsOnly(folder, picture)) {
-    unlinkat(folder, picture.c_str(), 0);
-    if (unlinkat(folder, kFolderMark, 0) == 0) unlinkat(pictures, name, AT_REMOVEDIR);
-  }
+      readMark(folder, &picture) && holdsOnly(folder, picture) &&
+      (unlinkat(folder, picture.c_str(), 0) == 0 || errno == ENOENT) && unlinkat(folder, kFolderMark, 0) == 0)
+    unlinkat(pictures, name, AT_REMOVEDIR);
   close(folder);
 }
 

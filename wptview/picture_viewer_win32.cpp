@@ -93,7 +93,8 @@ bool holdsOnly(const std::wstring& folder, const std::wstring& picture) {
 
 // Removes the folder `name` of `parent` when wptview made it (its name and
 // its mark say so) and it has not changed for a day: its picture, its mark,
-// then the folder. One that holds anything else stays whole; a junction or
+// then the folder. One that holds anything else stays whole, and so does one
+// whose picture stays (a folder of that name), with its mark; a junction or
 // a link of that name is not followed.
 void removeOldFolder(const std::wstring& parent, const std::wstring& name, const FILETIME& now) {
   if (!isPictureFolderName(name)) return;
@@ -104,8 +105,9 @@ void removeOldFolder(const std::wstring& parent, const std::wstring& name, const
   std::wstring picture;
   const bool remove = ticksOf(now) - ticksOf(changed) >= kKeptFor && readMark(path, &picture) &&
                       holdsOnly(path, picture);
-  if (remove) DeleteFileW((path + L"\\" + picture).c_str());
-  const bool unmarked = remove && DeleteFileW((path + L"\\" + mark()).c_str());
+  const bool pictureGone = remove && (DeleteFileW((path + L"\\" + picture).c_str()) ||
+                                      GetLastError() == ERROR_FILE_NOT_FOUND);
+  const bool unmarked = pictureGone && DeleteFileW((path + L"\\" + mark()).c_str());
   CloseHandle(folder);
   if (unmarked) RemoveDirectoryW(path.c_str());
 }

@@ -364,9 +364,11 @@ TEST_F(ShowTest, ThePictureGoesToTheViewer) {
 // Names of picture folders as wptview names them: "show-" and six letters
 // or digits on Linux, the process and a count on Windows.
 #ifdef WPTVIEW_WINE_RUN
-const char* const kFolderNames[] = {"show-12-3456", "show-12-3457", "show-12-3458", "show-12-3459", "show-12-3460"};
+const char* const kFolderNames[] = {"show-12-3456", "show-12-3457", "show-12-3458",
+                                    "show-12-3459", "show-12-3460", "show-12-3461"};
 #else
-const char* const kFolderNames[] = {"show-Old123", "show-Old124", "show-Old125", "show-Old126", "show-Old127"};
+const char* const kFolderNames[] = {"show-Old123", "show-Old124", "show-Old125",
+                                    "show-Old126", "show-Old127", "show-Old128"};
 #endif
 const char kMark[] = "wptview-picture";
 
@@ -414,11 +416,20 @@ TEST_F(ShowTest, PicturesOlderThanADayAreRemoved) {
   for (const Planted& p : planted) {
     const std::string folder = pictures + "/" + p.name;
     ASSERT_TRUE(std::filesystem::create_directory(folder));
-    if (!p.mark.empty()) ASSERT_TRUE(writeBytes(folder + "/" + kMark, p.mark));
+    if (!p.mark.empty()) {
+      ASSERT_TRUE(writeBytes(folder + "/" + kMark, p.mark));
+    }
     for (const std::string& file : p.files) ASSERT_TRUE(writeBytes(folder + "/" + file, "mine"));
     makeOld(folder, p.age);
     if (!p.removed) left.push_back(p.name);
   }
+  // A mark that names a folder: it stays, and so does the mark.
+  const std::string namesAFolder = pictures + "/" + kFolderNames[5];
+  ASSERT_TRUE(std::filesystem::create_directories(namesAFolder + "/p.svg"));
+  ASSERT_TRUE(writeBytes(namesAFolder + "/p.svg/mine.txt", "mine"));
+  ASSERT_TRUE(writeBytes(namesAFolder + "/" + kMark, "p.svg\n"));
+  makeOld(namesAFolder, 2 * 86400);
+  left.push_back(kFolderNames[5]);
 #ifndef WPTVIEW_WINE_RUN
   // A link named as wptview names its folders, to a folder that looks like
   // one of them.
@@ -441,12 +452,16 @@ TEST_F(ShowTest, PicturesOlderThanADayAreRemoved) {
     if (p.removed) continue;
     for (const std::string& file : p.files)
       EXPECT_EQ(readFileBytes(pictures + "/" + p.name + "/" + file), "mine") << p.name;
-    if (!p.mark.empty()) EXPECT_EQ(readFileBytes(pictures + "/" + p.name + "/" + kMark), p.mark) << p.name;
+    if (!p.mark.empty()) {
+      EXPECT_EQ(readFileBytes(pictures + "/" + p.name + "/" + kMark), p.mark) << p.name;
+    }
   }
 #ifndef WPTVIEW_WINE_RUN
   EXPECT_EQ(readFileBytes(elsewhere + "/keep.svg"), "picture");
   EXPECT_TRUE(fileExists(elsewhere + "/" + kMark));
 #endif
+  EXPECT_EQ(readFileBytes(namesAFolder + "/p.svg/mine.txt"), "mine");
+  EXPECT_EQ(readFileBytes(namesAFolder + "/" + kMark), "p.svg\n");
   // The new folder holds its mark, which names its picture.
   EXPECT_EQ(readFileBytes(pictures + "/" + made + "/" + kMark), "a.svg\n");
 }
@@ -489,7 +504,9 @@ TEST_F(ShowTest, NothingIsRemovedThroughAJunction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.junction);
     std::filesystem::remove_all(pictures);
-    if (c.junction != pictures) ASSERT_TRUE(std::filesystem::create_directory(pictures));
+    if (c.junction != pictures) {
+      ASSERT_TRUE(std::filesystem::create_directory(pictures));
+    }
     std::filesystem::create_directories(std::filesystem::path(c.planted).parent_path());
     plantPictureFolder(c.planted, "holiday.jpg");
     ProgramRun made = runDetached(

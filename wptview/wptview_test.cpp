@@ -438,6 +438,16 @@ TEST_F(ShowTest, PicturesOlderThanADayAreRemoved) {
   std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-Link12");
   makeOld(pictures + "/show-Link12", 2 * 86400);
   left.push_back("show-Link12");
+#else
+  // Wine shows a link of this system to Windows programs as the folder it
+  // leads to: the mark, which a folder of the user's lacks, keeps it.
+  const std::string elsewhere = dir_.file("photos");
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  ASSERT_TRUE(writeBytes(elsewhere + "/holiday.jpg", "photo"));
+  std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-12-3462");
+  makeOld(pictures + "/show-12-3462", 2 * 86400);
+  makeOld(elsewhere, 2 * 86400);
+  left.push_back("show-12-3462");
 #endif
 
   ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
@@ -459,6 +469,8 @@ TEST_F(ShowTest, PicturesOlderThanADayAreRemoved) {
 #ifndef WPTVIEW_WINE_RUN
   EXPECT_EQ(readFileBytes(elsewhere + "/keep.svg"), "picture");
   EXPECT_TRUE(fileExists(elsewhere + "/" + kMark));
+#else
+  EXPECT_EQ(readFileBytes(elsewhere + "/holiday.jpg"), "photo");
 #endif
   EXPECT_EQ(readFileBytes(namesAFolder + "/p.svg/mine.txt"), "mine");
   EXPECT_EQ(readFileBytes(namesAFolder + "/" + kMark), "p.svg\n");

@@ -22,9 +22,11 @@ enum class NameBytes { kCodePage, kUtf8 };
 // letter has its form; only a name that holds half of a surrogate pair,
 // which no letter is, is refused so ("PROGRAM: NAME: the name holds half of
 // a UTF-16 surrogate pair; PROGRAM cannot open it"). The names that the
-// program opens later are taken as its arguments are (wide_path.h).
+// program opens later are taken as its arguments are (wide_path.h). That
+// message, without "PROGRAM: " in front and the line end, is also in
+// *refusal when it is given, for a program that shows it elsewhere too.
 bool programArguments(int argc, char** argv, const char* program, std::vector<std::string>* arguments,
-                      NameBytes names = NameBytes::kCodePage);
+                      NameBytes names = NameBytes::kCodePage, std::string* refusal = nullptr);
 
 #ifdef _WIN32
 // The words of the wide command line after the program's name, as the user

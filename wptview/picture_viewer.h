@@ -25,8 +25,9 @@ constexpr char kFolderMark[] = "wptview-picture";
 // reason in *error, when no folder could be made.
 bool enterNewPictureFolder(const std::string& name, std::string* folder, std::string* error);
 
-// Tells the user what kept --show from showing anything, where standard
-// error shows nowhere: on Windows, in a message box when wptview is alone on
+// Tells the user what kept wptview from showing anything (--show that found
+// no folder, wrote no picture or found no viewer; a name it cannot open),
+// where standard error shows nowhere: on Windows, in a message box when wptview is alone on
 // its console, as when the shell's "View picture" starts it (that console
 // closes as wptview ends); from a command prompt, nothing more. Nothing on
 // POSIX systems, where the desktop keeps what a program started from a

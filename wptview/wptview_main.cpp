@@ -213,7 +213,11 @@ int main(int argc, char** argv) {
   if (!prepareProcess()) return 1;
   std::vector<std::string> args;
   // Bound to no code page: on Windows every name reaches it whole.
-  if (!programArguments(argc, argv, "wptview", &args, NameBytes::kUtf8)) return 1;
+  std::string refusal;
+  if (!programArguments(argc, argv, "wptview", &args, NameBytes::kUtf8, &refusal)) {
+    tellUser(refusal);  // as the shell's "View picture" starts it, nothing shows standard error
+    return 1;
+  }
   Options options;
   int status = parseArguments(args, &options);
   if (status >= 0) {

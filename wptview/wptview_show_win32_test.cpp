@@ -1,7 +1,8 @@
-// Tests of wptview.exe --show when nothing can be shown: started on a
-// console of its own, as Explorer's "View picture" starts it, it says why in
-// a message box as well as on standard error, which that console shows only
-// until wptview ends; from a command prompt, on standard error alone.
+// Tests of wptview.exe --show when nothing can be shown (no folder for the
+// picture, a name it cannot open): started on a console of its own, as
+// Explorer's "View picture" starts it, it says why in a message box as well
+// as on standard error, which that console shows only until wptview ends;
+// from a command prompt, on standard error alone.
 // wptview.exe is expected beside this test program.
 #include <windows.h>
 
@@ -117,6 +118,43 @@ TEST_F(NoPictureFolder, FromACommandPromptOnStandardErrorAlone) {
     ADD_FAILURE() << "a message box: " << messageOf(box);
     SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
   }
+}
+
+// A name that no letter is, half of a surrogate pair, as the shell hands
+// over a file's name: it cannot be opened, and the box says so.
+TEST(WptviewOnItsOwnConsole, SaysInAMessageBoxWhichNameItCannotOpen) {
+  TempDir folder;
+  const std::string outPath = folder.file("out.txt");
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
+                           CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = out;
+  const std::string path = wptview();
+  const std::wstring program(path.begin(), path.end());  // the test's folder is ASCII
+  std::wstring commandLine = L"\"" + program + L"\" --show \"x" + wchar_t(0xD800) + L".wpt\"";
+  PROCESS_INFORMATION process = {};
+  const bool started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                      nullptr, nullptr, &startup, &process) != 0;
+  CloseHandle(out);
+  ASSERT_TRUE(started);
+  const std::string message = "x\xEF\xBF\xBD.wpt: the name holds half of a UTF-16 surrogate pair; wptview cannot open it";
+  HWND box = messageBoxOf(process.dwProcessId);
+  EXPECT_NE(box, nullptr);
+  if (box) {
+    EXPECT_EQ(messageOf(box), message);
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  }
+  DWORD status = DWORD(-1);
+  if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(status, 1u);
+  EXPECT_EQ(readFileBytes(outPath), "wptview: " + message + "\r\n");
 }
 
 }  // namespace

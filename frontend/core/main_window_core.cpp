@@ -8,6 +8,7 @@
 #include "merge_status.h"
 #include "navmeld_output.h"
 #include "name_rules.h"
+#include "result_check.h"
 #include "waypoint_file.h"
 
 namespace {
@@ -32,14 +33,7 @@ bool holdsWhiteSpace(const std::string& name) {
   return false;
 }
 
-// A name as one line of a label or a message: control characters shown as
-// '?', bytes that are no UTF-8 as file managers show them.
-std::string shown(const std::string& name) {
-  std::string line = name;
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return shownText(line);
-}
+std::string shown(const std::string& name) { return shownName(name); }
 
 std::string mapShown(const std::string& mapname) {
   return mapname.empty() ? std::string("(no map name)") : shown(fromCodePage(mapname));
@@ -352,7 +346,7 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
   // after a Yes, since the files can change while the question waits.
   std::string asked;
   for (;;) {
-    const std::vector<WaypointCheck> checks = launcher_->checkWaypointFiles({axisFile_, alliesFile_});
+    const std::vector<WaypointCheck> checks = launcher_->checkWaypointFiles({axisFile_, alliesFile_}, &run->checked);
     axisCheck_ = checks[0];
     alliesCheck_ = checks[1];
     run->axis = axisFile_;
@@ -396,6 +390,14 @@ void MeldpanelCore::cmdCombineClick() {
   Handling handling(this);
   CombineRun run;
   if (!checkBeforeCombine(&run)) return;
+  std::string error;
+  // Kept to be put back should navmeld's result not hold what was checked.
+  if (!keepEarlierResult(*launcher_, &run, &error)) {
+    combineFailed(StatusLine("Combine failed: cannot read ").name(shown(run.result)),
+                  "Cannot read the earlier " + shown(run.result) + " in " + shown(folder_) + " to keep it: " + error +
+                      ". Nothing was written or started.");
+    return;
+  }
   // The next step is a choice in the list; the focus goes there rather
   // than on from the button that is disabled.
   backToList();
@@ -407,7 +409,6 @@ void MeldpanelCore::cmdCombineClick() {
   toCodePage(alliesFile_, &alliesBytes);
   const std::string input = inputFileText(axisBytes, alliesBytes);
   const std::string files[2][2] = {{kInputFileName, input}, {kScriptFileName, scriptFileText()}};
-  std::string error;
   for (const auto& file : files) {
     if (!launcher_->writeFile(file[0], file[1], &error)) {
       // Such as the examples' folder where a package installs them.
@@ -500,6 +501,18 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   std::string message;  // empty: all went well
   bool wroteSomething = true;
   if (exitStatus == kMerged) {
+    // navmeld opened the files again by name: what it merged is checked
+    // against what was checked before it started.
+    const ResultVerdict verdict = checkResult(*launcher_, run, name);
+    if (!verdict.holdsCheckedMerge) {
+      appendStatus(verdict.line);
+      if (ConsoleView* view = console->view()) {
+        view->restoreAndRaise();
+        view->showMessage(verdict.message + "\n\nIts console shows what navmeld printed.");
+        untold_.clear();
+      }
+      return;
+    }
     // With a count of warnings after it, the shorter words leave the name
     // room in the label.
     const char* how = !replaced ? " written" : warnings.empty() ? " written (replaced the earlier one)"

@@ -3,6 +3,7 @@
 // outcome line, by mouse and by keys alone; the failures that leave
 // meldpanel open with Combine enabled; consoles placed on the screen.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -318,6 +319,75 @@ class CombineTest : public QObject {
     QVERIFY2(box->text().endsWith(QStringLiteral("\nDone!\nPress any key to exit")), qPrintable(box->text()));
   }
 
+  // A program of the user's that renames a file of another map over the
+  // Allies file as soon as input.txt appears: navmeld merges that file, and
+  // the window must not call it done. It names the Allies file, puts the
+  // earlier result back byte for byte, or, without one, removes the new one.
+  void fileSwappedAfterTheCheckNeverEndsInDone() {
+    WptFile other = twoWaypointMap("dod_elsewhere");
+    for (int k = 0; k < 5; ++k) other.waypoints.push_back(waypointAt(float(k), 1, {0}));
+    for (bool earlier : {false, true}) {
+      cleanup();
+      init();
+      put("dod_e2e_axis.wpt", axisWpt());
+      put("dod_e2e_allies.wpt", alliesWpt());
+      put("elsewhere.wpt", other);
+      const std::string result = pathIn(*dir_, "dod_e2ecombined.wpt");
+      if (earlier) QVERIFY(writeBytes(result, "the earlier result"));
+      open();
+      choose("dod_e2e_axis.wpt", "dod_e2e_allies.wpt");
+      const int watch = inotify_init1(IN_CLOEXEC);
+      QVERIFY(watch >= 0 && inotify_add_watch(watch, dir_->path().toUtf8().constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+      const std::string from = pathIn(*dir_, "elsewhere.wpt"), to = pathIn(*dir_, "dod_e2e_allies.wpt");
+      bool swapped = false;
+      std::thread swapper([&] {
+        alignas(inotify_event) char events[4096];
+        pollfd p = {watch, POLLIN, 0};
+        while (!swapped && poll(&p, 1, 60000) > 0) {
+          const ssize_t n = read(watch, events, sizeof events);
+          for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && std::string(event->name) == "input.txt")
+              swapped = rename(from.c_str(), to.c_str()) == 0;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+          }
+        }
+      });
+      QTest::mouseClick(combine(), Qt::LeftButton);
+      swapper.join();
+      close(watch);
+      QVERIFY(swapped);
+      ConsoleWindow* console = waitForConsole(1);
+      QVERIFY(console);
+      // navmeld did merge the other map's file, of 7 waypoints after the 3
+      // of the Axis file, and said it wrote its result.
+      QVERIFY2(console->text().contains(QStringLiteral("\nSaving dod_e2ecombined.wpt\n")) &&
+                   console->text().contains(QStringLiteral("No paths leading to waypoint 9 !\nDone!\n")),
+               qPrintable(console->text()));
+      QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 0.]\n")));
+      QCOMPARE(lastStatusOf(status()), QStringLiteral("Failed: dod_e2e_allies.wpt changed after the check"));
+      QVERIFY(!status().join('\n').contains(QStringLiteral("Done:")));
+      auto* box = console->findChild<QMessageBox*>(QStringLiteral("outcome"));
+      QVERIFY(box);
+      QVERIFY(box->isVisible());
+      QVERIFY2(box->text().contains(QStringLiteral("The Allies file dod_e2e_allies.wpt no longer holds what Combine "
+                                                   "checked")),
+               qPrintable(box->text()));
+      if (earlier) {
+        QVERIFY2(box->text().contains(QStringLiteral("The earlier dod_e2ecombined.wpt is put back.")),
+                 qPrintable(box->text()));
+        QCOMPARE(readFileBytes(result), std::string("the earlier result"));
+      } else {
+        QVERIFY2(box->text().contains(QStringLiteral("dod_e2ecombined.wpt is removed.")), qPrintable(box->text()));
+        QVERIFY(!fileExists(result));
+      }
+      QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+               QStringList({"dod_e2e_allies.wpt", "dod_e2e_axis.wpt"}) +
+                   (earlier ? QStringList{"dod_e2ecombined.wpt"} : QStringList()) +
+                   QStringList({"input.txt", "runme.bat"}));
+    }
+  }
+
   // A good merge, then an Allies file cut short: the choice is noted with
   // navmeld's reason, Combine is refused with a message, and the good
   // result stays as it was.
@@ -460,7 +530,7 @@ class CombineTest : public QObject {
   // it: a console never covers its status panel, and both fit the screen.
   // Run once more at twice the scale on a 1280 x 800 screen (CMakeLists.txt),
   // where no side of the main window has room for a console.
-  void consoleLeavesTheStatusPanelInSight() {
+  void consoleLeavesTheListAndTheStatusPanelInSight() {
     put("c_axis.wpt", axisWpt());
     put("c_allies.wpt", alliesWpt());
     open();
@@ -470,13 +540,15 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     ConsoleWindow* console = waitForConsole(1);
     QVERIFY(console);
-    auto* panel = control<QWidget>("frmStatus");
-    const QRect status(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-    QVERIFY2(!console->frameGeometry().intersects(status),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8 on %9x%10")
-                            .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
-                            .arg(status.x()).arg(status.y()).arg(status.width()).arg(status.height())
-                            .arg(free.width()).arg(free.height())));
+    for (const char* name : {"frmStatus", "filFiles"}) {
+      auto* part = control<QWidget>(name);
+      const QRect kept(part->mapToGlobal(QPoint(0, 0)), part->size());
+      QVERIFY2(!console->frameGeometry().intersects(kept),
+               qPrintable(QStringLiteral("%1,%2 %3x%4 over %11 %5,%6 %7x%8 on %9x%10")
+                              .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
+                              .arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())
+                              .arg(free.width()).arg(free.height()).arg(QLatin1String(name))));
+    }
     QVERIFY(free.contains(console->geometry()));
     QVERIFY(console->width() >= 160 && console->height() >= 100);
   }
@@ -666,6 +738,41 @@ class CombineTest : public QObject {
     QVERIFY(waitForConsole(1));
     QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
     QCOMPARE(lastStatusOf(status()), kNotReachedLine);
+    QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
+  }
+
+  // The same pair chosen in the list, by a double-click and by Enter: the
+  // entry hands on its name's bytes, not the text it shows, so navmeld
+  // merges "c\xe9_axis.wpt" and the look-alike is never read.
+  void nameWhoseBytesAreNoUtf8IsChosenInTheList() {
+    WptFile lookAlike = axisWpt();
+    lookAlike.mapname = "dod_lookalike";
+    put("c\xe9_axis.wpt", axisWpt());
+    put("c\xef\xbf\xbd_axis.wpt", lookAlike);
+    put("c_allies.wpt", alliesWpt());
+    open();
+    const QString shown = QStringLiteral("c\uFFFD_axis.wpt (invalid encoding)");
+    auto* list = control<QListWidget>("filFiles");
+    for (bool byEnter : {false, true}) {
+      if (byEnter) {
+        const QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        list->setCurrentItem(items.first(), QItemSelectionModel::NoUpdate);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+      } else {
+        doubleClick(shown);
+      }
+      // Loaded as navmeld loads it: its map, no note that it cannot be read.
+      QCOMPARE(lastStatusOf(status()), QStringLiteral("AXIS waypoint file = ") + shown);
+    }
+    QTest::mouseClick(control<QWidget>("optAllies"), Qt::LeftButton);
+    doubleClick("c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
   }
 

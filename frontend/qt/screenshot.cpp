@@ -1,8 +1,11 @@
 // Renders meldpanel's window into a PNG file, so its look can be checked
 // without a display (run it on the offscreen platform, in a folder of
-// waypoint files): as it looks right after start, or with --merged after
-// the first Axis and the first Allies file of the folder were chosen and
-// merged by navmeld (found beside it), once navmeld has ended.
+// waypoint files):
+//   meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]
+// as it looks right after start, or with --merged after the first Axis and
+// the first Allies file of the folder were chosen and merged by navmeld
+// (found beside it), once navmeld has ended; at the size it opens at, or
+// made as large as WIDTH x HEIGHT pixels.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -47,13 +50,17 @@ bool merge(MainWindow* window) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  const bool merged = argc == 3 && std::strcmp(argv[1], "--merged") == 0;
-  if (argc != 2 && !merged) {
-    std::fprintf(stderr, "usage: meldpanel_screenshot [--merged] OUTPUT.png\n");
+  const bool merged = argc > 1 && std::strcmp(argv[1], "--merged") == 0;
+  const int first = merged ? 2 : 1;  // OUTPUT.png
+  int width = 0, height = 0;
+  if (argc < first + 1 || argc > first + 2 ||
+      (argc == first + 2 && std::sscanf(argv[first + 1], "%dx%d", &width, &height) != 2)) {
+    std::fprintf(stderr, "usage: meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]\n");
     return 2;
   }
-  const char* output = argv[argc - 1];
+  const char* output = argv[first];
   MainWindow window;
+  if (width > 0 && height > 0) window.resize(width, height);
   window.show();
   QApplication::processEvents();
   if (merged && !merge(&window)) {

@@ -1,9 +1,10 @@
 // Renders meldpanel's window on Windows, frame and title bar included, into
-// a PNG file (run it in a folder of waypoint files, on a display): as it
-// looks right after start, or with --merged after the first Axis and the
-// first Allies file of the folder were chosen and merged by navmeld.exe
-// (found beside it), once its outcome shows:
-//   meldpanel_screenshot [--merged] OUTPUT.png
+// a PNG file (run it in a folder of waypoint files, on a display):
+//   meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]
+// as it looks right after start, or with --merged after the first Axis and
+// the first Allies file of the folder were chosen and merged by navmeld.exe
+// (found beside it), once its outcome shows; at the size it opens at, or
+// with its client area made as large as WIDTH x HEIGHT pixels.
 #include <windows.h>
 
 #include <cstdint>
@@ -113,17 +114,27 @@ bool merge(HWND window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const bool merged = argc == 3 && std::strcmp(argv[1], "--merged") == 0;
-  if (argc != 2 && !merged) {
-    std::fprintf(stderr, "usage: meldpanel_screenshot [--merged] OUTPUT.png\n");
+  const bool merged = argc > 1 && std::strcmp(argv[1], "--merged") == 0;
+  const int first = merged ? 2 : 1;  // OUTPUT.png
+  int width = 0, height = 0;
+  if (argc < first + 1 || argc > first + 2 ||
+      (argc == first + 2 && std::sscanf(argv[first + 1], "%dx%d", &width, &height) != 2)) {
+    std::fprintf(stderr, "usage: meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]\n");
     return 2;
   }
-  const char* output = argv[argc - 1];
+  const char* output = argv[first];
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HWND window = registerMeldpanelClasses(instance) ? createMainWindow(instance, SW_SHOWNORMAL) : nullptr;
   if (!window) {
     std::fprintf(stderr, "meldpanel_screenshot: cannot open the window\n");
     return 1;
+  }
+  if (width > 0 && height > 0) {
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
   }
   SetForegroundWindow(window);
   runMessagesFor(1500);  // shown, painted, and the display has it

@@ -771,7 +771,8 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(waitForConsole(1));
     QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
+    QVERIFY(status().contains(kDoneWithWarnings));
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
   }

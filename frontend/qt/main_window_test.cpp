@@ -657,7 +657,9 @@ class MainWindowTest : public QObject {
     };
     const Expected expected[] = {
         {"frmSetup1", QRect(8, 8, 353 + 370, 145 + 162)},
-        {"filFiles", QRect(88, 16, 249 + 370, 110 + 162)},
+        {"filFiles", QRect(88, 16, 249 + 370, 82 + 162)},
+        // Picture follows the list's bottom down.
+        {"cmdPicture", QRect(88, 104 + 162, 65, 25)},
         {"frmStatus", QRect(8, 160 + 162, 353 + 370, 153 + 162)},
         // The panel's half of the height shared among the seven labels.
         {"lblLabel1_0", QRect(16, 24, 321 + 370, 40)},
@@ -670,10 +672,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
     QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
     QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), control<QWidget>("cmdPicture"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdPicture")), static_cast<QWidget*>(list()));
     // Back at its least, every control is where it opened.
     resizeTo(QSize(100, 100), QSize(370, 324));
-    QCOMPARE(list()->geometry(), QRect(88, 16, 249, 110));
+    QCOMPARE(list()->geometry(), QRect(88, 16, 249, 82));
+    QCOMPARE(control<QWidget>("cmdPicture")->geometry(), QRect(88, 104, 65, 25));
     QCOMPARE(label(6)->geometry(), QRect(16, 120, 321, 17));
   }
 

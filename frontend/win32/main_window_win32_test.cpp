@@ -724,7 +724,9 @@ TEST_F(MeldpanelWindow, GrowsWithItsListAndPanelAndNoLineLosesAWord) {
       int left, top, width, height;  // twips, in the client area
     } grown[] = {
         {kFrmSetup1, 120, 120, 5295 + c.wider, 2175 + listTaller},
-        {kFilFiles, 120 + 1320, 120 + 240, 3735 + c.wider, 1650 + listTaller},
+        {kFilFiles, 120 + 1320, 120 + 240, 3735 + c.wider, 1230 + listTaller},
+        // Below the list, which it follows down.
+        {kCmdPicture, 120 + 1320, 120 + 1560 + listTaller, 975, 375},
         {kFrmStatus, 120, 2400 + listTaller, 5295 + c.wider, 2295 + panelTaller},
         {kLblLabel1 + 0, 120 + 240, 2400 + listTaller + 360, 4815 + c.wider, c.pitch + 15},
         {kLblLabel1 + 6, 120 + 240, 2400 + listTaller + 360 + 6 * c.pitch, 4815 + c.wider, c.pitch + 15},

@@ -343,8 +343,9 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"))) && box->isVisible());
-    QVERIFY2(window_->frameGeometry().contains(box->frameGeometry().center()),
-             qPrintable(QStringLiteral("%1,%2").arg(box->frameGeometry().center().x()).arg(box->frameGeometry().center().y())));
+    // On its middle, not merely touching it.
+    const QPoint offset = box->frameGeometry().center() - window_->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     box->close();
     QTRY_COMPARE(window_->focusWidget(), control<QWidget>("filFiles"));
   }

@@ -860,7 +860,7 @@ Section "Uninstall"
   ; What the user keeps, by name.
   Call un.ListLeft
   ${If} $R7 != ""
-    DetailPrint "Left in $INSTDIR: your files $R7"
     MessageBox MB_ICONINFORMATION|MB_OK "Left in $INSTDIR: your files $R7" /SD IDOK
+    DetailPrint "Left in $INSTDIR: your files $R7"
   ${EndIf}
 SectionEnd

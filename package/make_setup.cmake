@@ -34,10 +34,14 @@ endforeach()
 set(list ${STAGE}/files.nsh)
 file(WRITE ${list} "!macro INSTALL_FILES\n${install}!macroend\n")
 
+# The uninstaller's cleanup program, with the zip's time as the files have.
+file(COPY_FILE ${CLEANUP} ${STAGE}/uninstall_cleanup.exe)
+execute_process(COMMAND touch -r ${folder}/LICENSE.txt ${STAGE}/uninstall_cleanup.exe COMMAND_ERROR_IS_FATAL ANY)
+
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
 execute_process(COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${VERSION} -DVERSION_FOUR=${VERSION_FOUR}
                         "-DPUBLISHER=${PUBLISHER}" "-DLICENSE_LINE=${LICENSE_LINE}" -DFOLDER=${folder} -DFILES=${list}
-                        -DCLEANUP=${CLEANUP} -DICON=${ICON} -DOUTPUT_DIR=${OUTPUT_DIR} -DOUTFILE=${NAME}.exe
+                        -DCLEANUP=${STAGE}/uninstall_cleanup.exe -DICON=${ICON} -DOUTPUT_DIR=${OUTPUT_DIR} -DOUTFILE=${NAME}.exe
                         ${CMAKE_CURRENT_LIST_DIR}/setup.nsi
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${STAGE})

@@ -176,7 +176,11 @@ Function CheckFolder
   ${EndIf}
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\uninstall.exe"
-    StrCpy $R9 "navmeld is installed in $0: remove it in Windows' list of installed apps first, or install it there again."
+    ${If} $0 == $INSTDIR
+      StrCpy $R9 "navmeld is installed in $0 by an earlier setup, which kept no record of its files: remove it in Windows' list of installed apps first."
+    ${Else}
+      StrCpy $R9 "navmeld is installed in $0: remove it in Windows' list of installed apps first, or install it there again."
+    ${EndIf}
     Return
   ${EndIf}
   ${If} ${FileExists} "$INSTDIR"
@@ -544,6 +548,23 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+; $9: 1 when the recorded name $R7 names a file of the program folder
+; itself, not one elsewhere or a stream.
+Function un.PlainName
+  StrCpy $9 1
+  ${UnStrStr} $8 $R7 "\"
+  ${If} $8 == ""
+    ${UnStrStr} $8 $R7 "/"
+  ${EndIf}
+  ${If} $8 == ""
+    ${UnStrStr} $8 $R7 ":"
+  ${EndIf}
+  ${If} $8 != ""
+  ${OrIf} $R7 == ".."
+    StrCpy $9 0
+  ${EndIf}
+FunctionEnd
+
 ; $R9: the first file of the record, still as the installer wrote it, that
 ; cannot be removed now (a program of it runs, or something holds it
 ; open): it cannot be opened for writing by this program alone. Empty when
@@ -558,7 +579,9 @@ Function un.FindFileInUse
       ${ExitDo}
     ${EndIf}
     IntOp $R8 $R8 + 1
+    Call un.PlainName
     ${If} $R7 != "uninstall.exe"
+    ${AndIf} $9 == 1
       ReadRegStr $R6 HKCU "${FILES_KEY}" $R7
       StrCpy $R0 "$INSTDIR\$R7"
       Call un.FileStamp
@@ -588,7 +611,9 @@ Function un.RemoveRecordedFiles
       ${ExitDo}
     ${EndIf}
     IntOp $R8 $R8 + 1
+    Call un.PlainName
     ${If} $R7 != "uninstall.exe"
+    ${AndIf} $9 == 1
       ReadRegStr $R6 HKCU "${FILES_KEY}" $R7
       StrCpy $R0 "$INSTDIR\$R7"
       Call un.FileStamp

@@ -757,6 +757,49 @@ TEST(Installed, ThePathAsChosen) {
   EXPECT_EQ(path.type, DWORD(s.othersBefore ? REG_SZ : REG_EXPAND_SZ));
 }
 
+// A folder whose name holds ";" or "%" goes on no PATH: the options page,
+// reached again by an install over the earlier one, says so with the box
+// off. Cancelled there, the installer writes nothing.
+TEST(Installed, TheOptionsPageSaysWhyThisFolderCannotGoOnThePath) {
+  if (std::string(scenario().name) != "expanding") GTEST_SKIP() << "a folder PATH can name in this scenario";
+  Started installer(quoted(environment(L"NAVMELD_SETUP")));
+  ASSERT_TRUE(installer.started());
+  HWND window = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }));
+  SetForegroundWindow(window);
+  auto page = [&](const wchar_t* className, const std::wstring& text) {
+    HWND control = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }))
+        << "no page with " << utf8(text);
+    return control;
+  };
+  ASSERT_TRUE(page(L"Static", L"Welcome to navmeld " CMAKE_PROJECT_VERSION " Setup"));
+  press(VK_RETURN);
+  ASSERT_TRUE(page(L"RichEdit20W", L"MIT License"));
+  press(VK_RETURN);  // I Agree
+  HWND folderField = page(L"Edit", L"");
+  ASSERT_TRUE(folderField);
+  // NSIS shows the folder read from the registry with a backslash after it.
+  std::wstring offered = windowText(folderField);
+  if (!offered.empty() && offered.back() == L'\\') offered.pop_back();
+  EXPECT_EQ(utf8(offered), utf8(programFolder())) << "not the earlier install's folder";
+  press(VK_RETURN);
+  HWND onPath = page(L"Button", L"&Add the folder to my PATH");
+  ASSERT_TRUE(onPath);
+  EXPECT_FALSE(checked(onPath));
+  EXPECT_FALSE(IsWindowEnabled(onPath));
+  HWND why = page(L"Static", L"The folder's name holds");
+  ASSERT_TRUE(why);
+  EXPECT_EQ(utf8(windowText(why)),
+            "The folder's name holds \";\" or \"%\", which a PATH entry cannot carry as it is: the folder is not put "
+            "on your PATH. Start navmeld and wptview by their full names.");
+  press(VK_ESCAPE);
+  ASSERT_TRUE(answer(installer.id(), L"Are you sure you want to quit", VK_RETURN));  // Yes
+  EXPECT_EQ(installer.exitStatus(), 1);
+  expectInstalled(programFolder());
+  EXPECT_FALSE(readValue(L"Environment", L"Path").found);
+}
+
 // What a double-click on a .wpt file runs, and "Open with" meldpanel: each
 // command as the registry holds it, with the file for "%1".
 TEST(Installed, OpenCommandsStartMeldpanelWithTheFileChosen) {

@@ -61,7 +61,7 @@ bool load(WaypointStore& store, const Name& name, bool second) {
 // the exit status that says what was written.
 int writeResult(WaypointStore& store, bool bothLoaded) {
   std::string output = resultName(store.mapname);
-  std::snprintf(store.description, sizeof store.description, "Combined waypoints for\n\n%s\n", store.mapname);
+  setCombinedDescription(store);
   if (!writeCombinedFile(store, output.c_str(), true)) return kNothingWritten;
   return bothLoaded ? kMerged : kFirstFileAlone;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "main_window_core.h"
+#include "waypoint_writer.h"
 
 // What the fakes saw, in order, across the view and the launcher.
 using Events = std::vector<std::string>;
@@ -91,19 +93,74 @@ class FakeLauncher : public Launcher {
     return true;
   }
   bool isPlainFile(const std::string& name) override { return files.count(name) > 0; }
-  std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names) override {
+  std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names, CheckedMerge* merge) override {
     std::string checked;
     std::vector<WaypointCheck> checks;
+    bool allLoaded = true;
     for (const std::string& name : names) {
       checked += (checked.empty() ? "" : " + ") + name;
       auto refused = refusals.find(name);
       WaypointCheck check = refused == refusals.end() ? WaypointCheck() : refused->second;
       auto found = mapnames.find(name);
       if (check.refusal == LoadRefusal::kNone && found != mapnames.end()) check.mapname = found->second;
+      allLoaded = allLoaded && check.refusal == LoadRefusal::kNone;
       checks.push_back(check);
     }
     events_->push_back("check " + checked);
+    if (merge) {
+      *merge = CheckedMerge();
+      if (names.size() == 2 && allLoaded) {
+        merge->store = mergeOf(names[0], names[1]);
+        merge->firstCount = int32_t(waypoints[names[0]].size());
+        checkedPair = names;
+      }
+    }
     return checks;
+  }
+  bool readFile(const std::string& name, std::string* bytes, std::string* error) override {
+    events_->push_back("read " + name);
+    auto refused = readErrors.find(name);
+    if (refused != readErrors.end()) {
+      *error = refused->second;
+      return false;
+    }
+    auto found = fileBytes.find(name);
+    *bytes = found != fileBytes.end() ? found->second : "earlier " + name;
+    return true;
+  }
+  // The result navmeld wrote: the merge of the pair last checked, as the
+  // files hold it now (waypoints, mapnames), described as navmeld does.
+  std::unique_ptr<WaypointStore> loadResult(const std::string& name, FileStamp* identity,
+                                            std::string* error) override {
+    events_->push_back("load " + name);
+    if (!loadError.empty()) {
+      *error = loadError;
+      return nullptr;
+    }
+    std::unique_ptr<WaypointStore> store = mergeOf(checkedPair.at(0), checkedPair.at(1));
+    setCombinedDescription(*store);
+    identity->file = resultIdentity;
+    return store;
+  }
+  bool isFileOf(const std::string& name, const FileStamp& identity) override {
+    events_->push_back("look at " + name);
+    return removal != Removal::kAnotherFile && identity.file == resultIdentity;
+  }
+  Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) override {
+    events_->push_back("remove " + name);
+    removedIdentity = identity.file;
+    if (removal == Removal::kFailed) *error = "Permission denied";
+    return removal;
+  }
+  // A store that holds the two files as they are now: the first's map name,
+  // and a record of each file's flags after the other.
+  std::unique_ptr<WaypointStore> mergeOf(const std::string& first, const std::string& second) {
+    auto store = std::make_unique<WaypointStore>();
+    for (const std::string& name : {first, second})
+      for (uint32_t flags : waypoints[name]) store->records[store->waypointCount++] = WaypointRecord{flags, {0, 0, 0}};
+    std::snprintf(store->mapname, sizeof store->mapname, "%s", mapnames[first].c_str());
+    store->pairs[0] = PairEntry{-1, -1};
+    return store;
   }
   bool sameFile(const std::string& a, const std::string& b) override {
     return a == b || (sameFiles.count(a) && sameFiles.count(b));
@@ -145,6 +202,16 @@ class FakeLauncher : public Launcher {
   std::string startError;
   std::string typeError;  // given to every session started
   std::map<std::string, std::string> written;
+  // The waypoints' flags of each waypoint file, a record for each; what
+  // navmeld merges is what stands here when its result is loaded.
+  std::map<std::string, std::vector<uint32_t>> waypoints;
+  std::vector<std::string> checkedPair;           // the pair of the last check that kept its store
+  std::map<std::string, std::string> fileBytes;   // what readFile gives; any other name: "earlier NAME"
+  std::map<std::string, std::string> readErrors;
+  std::string loadError;                          // why navmeld's result cannot be loaded
+  uint64_t resultIdentity = 7;                    // the identity of the result loaded
+  Removal removal = Removal::kRemoved;            // what removeFile finds; kAnotherFile: isFileOf too
+  uint64_t removedIdentity = 0;                   // the identity removeFile was given
   FakeSession* lastSession = nullptr;
   bool sessionDestroyed = false;
 

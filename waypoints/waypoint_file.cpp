@@ -66,6 +66,7 @@ class InputFile {
   // True while nobody is seen to have written to the file since it was
   // opened (input_file.h).
   bool unchanged() const { return unchangedSinceOpened(file_, stamp_); }
+  const FileStamp& stamp() const { return stamp_; }
 
  private:
   // Keeps the bytes not read yet (at most one) and reads more behind them.
@@ -203,6 +204,7 @@ bool loadWaypointFile(WaypointStore& store, const char* path, bool second, Loade
     info->version = info->count = 0;
     info->refusal = LoadRefusal::kNone;
     info->openError.clear();
+    info->stamp = FileStamp();
   }
 
   // No system opens a longer name.
@@ -218,6 +220,8 @@ bool loadWaypointFile(WaypointStore& store, const char* path, bool second, Loade
     couldNotLoad(path);
     return refused(info, LoadRefusal::kCannotOpen);
   }
+
+  if (info) info->stamp = in.stamp();
 
   unsigned char bytes[kHeaderSize];
   WaypointHeader header;

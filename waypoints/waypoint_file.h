@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "input_file.h"
 #include "name_rules.h"
 #include "waypoint_header.h"
 #include "waypoint_store.h"
@@ -74,6 +75,9 @@ struct LoadedFileInfo {
   char mapname[kMapNameSize];
   LoadRefusal refusal;
   std::string openError;
+  // The file that was opened, as it was then; its identity tells it from a
+  // file put at the name later.
+  FileStamp stamp;
 };
 bool loadWaypointFile(WaypointStore& store, const char* path, bool second, LoadedFileInfo* info = nullptr,
                       int32_t maxWaypoints = kMaxWaypointsPerFile);

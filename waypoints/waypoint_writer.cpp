@@ -150,3 +150,14 @@ bool writeCombinedFile(const WaypointStore& store, const char* name, bool append
   printMessage("Done!\n");
   return true;
 }
+
+std::string combinedDescription(const WaypointStore& store) {
+  char description[kDescriptionSize];
+  std::snprintf(description, sizeof description, "Combined waypoints for\n\n%s\n", store.mapname);
+  return description;
+}
+
+void setCombinedDescription(WaypointStore& store) {
+  const std::string description = combinedDescription(store);
+  std::memcpy(store.description, description.c_str(), description.size() + 1);
+}

@@ -2,6 +2,8 @@
 // for each waypoint that has no path of its own or that no path leads to.
 #pragma once
 
+#include <string>
+
 #include "waypoint_store.h"
 
 // Writes `store` to `name`, with ".wpt" appended when appendExtension is set.
@@ -11,3 +13,9 @@
 // brackets ("(No space left on device)"); returns true when the file was
 // written.
 bool writeCombinedFile(const WaypointStore& store, const char* name, bool appendExtension);
+
+// The description of a combined file, which names the store's map:
+// "Combined waypoints for\n\n%s\n", cut to what a description holds; and
+// setting it, as navmeld does before it writes.
+std::string combinedDescription(const WaypointStore& store);
+void setCombinedDescription(WaypointStore& store);

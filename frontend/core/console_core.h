@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "checked_merge.h"
 #include "console_session.h"
 #include "console_view.h"
 
@@ -25,11 +27,15 @@ class ConsoleOwner {
 
 // What a console's run was asked to do: merge `axis` and `allies` (as
 // meldpanel names them) into `result`, the name navmeld gives the merge,
-// which `replaces` an earlier file of that name when set.
+// which `replaces` an earlier file of that name when set. The merge as it
+// was checked, and the earlier result's bytes, are kept until navmeld has
+// ended, to check its result by (result_check.h).
 struct CombineRun {
   std::string axis, allies;
   std::string result;
   bool replaces = false;
+  CheckedMerge checked;
+  std::optional<std::string> earlier;
 };
 
 // The toolkit-free half of one console window: reads the session, keeps the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input_file.h"
 #include "path_kind.h"
 
 // The names of the plain files (and links to plain files) in `folder`, in
@@ -41,6 +42,23 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
 // True when both names lead to one and the same file (isSameFileIdentity:
 // the same device and file number, not the same spelling).
 bool sameFile(const std::string& a, const std::string& b);
+
+// True when the plain file `name` itself (a link is not followed) is the
+// file of `identity` (isSameFileIdentity).
+bool isFileOfIdentity(const std::string& name, const FileStamp& identity);
+
+// What became of a file to be removed.
+enum class Removal { kRemoved, kAnotherFile, kFailed };
+
+// Removes the file `name` only when it is the file of `identity`
+// (isSameFileIdentity), never another that was put at the name meanwhile;
+// a link is never followed. kAnotherFile when something else stands there
+// (or nothing), kFailed with the reason in *error when it cannot be removed.
+// On POSIX systems the file is first moved to a name of meldpanel's own and
+// looked at there, so a file put at the name at that moment is moved back,
+// not removed; on Windows it is opened, looked at and removed through the
+// one handle.
+Removal removeIfSameFile(const std::string& name, const FileStamp& identity, std::string* error);
 
 // The file names of `folder` that a list box shows for `pattern`: plain files
 // (links to plain files included), matched by the wildcards '*' and '?'

@@ -84,3 +84,66 @@ bool sameFile(const std::string& a, const std::string& b) {
   FileStamp x, y;
   return stampPath(toWide(a).c_str(), &x) && stampPath(toWide(b).c_str(), &y) && isSameFileIdentity(x, y);
 }
+
+namespace {
+
+// Opens `name` itself (a reparse point is not followed) for `access`, and
+// tells whether it is the plain file of `identity`; INVALID_HANDLE_VALUE
+// with the system's error when it cannot be opened.
+HANDLE openIfFileOf(const std::string& name, DWORD access, const FileStamp& identity, bool* same, DWORD* code) {
+  *same = false;
+  HANDLE file = CreateFileW(toWide(name).c_str(), access | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *code = GetLastError();
+    return file;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) {
+    *code = GetLastError();
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  FileStamp stamp;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.file = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  *same = !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+          isSameFileIdentity(stamp, identity);
+  return file;
+}
+
+}  // namespace
+
+bool isFileOfIdentity(const std::string& name, const FileStamp& identity) {
+  bool same;
+  DWORD code;
+  HANDLE file = openIfFileOf(name, 0, identity, &same, &code);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return same;
+}
+
+Removal removeIfSameFile(const std::string& name, const FileStamp& identity, std::string* error) {
+  // Opened, looked at and removed through one handle: no other file put at
+  // the name meanwhile is touched, and a reparse point is opened itself.
+  bool same;
+  DWORD code = 0;
+  HANDLE file = openIfFileOf(name, DELETE, identity, &same, &code);
+  if (file == INVALID_HANDLE_VALUE) {
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Removal::kAnotherFile;
+    *error = systemReason(code);
+    return Removal::kFailed;
+  }
+  Removal removal = Removal::kAnotherFile;
+  if (same) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
+      removal = Removal::kRemoved;
+    } else {
+      *error = systemReason(GetLastError());
+      removal = Removal::kFailed;
+    }
+  }
+  CloseHandle(file);
+  return removal;
+}

@@ -3,12 +3,14 @@
 // loader, and the script started through script_start.h.
 #include "launcher.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "code_page.h"
 #include "combine_files.h"
 #include "folder_files.h"
+#include "input_file.h"
 #include "messages.h"
 #include "script_start.h"
 #include "waypoint_file.h"
@@ -24,12 +26,14 @@ class RealLauncher : public Launcher {
     return ::enterFolder(folder, entered, error);
   }
   bool isPlainFile(const std::string& name) override { return isPlainFileName(name); }
-  std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names) override {
+  std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names,
+                                                CheckedMerge* merge) override {
     // The loader's own messages are navmeld's; the verdicts say the same.
     setMessageSink([](const char*, void*) {}, nullptr);
     std::vector<WaypointCheck> checks;
-    // A store of the check's own, gone with it.
-    const auto store = std::make_unique<WaypointStore>();
+    // A store of the check's own, gone with it unless it is kept.
+    auto store = std::make_shared<WaypointStore>();
+    CheckedMerge kept;
     bool loaded = false;
     for (const std::string& name : names) {
       WaypointCheck check;
@@ -49,10 +53,63 @@ class RealLauncher : public Launcher {
         check.count = info.count;
         if (loaded) check.mapname = info.mapname;
       }
+      if (checks.empty() && loaded) {
+        kept.firstCount = store->waypointCount;
+        kept.firstPairs = store->pairCount;
+      }
       checks.push_back(check);
     }
     setMessageSink(nullptr, nullptr);
+    if (merge) {
+      const bool bothLoaded = checks.size() == 2 && checks[0].refusal == LoadRefusal::kNone &&
+                              checks[1].refusal == LoadRefusal::kNone;
+      if (bothLoaded) kept.store = std::move(store);
+      *merge = kept.store ? kept : CheckedMerge();
+    }
     return checks;
+  }
+  bool readFile(const std::string& name, std::string* bytes, std::string* error) override {
+    std::string path;
+    int64_t size = 0;
+    if (!toCodePage(name, &path)) {
+      *error = "the name is outside the system's code page";
+      return false;
+    }
+    FILE* file = openRegularFile(path.c_str(), &size, error);
+    if (!file) return false;
+    bytes->clear();
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
+    const bool read = !std::ferror(file);
+    std::fclose(file);
+    if (!read) *error = "it cannot be read";
+    return read;
+  }
+  std::unique_ptr<WaypointStore> loadResult(const std::string& name, FileStamp* identity,
+                                            std::string* error) override {
+    std::string path;
+    if (!toCodePage(name, &path)) {
+      *error = "the name is outside the system's code page";
+      return nullptr;
+    }
+    setMessageSink([](const char*, void*) {}, nullptr);
+    auto store = std::make_unique<WaypointStore>();
+    LoadedFileInfo info{};
+    const bool loaded = loadWaypointFile(*store, path.c_str(), false, &info, kMaxSlots);
+    setMessageSink(nullptr, nullptr);
+    if (!loaded) {
+      *error = info.refusal == LoadRefusal::kCannotOpen ? fromCodePage(info.openError) : "it does not load";
+      return nullptr;
+    }
+    *identity = info.stamp;
+    return store;
+  }
+  bool isFileOf(const std::string& name, const FileStamp& identity) override {
+    return isFileOfIdentity(name, identity);
+  }
+  Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) override {
+    return removeIfSameFile(name, identity, error);
   }
   bool sameFile(const std::string& a, const std::string& b) override { return ::sameFile(a, b); }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "checked_merge.h"
 #include "console_session.h"
+#include "folder_files.h"
 #include "path_kind.h"
 #include "waypoint_file.h"
 
@@ -46,8 +48,24 @@ class Launcher {
   // Loads the waypoint files `names` as navmeld does, with its loader and
   // its limits: the first into an empty store, each later one appended to
   // it (or, after one that was refused, loaded as a first file); one check
-  // for each name. Reads each file whole; changes nothing.
-  virtual std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names) = 0;
+  // for each name. Reads each file whole; changes nothing. When `merge` is
+  // given and both of two names loaded, the store is kept there, with what
+  // the first file brought; otherwise it is cleared.
+  virtual std::vector<WaypointCheck> checkWaypointFiles(const std::vector<std::string>& names,
+                                                        CheckedMerge* merge = nullptr) = 0;
+  // Reads the plain file `name` whole; false with the reason.
+  virtual bool readFile(const std::string& name, std::string* bytes, std::string* error) = 0;
+  // Loads the waypoint file `name` alone, as a viewer loads a merged file
+  // (up to kMaxSlots waypoints), into a store of its own, and gives the
+  // identity of the file it read; null with the reason when it cannot.
+  virtual std::unique_ptr<WaypointStore> loadResult(const std::string& name, FileStamp* identity,
+                                                    std::string* error) = 0;
+  // True when `name` is still the file of `identity` (isFileOfIdentity,
+  // folder_files.h).
+  virtual bool isFileOf(const std::string& name, const FileStamp& identity) = 0;
+  // Removes `name` when it is still the file of `identity`
+  // (removeIfSameFile, folder_files.h).
+  virtual Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) = 0;
   // True when the two names lead to one and the same file.
   virtual bool sameFile(const std::string& a, const std::string& b) = 0;
   // Creates or replaces `name` with exactly `bytes`; false with the reason.

@@ -16,8 +16,11 @@
 #include "launcher.h"
 #include "main_window_core.h"
 #include "meldpanel_fakes.h"
+#include "result_check.h"
 #include "test_support.h"
+#include "waypoint_file.h"
 #include "waypoint_store.h"
+#include "waypoint_writer.h"
 #include "wpt_builder.h"
 #ifdef _WIN32
 #include "wide_path.h"
@@ -118,6 +121,60 @@ TEST_F(RealLauncherTest, ChecksFilesWithNavmeldsOwnLoader) {
   // After a refused first file, the next is read as a first file.
   EXPECT_EQ(launcher->checkWaypointFiles({"text_allies.wpt", "k_allies.wpt"})[1].refusal, LoadRefusal::kNone);
   EXPECT_EQ(out.finish(), "");
+}
+
+// The merge checked is kept, as navmeld's loader makes it; a result is
+// loaded back with the identity of the file read, and the earlier one read
+// whole.
+TEST_F(RealLauncherTest, KeepsTheCheckedMergeAndLoadsTheResultWithItsIdentity) {
+  WptFile axis = twoWaypointMap("dod_k");
+  axis.pairs = {{0, 1}};
+  WptFile allies = twoWaypointMap("dod_k");
+  allies.waypoints.push_back(waypointAt(4, 4, {0}));
+  ASSERT_TRUE(writeBytes(dir.file("k_axis.wpt"), encodeWpt(axis)));
+  ASSERT_TRUE(writeBytes(dir.file("k_allies.wpt"), encodeWpt(allies)));
+  ASSERT_TRUE(writeBytes(dir.file("text_allies.wpt"), "not a waypoint file"));
+  std::unique_ptr<Launcher> launcher = makeScriptLauncher(dir.path());
+  StdoutCapture out;
+
+  CheckedMerge merge;
+  launcher->checkWaypointFiles({"k_axis.wpt", "k_allies.wpt"}, &merge);
+  ASSERT_TRUE(merge.store);
+  EXPECT_EQ(merge.store->waypointCount, 5);
+  EXPECT_EQ(merge.firstCount, 2);
+  EXPECT_EQ(merge.firstPairs, 1);
+  // The Allies file's links, shifted past the Axis file's waypoints.
+  EXPECT_EQ(merge.store->pathHeads[4]->entries[0], 2);
+  // A pair navmeld would not merge keeps nothing.
+  CheckedMerge refused = merge;
+  launcher->checkWaypointFiles({"k_axis.wpt", "text_allies.wpt"}, &refused);
+  EXPECT_FALSE(refused.store);
+
+  // What navmeld would write of the pair loads back as that merge.
+  WaypointStore written{};
+  ASSERT_TRUE(loadWaypointFile(written, "k_axis.wpt", false));
+  ASSERT_TRUE(loadWaypointFile(written, "k_allies.wpt", true));
+  setCombinedDescription(written);
+  ASSERT_TRUE(writeCombinedFile(written, "dod_kcombined", true));
+  FileStamp identity, expected;
+  std::string error;
+  const std::unique_ptr<WaypointStore> result = launcher->loadResult("dod_kcombined.wpt", &identity, &error);
+  ASSERT_TRUE(result) << error;
+  EXPECT_EQ(differingPart(merge, *result), MergePart::kNone);
+  FILE* file = openRegularFile("dod_kcombined.wpt", &expected);
+  ASSERT_TRUE(file);
+  std::fclose(file);
+  EXPECT_TRUE(isSameFileIdentity(identity, expected));
+  EXPECT_EQ(launcher->loadResult("text_allies.wpt", &identity, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+
+  std::string bytes;
+  ASSERT_TRUE(launcher->readFile("dod_kcombined.wpt", &bytes, &error)) << error;
+  EXPECT_EQ(bytes, readFileBytes(dir.file("dod_kcombined.wpt")));
+  EXPECT_FALSE(launcher->readFile("gone.wpt", &bytes, &error));
+  EXPECT_EQ(launcher->removeFile("dod_kcombined.wpt", identity, &error), Removal::kRemoved) << error;
+  EXPECT_FALSE(fileExists(dir.file("dod_kcombined.wpt")));
+  out.finish();
 }
 
 // The whole core against the real launcher in a scratch folder: Combine

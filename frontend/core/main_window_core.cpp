@@ -6,6 +6,7 @@
 #include "combine_files.h"
 #include "folder_files.h"
 #include "name_rules.h"
+#include "result_check.h"
 #include "waypoint_file.h"
 
 namespace {
@@ -24,14 +25,7 @@ bool holdsWhiteSpace(const std::string& name) {
   return false;
 }
 
-// A name as one line of a label or a message: control characters shown as
-// '?', bytes that are no UTF-8 as file managers show them.
-std::string shown(const std::string& name) {
-  std::string line = name;
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return shownText(line);
-}
+std::string shown(const std::string& name) { return shownName(name); }
 
 std::string mapShown(const std::string& mapname) {
   return mapname.empty() ? std::string("(no map name)") : shown(fromCodePage(mapname));
@@ -326,7 +320,7 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
   // after a Yes, since the files can change while the question waits.
   std::string asked;
   for (;;) {
-    const std::vector<WaypointCheck> checks = launcher_->checkWaypointFiles({axisFile_, alliesFile_});
+    const std::vector<WaypointCheck> checks = launcher_->checkWaypointFiles({axisFile_, alliesFile_}, &run->checked);
     axisCheck_ = checks[0];
     alliesCheck_ = checks[1];
     run->axis = axisFile_;
@@ -368,6 +362,14 @@ void MeldpanelCore::cmdCombineClick() {
   Handling handling(this);
   CombineRun run;
   if (!checkBeforeCombine(&run)) return;
+  std::string error;
+  // Kept to be put back should navmeld's result not hold what was checked.
+  if (!keepEarlierResult(*launcher_, &run, &error)) {
+    combineFailed(StatusLine("Combine failed: cannot read ").name(shown(run.result)),
+                  "Cannot read the earlier " + shown(run.result) + " in " + shown(folder_) + " to keep it: " + error +
+                      ". Nothing was written or started.");
+    return;
+  }
   // The next step is a choice in the list; the focus goes there rather
   // than on from the button that is disabled.
   view_->focusList();
@@ -379,7 +381,6 @@ void MeldpanelCore::cmdCombineClick() {
   toCodePage(alliesFile_, &alliesBytes);
   const std::string input = inputFileText(axisBytes, alliesBytes);
   const std::string files[2][2] = {{kInputFileName, input}, {kScriptFileName, scriptFileText()}};
-  std::string error;
   for (const auto& file : files) {
     if (!launcher_->writeFile(file[0], file[1], &error)) {
       combineFailed("Combine failed: cannot write " + file[0],
@@ -450,6 +451,20 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   const bool written = !name.empty() && console->resultWritten();
   const CombineRun& run = console->run();
   const bool replaced = written && run.replaces && name == run.result;
+  if (exitStatus == 0 && written) {
+    // navmeld opened the files again by name: what it merged is checked
+    // against what was checked before it started.
+    const ResultVerdict verdict = checkResult(*launcher_, run, name);
+    if (!verdict.holdsCheckedMerge) {
+      appendStatus(verdict.line);
+      if (ConsoleView* view = console->view()) {
+        view->restoreAndRaise();
+        view->showMessage(verdict.message + "\n\nIts console shows what navmeld printed.");
+        untold_.clear();
+      }
+      return;
+    }
+  }
   if (exitStatus == 0) {
     if (name.empty())
       appendStatus("Done: navmeld has ended");

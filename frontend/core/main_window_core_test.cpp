@@ -7,6 +7,8 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -793,11 +795,12 @@ TEST_F(CoreTest, CombineAsksBeforeMergingTwoMapsOrOneFileWithItself) {
         EXPECT_TRUE(launcher2.written.empty());
         EXPECT_TRUE(view2.combineEnabled);
       } else {
-        // Yes reads both once more, then combines.
-        ASSERT_GE(events2.size(), 4u);
-        EXPECT_EQ(Events(events2.begin(), events2.begin() + 4),
-                  (Events{"check " + c.axis + " + " + c.allies, "ask", "check " + c.axis + " + " + c.allies,
-                          "write input.txt"}));
+        // Yes reads both once more, keeps the earlier result, then combines.
+        Events expected = {"check " + c.axis + " + " + c.allies, "ask", "check " + c.axis + " + " + c.allies};
+        if (c.earlierResult) expected.push_back("read dod_forestcombined.wpt");
+        expected.push_back("write input.txt");
+        ASSERT_GE(events2.size(), expected.size());
+        EXPECT_EQ(Events(events2.begin(), events2.begin() + std::ptrdiff_t(expected.size())), expected);
         EXPECT_EQ(view2.consoles.size(), 1u);
       }
     }
@@ -886,6 +889,150 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
             (std::vector<std::string>{"navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nWritten: "
                                       "dod_xcombined.wpt, with the Axis file x_axis.wpt alone.\nNot merged: the "
                                       "Allies file x_allies.wpt.\n\nIts console shows what navmeld printed."}));
+}
+
+// navmeld opens the two files again by name: a file changed after the
+// check gives a result that is not the merge checked, which never ends in
+// "Done". The changed file is named, and the result undone: the earlier
+// one put back, or the new one removed when it is still navmeld's.
+TEST_F(CoreTest, ResultOfFilesChangedAfterTheCheckIsUndoneAndNamesTheChangedFile) {
+  const std::string head = "navmeld did not merge the files that were checked, x_axis.wpt + x_allies.wpt.\n\n";
+  const std::string allies =
+      "The Allies file x_allies.wpt no longer holds what Combine checked: navmeld read another file, or the file "
+      "changed, before it wrote dod_xcombined.wpt.";
+  const std::string axis =
+      "The Axis file x_axis.wpt no longer holds what Combine checked: navmeld read another file, or the file "
+      "changed, before it wrote ";
+  const std::string tail = "\n\nIts console shows what navmeld printed.";
+  struct Case {
+    const char* what;
+    std::function<void(FakeLauncher*)> change;  // after the check, before navmeld's end
+    bool earlier;                               // an earlier result was there
+    std::string output;                         // what navmeld printed
+    const char* line;
+    std::string message;                        // empty: none
+    Events undone;                              // what the end did to the folder
+  };
+  const std::string saved = "Saving dod_xcombined.wpt\nDone!\n";
+  const Case cases[] = {
+      {"nothing changed", [](FakeLauncher*) {}, true, saved,
+       "Done: dod_xcombined.wpt written (replaced the earlier one)", "", {"load dod_xcombined.wpt"}},
+      {"nothing changed, no earlier result", [](FakeLauncher*) {}, false, saved, "Done: dod_xcombined.wpt written",
+       "", {"load dod_xcombined.wpt"}},
+      {"another file renamed over the Allies file",
+       [](FakeLauncher* l) { l->waypoints["x_allies.wpt"] = {1, 2, 3, 4, 5, 6, 7}; }, true, saved,
+       "Failed: x_allies.wpt changed after the check",
+       head + allies + " The earlier dod_xcombined.wpt is put back." + tail,
+       {"load dod_xcombined.wpt", "look at dod_xcombined.wpt", "write dod_xcombined.wpt"}},
+      {"another file at the result's name before the earlier one is put back",
+       [](FakeLauncher* l) {
+         l->waypoints["x_allies.wpt"] = {};
+         l->removal = Removal::kAnotherFile;
+       },
+       true, saved, "Failed: x_allies.wpt changed after the check",
+       head + allies +
+           " dod_xcombined.wpt is left: it is no longer the file navmeld wrote; the earlier one is not put back over "
+           "it." +
+           tail,
+       {"load dod_xcombined.wpt", "look at dod_xcombined.wpt"}},
+      {"the Axis file rewritten, no earlier result", [](FakeLauncher* l) { l->waypoints["x_axis.wpt"][0] = 9; },
+       false, saved, "Failed: x_axis.wpt changed after the check",
+       head + axis + "dod_xcombined.wpt. dod_xcombined.wpt is removed." + tail,
+       {"load dod_xcombined.wpt", "remove dod_xcombined.wpt"}},
+      {"another file at the result's name by the time it is removed",
+       [](FakeLauncher* l) {
+         l->waypoints["x_allies.wpt"] = {};
+         l->removal = Removal::kAnotherFile;
+       },
+       false, saved, "Failed: x_allies.wpt changed after the check",
+       head + allies + " dod_xcombined.wpt is left: it is no longer the file navmeld wrote." + tail,
+       {"load dod_xcombined.wpt", "remove dod_xcombined.wpt"}},
+      {"the result cannot be removed",
+       [](FakeLauncher* l) {
+         l->waypoints["x_allies.wpt"] = {};
+         l->removal = Removal::kFailed;
+       },
+       false, saved, "Failed: x_allies.wpt changed after the check",
+       head + allies + " dod_xcombined.wpt cannot be removed: Permission denied." + tail,
+       {"load dod_xcombined.wpt", "remove dod_xcombined.wpt"}},
+      {"the earlier result cannot be put back",
+       [](FakeLauncher* l) {
+         l->waypoints["x_allies.wpt"] = {};
+         l->writeErrors["dod_xcombined.wpt"] = "No space left on device";
+       },
+       true, saved, "Failed: x_allies.wpt changed after the check",
+       head + allies +
+           " The earlier dod_xcombined.wpt cannot be put back: No space left on device; dod_xcombined.wpt holds what "
+           "navmeld wrote." +
+           tail,
+       {"load dod_xcombined.wpt", "look at dod_xcombined.wpt", "write dod_xcombined.wpt"}},
+      {"a result that cannot be loaded", [](FakeLauncher* l) { l->loadError = "it does not load"; }, true, saved,
+       "Failed: cannot check dod_xcombined.wpt: it does not load",
+       "navmeld's result of x_axis.wpt + x_allies.wpt cannot be checked.\n\ndod_xcombined.wpt cannot be read back "
+       "to check it: it does not load. The earlier dod_xcombined.wpt is put back." +
+           tail,
+       {"load dod_xcombined.wpt", "write dod_xcombined.wpt"}},
+      {"an Axis file of another map, which names another result",
+       [](FakeLauncher* l) { l->mapnames["x_axis.wpt"] = "dod_y"; }, true, "Saving dod_ycombined.wpt\nDone!\n",
+       "Failed: x_axis.wpt changed after the check",
+       head + axis +
+           "dod_ycombined.wpt. It was written in place of dod_xcombined.wpt, which is as it was; dod_ycombined.wpt is "
+           "left as navmeld wrote it." +
+           tail,
+       {"load dod_ycombined.wpt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Events events2;
+    FakeView view2(&events2);
+    FakeLauncher launcher2(&events2);
+    launcher2.files = {"x_axis.wpt", "x_allies.wpt"};
+    if (c.earlier) launcher2.files.insert("dod_xcombined.wpt");
+    launcher2.mapnames = {{"x_axis.wpt", "dod_x"}, {"x_allies.wpt", "dod_x"}};
+    launcher2.waypoints = {{"x_axis.wpt", {1, 2, 3}}, {"x_allies.wpt", {4, 5}}};
+    MeldpanelCore core2(&view2, &launcher2, kFolder);
+    loadAndChoose(&core2, &view2, "x_axis.wpt", "x_allies.wpt");
+    events2.clear();
+    core2.cmdCombineClick();
+    ASSERT_EQ(view2.consoles.size(), 1u);
+    EXPECT_EQ(events2[1], c.earlier ? "read dod_xcombined.wpt" : "write input.txt");
+    c.change(&launcher2);
+    events2.clear();
+    launcher2.lastSession->chunks = {c.output};
+    EXPECT_EQ(view2.consoles[0]->consoleReadable(), ConsoleCore::State::Ended);
+    Events folder;
+    for (const std::string& e : events2)
+      if (e.rfind("status ", 0) != 0) folder.push_back(e);
+    EXPECT_EQ(folder, c.undone);
+    EXPECT_EQ(view2.captions[5], c.line);
+    const bool failed = !c.message.empty();
+    EXPECT_EQ(view2.consoleViews[0]->messages, failed ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    EXPECT_EQ(view2.consoleViews[0]->raised, failed ? 1 : 0);
+    // What is put back is what was read before the start; what is removed
+    // is known by the identity of the file loaded.
+    const auto did = [&](const std::string& e) { return std::find(c.undone.begin(), c.undone.end(), e) != c.undone.end(); };
+    const bool putBack = did("write dod_xcombined.wpt") && !launcher2.writeErrors.count("dod_xcombined.wpt");
+    const auto back = launcher2.written.find("dod_xcombined.wpt");
+    EXPECT_EQ(back == launcher2.written.end() ? std::string() : back->second,
+              putBack ? "earlier dod_xcombined.wpt" : "");
+    EXPECT_EQ(launcher2.removedIdentity, did("remove dod_xcombined.wpt") ? launcher2.resultIdentity : 0u);
+  }
+}
+
+// The earlier result is read before navmeld starts, to be put back; one
+// that cannot be read stops Combine before anything is written.
+TEST_F(CoreTest, EarlierResultThatCannotBeKeptStartsNothing) {
+  launcher.mapnames = {{"x_axis.wpt", "dod_x"}, {"x_allies.wpt", "dod_x"}};
+  launcher.files = {"dod_xcombined.wpt"};
+  launcher.readErrors["dod_xcombined.wpt"] = "Permission denied";
+  core.formLoad();
+  choose("x_axis.wpt", "x_allies.wpt");
+  EXPECT_EQ(combine(), nullptr);
+  EXPECT_EQ(events, (Events{"check x_axis.wpt + x_allies.wpt", "read dod_xcombined.wpt",
+                            "status Combine failed: cannot read dod_xcombined.wpt", "error"}));
+  EXPECT_EQ(view.errors.back(), "Cannot read the earlier dod_xcombined.wpt in /home/me/maps to keep it: Permission "
+                                "denied. Nothing was written or started.");
+  EXPECT_TRUE(view.combineEnabled);
 }
 
 TEST_F(CoreTest, SwitchingSidesSelectsTheSidesChosenFile) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "code_page.h"
+
 namespace {
 
 const char kEllipsis[] = "\xE2\x80\xA6";  // …
@@ -74,4 +76,11 @@ std::string fitStatusLine(const StatusLine& line, const std::function<bool(const
   const long head =
       largestFitting(starts.size() - 1, [&](size_t n) { return fits(text.substr(0, starts[n]) + kEllipsis); });
   return head >= 0 ? text.substr(0, starts[size_t(head)]) + kEllipsis : std::string();
+}
+
+std::string shownName(const std::string& name) {
+  std::string line = name;
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return shownText(line);
 }

@@ -41,3 +41,8 @@ struct StatusLine {
 // cut. When even "…" in place of every such part does not fit, the whole
 // text is cut at its end. fits() measures in the label's font.
 std::string fitStatusLine(const StatusLine& line, const std::function<bool(const std::string&)>& fits);
+
+// A file's name as one line of a label or a message: control characters
+// shown as '?', bytes that are no UTF-8 as file managers show them
+// (shownText, code_page.h).
+std::string shownName(const std::string& name);

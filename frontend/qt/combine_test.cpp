@@ -3,6 +3,7 @@
 // outcome line, by mouse and by keys alone; the failures that leave
 // meldpanel open with Combine enabled; consoles placed on the screen.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -266,6 +267,75 @@ class CombineTest : public QObject {
                                          "Written: dod_e2ecombined.wpt, with the Axis file bad_axis.wpt alone.\n"
                                          "Not merged: the Allies file bad_allies.wpt.\n\n"
                                          "Its console shows what navmeld printed."));
+  }
+
+  // A program of the user's that renames a file of another map over the
+  // Allies file as soon as input.txt appears: navmeld merges that file, and
+  // the window must not call it done. It names the Allies file, puts the
+  // earlier result back byte for byte, or, without one, removes the new one.
+  void fileSwappedAfterTheCheckNeverEndsInDone() {
+    WptFile other = twoWaypointMap("dod_elsewhere");
+    for (int k = 0; k < 5; ++k) other.waypoints.push_back(waypointAt(float(k), 1, {0}));
+    for (bool earlier : {false, true}) {
+      cleanup();
+      init();
+      put("dod_e2e_axis.wpt", axisWpt());
+      put("dod_e2e_allies.wpt", alliesWpt());
+      put("elsewhere.wpt", other);
+      const std::string result = pathIn(*dir_, "dod_e2ecombined.wpt");
+      if (earlier) QVERIFY(writeBytes(result, "the earlier result"));
+      open();
+      choose("dod_e2e_axis.wpt", "dod_e2e_allies.wpt");
+      const int watch = inotify_init1(IN_CLOEXEC);
+      QVERIFY(watch >= 0 && inotify_add_watch(watch, dir_->path().toUtf8().constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+      const std::string from = pathIn(*dir_, "elsewhere.wpt"), to = pathIn(*dir_, "dod_e2e_allies.wpt");
+      bool swapped = false;
+      std::thread swapper([&] {
+        alignas(inotify_event) char events[4096];
+        pollfd p = {watch, POLLIN, 0};
+        while (!swapped && poll(&p, 1, 60000) > 0) {
+          const ssize_t n = read(watch, events, sizeof events);
+          for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && std::string(event->name) == "input.txt")
+              swapped = rename(from.c_str(), to.c_str()) == 0;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+          }
+        }
+      });
+      QTest::mouseClick(combine(), Qt::LeftButton);
+      swapper.join();
+      close(watch);
+      QVERIFY(swapped);
+      ConsoleWindow* console = waitForConsole(1);
+      QVERIFY(console);
+      // navmeld did merge the other map's file, of 7 waypoints after the 3
+      // of the Axis file, and said it wrote its result.
+      QVERIFY2(console->text().contains(QStringLiteral("\nSaving dod_e2ecombined.wpt\n")) &&
+                   console->text().contains(QStringLiteral("No paths leading to waypoint 9 !\nDone!\n")),
+               qPrintable(console->text()));
+      QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 0.]\n")));
+      QCOMPARE(lastStatusOf(status()), QStringLiteral("Failed: dod_e2e_allies.wpt changed after the check"));
+      QVERIFY(!status().join('\n').contains(QStringLiteral("Done:")));
+      auto* box = console->findChild<QMessageBox*>(QStringLiteral("outcome"));
+      QVERIFY(box);
+      QVERIFY(box->isVisible());
+      QVERIFY2(box->text().contains(QStringLiteral("The Allies file dod_e2e_allies.wpt no longer holds what Combine "
+                                                   "checked")),
+               qPrintable(box->text()));
+      if (earlier) {
+        QVERIFY2(box->text().contains(QStringLiteral("The earlier dod_e2ecombined.wpt is put back.")),
+                 qPrintable(box->text()));
+        QCOMPARE(readFileBytes(result), std::string("the earlier result"));
+      } else {
+        QVERIFY2(box->text().contains(QStringLiteral("dod_e2ecombined.wpt is removed.")), qPrintable(box->text()));
+        QVERIFY(!fileExists(result));
+      }
+      QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+               QStringList({"dod_e2e_allies.wpt", "dod_e2e_axis.wpt"}) +
+                   (earlier ? QStringList{"dod_e2ecombined.wpt"} : QStringList()) +
+                   QStringList({"input.txt", "runme.bat"}));
+    }
   }
 
   // A good merge, then an Allies file cut short: the choice is noted with

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_window_win32.h"
@@ -1041,6 +1042,73 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     stop();
     ASSERT_TRUE(RemoveDirectoryA(work_.file("dod_kcombined.wpt").c_str()));
     ASSERT_TRUE(DeleteFileA(work_.file(bad).c_str()));
+  }
+}
+
+// A program of the user's that moves a file of another map over the
+// Allies file as soon as input.txt appears: navmeld.exe merges that file,
+// and the window must not call it done. It names the Allies file and puts
+// the earlier result back, or, without one, removes the new one.
+TEST_F(MeldpanelWindow, FileSwappedAfterTheCheckNeverEndsInDone) {
+  WptFile other = twoWaypointMap("dod_elsewhere");
+  for (int k = 0; k < 5; ++k) other.waypoints.push_back(waypointAt(float(k), 1, {0}));
+  const std::string result = work_.file("dod_kcombined.wpt");
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier result" : "no earlier result");
+    ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(twoWaypointMap("dod_k"))));
+    ASSERT_TRUE(writeBytes(work_.file("elsewhere.wpt"), encodeWpt(other)));
+    if (earlier) {
+      ASSERT_TRUE(writeBytes(result, "the earlier result"));
+    }
+    start();
+    chooseThePairByClicks();
+    HANDLE change = FindFirstChangeNotificationW(toWide(work_.path()).c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    ASSERT_NE(change, INVALID_HANDLE_VALUE);
+    const std::wstring input = toWide(work_.file("input.txt")), from = toWide(work_.file("elsewhere.wpt")),
+                       to = toWide(work_.file("k_allies.wpt"));
+    bool swapped = false;
+    std::thread swapper([&] {
+      while (!swapped && WaitForSingleObject(change, kPatienceMs) == WAIT_OBJECT_0) {
+        if (GetFileAttributesW(input.c_str()) != INVALID_FILE_ATTRIBUTES)
+          swapped = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+        else
+          FindNextChangeNotification(change);
+      }
+    });
+    click(centreOf(control(kCmdCombine)));
+    swapper.join();
+    FindCloseChangeNotification(change);
+    ASSERT_TRUE(swapped);
+    ASSERT_TRUE(waitFor([&] { return label(5) == "Failed: k_allies.wpt changed after the check"; }))
+        << ::testing::PrintToString(labels());
+    for (const std::string& line : labels()) EXPECT_EQ(line.find("Done:"), std::string::npos) << line;
+    HWND consoleWindow = console();
+    ASSERT_NE(consoleWindow, nullptr);
+    // navmeld.exe merged the other map's 7 waypoints after the Axis file's 2.
+    const std::string transcript = textOf(GetDlgItem(consoleWindow, kConsoleText));
+    EXPECT_NE(transcript.find("No paths leading to waypoint 8 !\r\nDone!\r\n"), std::string::npos) << transcript;
+    HWND box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (HWND found : findWindowsOf(process_.dwProcessId, L"#32770"))
+        if (GetWindow(found, GW_OWNER) == consoleWindow) box = found;
+      return box != nullptr;
+    }));
+    const std::string said = childTexts(box);
+    EXPECT_NE(said.find("The Allies file k_allies.wpt no longer holds what Combine checked"), std::string::npos)
+        << said;
+    if (earlier) {
+      EXPECT_NE(said.find("The earlier dod_kcombined.wpt is put back."), std::string::npos) << said;
+      EXPECT_EQ(readFileBytes(result), "the earlier result");
+    } else {
+      EXPECT_NE(said.find("dod_kcombined.wpt is removed."), std::string::npos) << said;
+      EXPECT_FALSE(fileExists(result));
+    }
+    std::vector<std::string> left = {"input.txt", "k_allies.wpt", "k_axis.wpt", "notes_axis.txt", "old_axis.wpt",
+                                     "runme.bat"};
+    if (earlier) left.insert(left.begin(), "dod_kcombined.wpt");
+    EXPECT_EQ(work_.entries(), left);
+    pressIn(box, VK_RETURN);
+    stop();
   }
 }
 

@@ -655,21 +655,14 @@ Function un.ListLeft
   FindClose $0
 FunctionEnd
 
-; The program folder's uninstall.exe, which this process runs from and
-; holds open, and the folder, which is empty but for it, and the parents
-; that the installer made: Windows deletes none of them while this runs.
-; They are handed, by handles that name them for good, to
-; uninstall_cleanup.exe, written into a file of %TEMP% that goes when it
-; ends; it deletes them once this process has ended. Sets $OwnLeft.
-Function un.RemoveOwnProgram
-  StrCpy $OwnLeft 0
-  ReadRegStr $R6 HKCU "${FILES_KEY}" "uninstall.exe"
-  StrCpy $R0 "$EXEPATH"
-  Call un.FileStamp
-  ${If} $R1 != $R6
-    DetailPrint "Kept uninstall.exe: it is not the file that the installer wrote."
-    Return
-  ${EndIf}
+; This running program ($EXEPATH), which NSIS holds open, and the folders
+; from $R4 outwards up to the one $R8 characters long: Windows deletes none
+; of them while this runs. They are handed, by handles that name them for
+; good, to uninstall_cleanup.exe, written into a file of %TEMP% that goes
+; when it ends; it deletes them once this process has ended, each folder
+; only when it is empty. $R9: 1 when it runs.
+Function un.HandOnOwnProgram
+  StrCpy $R9 0
   ; An inheritable SECURITY_ATTRIBUTES.
   System::Call '*(i 24, i 0, p 0, i 1, i 0) p .r9'
   ; Each opened for FILE_READ_ATTRIBUTES alone, which any sharing allows:
@@ -677,14 +670,6 @@ Function un.RemoveOwnProgram
   ; handles, each followed by a blank).
   System::Call 'kernel32::CreateFileW(w "$EXEPATH", i 0x80, i 7, p r9, i 3, i 0, p 0) p .r5'
   StrCpy $R2 ""
-  ReadRegStr $R7 HKCU "${UNINSTALL_KEY}" "${RECORD_FOLDER}"
-  StrLen $R8 $R7
-  StrCpy $0 "$INSTDIR" $R8
-  ${If} $R7 == ""
-  ${OrIf} $0 != $R7
-    StrLen $R8 "$INSTDIR"
-  ${EndIf}
-  StrCpy $R4 "$INSTDIR"
   ${Do}
     System::Call 'kernel32::CreateFileW(w R4, i 0x80, i 7, p r9, i 3, i 0x02000000, p 0) p .r0'
     ${If} $0 == -1
@@ -704,7 +689,7 @@ Function un.RemoveOwnProgram
   ${If} $5 == -1
   ${OrIf} $6 == -1
     Delete $R3
-    DetailPrint "Kept uninstall.exe: it could not be handed on for deleting."
+    DetailPrint "Kept $EXEFILE: it could not be handed on for deleting."
   ${Else}
     System::Call 'kernel32::GetCurrentProcess() p .r1'
     System::Call 'kernel32::DuplicateHandle(p r1, p r1, p r1, *p .r7, i 0x100000, i 1, i 0) i'  ; SYNCHRONIZE
@@ -714,12 +699,12 @@ Function un.RemoveOwnProgram
     System::Call '*(p, p, i, i) p .r4'  ; PROCESS_INFORMATION
     System::Call 'kernel32::CreateProcessW(w R3, w `"$R3" $7 $5 $R2`, p 0, p 0, i 1, i 0, p 0, w "$TEMP", p r3, p r4) i .r0'
     ${If} $0 != 0
-      StrCpy $OwnLeft 1
+      StrCpy $R9 1
       System::Call '*$4(p .r1, p .r2)'
       System::Call 'kernel32::CloseHandle(p r1)'
       System::Call 'kernel32::CloseHandle(p r2)'
     ${Else}
-      DetailPrint "Kept uninstall.exe: the program that deletes it could not start."
+      DetailPrint "Kept $EXEFILE: the program that deletes it could not start."
     ${EndIf}
     System::Call 'kernel32::CloseHandle(p r7)'
     System::Free $3
@@ -734,6 +719,30 @@ Function un.RemoveOwnProgram
     StrCpy $R2 $R2 "" 1
   ${Loop}
   System::Free $9
+FunctionEnd
+
+; The program folder's uninstall.exe, which this runs as, where it is still
+; the file the installer wrote: handed on with the folder and the parents
+; that the installer made. Sets $OwnLeft.
+Function un.RemoveOwnProgram
+  StrCpy $OwnLeft 0
+  ReadRegStr $R6 HKCU "${FILES_KEY}" "uninstall.exe"
+  StrCpy $R0 "$EXEPATH"
+  Call un.FileStamp
+  ${If} $R1 != $R6
+    DetailPrint "Kept uninstall.exe: it is not the file that the installer wrote."
+    Return
+  ${EndIf}
+  ReadRegStr $R7 HKCU "${UNINSTALL_KEY}" "${RECORD_FOLDER}"
+  StrLen $R8 $R7
+  StrCpy $0 "$INSTDIR" $R8
+  ${If} $R7 == ""
+  ${OrIf} $0 != $R7
+    StrLen $R8 "$INSTDIR"
+  ${EndIf}
+  StrCpy $R4 "$INSTDIR"
+  Call un.HandOnOwnProgram
+  StrCpy $OwnLeft $R9
 FunctionEnd
 
 ; Takes `entry` ($R0) out of the PATH value $0: once, wherever it stands.
@@ -873,6 +882,17 @@ Section "Uninstall"
     ReadRegStr $R6 HKCU "${FILES_KEY}" "uninstall.exe"
     ${If} $R1 == $R6
       Delete "$INSTDIR\uninstall.exe"
+    ${EndIf}
+    ; Started without _?=, NSIS runs this from a copy in a folder of its
+    ; own under %TEMP% (~nsuN.tmp), and leaves both: they go too.
+    ${GetParent} "$EXEDIR" $0
+    ${GetFileName} "$EXEDIR" $1
+    StrCpy $1 $1 4
+    ${If} $0 == $TEMP
+    ${AndIf} $1 == "~nsu"
+      StrCpy $R4 "$EXEDIR"
+      StrLen $R8 "$EXEDIR"
+      Call un.HandOnOwnProgram
     ${EndIf}
   ${EndIf}
   ${If} $OwnLeft == 0

@@ -57,26 +57,28 @@ struct Scenario {
   bool opensWpt;               // meldpanel opens .wpt files after the install
   bool onPath;                 // the program folder is on the PATH after the install
   bool keepsFilesThere;        // the user keeps files in the program folder, and uninstalls by keys
+  bool plainUninstall;         // runs "uninstall.exe /S" in the program folder, without _?=
 };
 
 const Scenario kScenarios[] = {
     // The defaults of a user on whose system nothing opens .wpt files.
-    {"fresh", false, false, L"", nullptr, true, false, false},
+    {"fresh", false, false, L"", nullptr, true, false, false, false},
     // The defaults of one where another program does, on the installer's
     // pages, but for the PATH ticked; a folder of the user's own files,
     // chosen first, is refused there.
-    {"others", true, true, nullptr, nullptr, false, true, false},
+    {"others", true, true, nullptr, nullptr, false, true, false, false},
     // meldpanel chosen over the other program, in a folder of a name in
-    // another language, with a blank and an ampersand.
-    {"chosen", true, false, L"/OPENWPT", L"Mapy \u0160\u00e1rka & Co\\navmeld", true, false, false},
+    // another language, with a blank and an ampersand; uninstalled by
+    // uninstall.exe /S alone.
+    {"chosen", true, false, L"/OPENWPT", L"Mapy \u0160\u00e1rka & Co\\navmeld", true, false, false, true},
     // A folder whose name a command interpreter would expand, beside the
     // folders of the names it would make of it; PATH asked for, which
     // cannot name that folder.
-    {"expanding", false, false, L"/PATH", L"maps %USERNAME% !x! ^ & ; 'q'", true, false, false},
+    {"expanding", false, false, L"/PATH", L"maps %USERNAME% !x! ^ & ; 'q'", true, false, false, false},
     // A user who first names a folder of their own files for the install,
     // then keeps results and an edited example in the program folder, and
     // installs once more over it.
-    {"keeping", false, false, L"", L"Karten\\navmeld", true, false, true},
+    {"keeping", false, false, L"", L"Karten\\navmeld", true, false, true, false},
 };
 
 // The folder of the user's own files that the "others" and "keeping"
@@ -863,6 +865,7 @@ TEST(Uninstall, RemovesNothingWhileMeldpanelRuns) {
 // the program it leaves behind to delete them.
 TEST(Uninstall, QuietlyAsAddRemoveProgramsStartsItDoneWhenItReturns) {
   if (scenario().keepsFilesThere) GTEST_SKIP() << "this user uninstalls by keys";
+  if (scenario().plainUninstall) GTEST_SKIP() << "this user runs uninstall.exe alone";
   const std::wstring folder = programFolder();
   const std::wstring command = readValue(kUninstallKey, L"QuietUninstallString").text;
   ASSERT_FALSE(command.empty());
@@ -876,6 +879,20 @@ TEST(Uninstall, QuietlyAsAddRemoveProgramsStartsItDoneWhenItReturns) {
   EXPECT_FALSE(readValue(L"Software\\RegisteredApplications", L"meldpanel").found);
   EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
   EXPECT_TRUE(waitFor([&] { return !exists(folder); })) << "the program folder stays";
+}
+
+// Started without _?=, NSIS runs the uninstaller from a copy in %TEMP%
+// and returns at once; that copy removes all, and itself and its folder
+// too (which the script's comparison of the prefix checks).
+TEST(Uninstall, QuietlyByUninstallExeAlone) {
+  if (!scenario().plainUninstall) GTEST_SKIP() << "this user uninstalls as Add/Remove Programs does";
+  const std::wstring folder = programFolder();
+  Started uninstaller(quoted(folder + L"\\uninstall.exe") + L" /S");
+  ASSERT_TRUE(uninstaller.started());
+  EXPECT_EQ(uninstaller.exitStatus(), 0);
+  EXPECT_TRUE(waitFor([&] { return !exists(folder) && !readValue(kUninstallKey, L"InstallLocation").found; }))
+      << "the program folder or the entry stays";
+  EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
 }
 
 // Whatever the program folder is named, the folders beside it are not

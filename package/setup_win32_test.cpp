@@ -509,6 +509,34 @@ bool answer(DWORD process, const std::wstring& text, WORD key, std::wstring* sho
   return true;
 }
 
+// The installer's window, and the control of its page that `page` waits
+// for: of the class `className`, its text beginning with `text`.
+struct SetupWindow {
+  HWND window = nullptr;
+  std::wstring title;  // on the welcome page
+  HWND page(const wchar_t* className, const std::wstring& text) const {
+    HWND control = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }))
+        << "no page with " << utf8(text);
+    return control;
+  }
+};
+
+// The installer started with its pages, taken by keys through the welcome
+// and the licence to the folder page; `window` null when it did not show.
+SetupWindow toTheFolderPage(const Started& installer) {
+  SetupWindow setup;
+  if (!waitFor([&] { return (setup.window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }) ||
+      !setup.page(L"Static", L"Welcome to navmeld " CMAKE_PROJECT_VERSION " Setup"))
+    return SetupWindow();
+  setup.title = windowText(setup.window);
+  SetForegroundWindow(setup.window);
+  press(VK_RETURN);
+  if (!setup.page(L"RichEdit20W", L"MIT License")) return SetupWindow();
+  press(VK_RETURN);  // I Agree
+  return setup;
+}
+
 // The program folder's parents that the installer made, innermost first,
 // up to the profile.
 std::vector<std::wstring> madeParents(const std::wstring& folder) {
@@ -572,21 +600,11 @@ TEST(Install, SilentlyOrThroughItsPagesByKeys) {
 
   Started installer(quoted(setup));
   ASSERT_TRUE(installer.started());
-  HWND window = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }));
-  EXPECT_EQ(utf8(windowText(window)), "navmeld " CMAKE_PROJECT_VERSION " Setup");
-  SetForegroundWindow(window);
+  const SetupWindow pages = toTheFolderPage(installer);
+  ASSERT_TRUE(pages.window) << "no welcome and licence pages";
+  EXPECT_EQ(utf8(pages.title), "navmeld " CMAKE_PROJECT_VERSION " Setup");
   // Each page, and the key that a user presses there.
-  auto page = [&](const wchar_t* className, const std::wstring& text) {
-    HWND control = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }))
-        << "no page with " << utf8(text);
-    return control;
-  };
-  ASSERT_TRUE(page(L"Static", L"Welcome to navmeld " CMAKE_PROJECT_VERSION " Setup"));
-  press(VK_RETURN);
-  ASSERT_TRUE(page(L"RichEdit20W", L"MIT License"));
-  press(VK_RETURN);  // I Agree
+  auto page = [&](const wchar_t* className, const std::wstring& text) { return pages.page(className, text); };
   HWND folderField = page(L"Edit", L"");
   ASSERT_TRUE(folderField);
   ASSERT_TRUE(page(L"Button", L"B&rowse..."));
@@ -604,7 +622,7 @@ TEST(Install, SilentlyOrThroughItsPagesByKeys) {
     reasons.insert(utf8(own + L" holds files that navmeld did not install, such as " + file.name +
                         L": choose a new or an empty folder, so that none of them is replaced."));
   EXPECT_EQ(reasons.count(utf8(why)), 1u) << utf8(why);
-  SetForegroundWindow(window);
+  SetForegroundWindow(pages.window);
   EXPECT_TRUE(page(L"Button", L"B&rowse...")) << "the page went on";
   expectUserFiles(own);
   SendMessageW(folderField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(programFolder().c_str()));
@@ -766,31 +784,20 @@ TEST(Installed, TheOptionsPageSaysWhyThisFolderCannotGoOnThePath) {
   if (std::string(scenario().name) != "expanding") GTEST_SKIP() << "a folder PATH can name in this scenario";
   Started installer(quoted(environment(L"NAVMELD_SETUP")));
   ASSERT_TRUE(installer.started());
-  HWND window = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }));
-  SetForegroundWindow(window);
-  auto page = [&](const wchar_t* className, const std::wstring& text) {
-    HWND control = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }))
-        << "no page with " << utf8(text);
-    return control;
-  };
-  ASSERT_TRUE(page(L"Static", L"Welcome to navmeld " CMAKE_PROJECT_VERSION " Setup"));
-  press(VK_RETURN);
-  ASSERT_TRUE(page(L"RichEdit20W", L"MIT License"));
-  press(VK_RETURN);  // I Agree
-  HWND folderField = page(L"Edit", L"");
+  const SetupWindow pages = toTheFolderPage(installer);
+  ASSERT_TRUE(pages.window) << "no welcome and licence pages";
+  HWND folderField = pages.page(L"Edit", L"");
   ASSERT_TRUE(folderField);
   // NSIS shows the folder read from the registry with a backslash after it.
   std::wstring offered = windowText(folderField);
   if (!offered.empty() && offered.back() == L'\\') offered.pop_back();
   EXPECT_EQ(utf8(offered), utf8(programFolder())) << "not the earlier install's folder";
   press(VK_RETURN);
-  HWND onPath = page(L"Button", L"&Add the folder to my PATH");
+  HWND onPath = pages.page(L"Button", L"&Add the folder to my PATH");
   ASSERT_TRUE(onPath);
   EXPECT_FALSE(checked(onPath));
   EXPECT_FALSE(IsWindowEnabled(onPath));
-  HWND why = page(L"Static", L"The folder's name holds");
+  HWND why = pages.page(L"Static", L"The folder's name holds");
   ASSERT_TRUE(why);
   EXPECT_EQ(utf8(windowText(why)),
             "The folder's name holds \";\" or \"%\", which a PATH entry cannot carry as it is: the folder is not put "

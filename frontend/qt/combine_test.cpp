@@ -480,7 +480,7 @@ class CombineTest : public QObject {
   // it: a console never covers its status panel, and both fit the screen.
   // Run once more at twice the scale on a 1280 x 800 screen (CMakeLists.txt),
   // where no side of the main window has room for a console.
-  void consoleLeavesTheStatusPanelInSight() {
+  void consoleLeavesTheListAndTheStatusPanelInSight() {
     put("c_axis.wpt", axisWpt());
     put("c_allies.wpt", alliesWpt());
     open();
@@ -490,13 +490,15 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     ConsoleWindow* console = waitForConsole(1);
     QVERIFY(console);
-    auto* panel = control<QWidget>("frmStatus");
-    const QRect status(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-    QVERIFY2(!console->frameGeometry().intersects(status),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8 on %9x%10")
-                            .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
-                            .arg(status.x()).arg(status.y()).arg(status.width()).arg(status.height())
-                            .arg(free.width()).arg(free.height())));
+    for (const char* name : {"frmStatus", "filFiles"}) {
+      auto* part = control<QWidget>(name);
+      const QRect kept(part->mapToGlobal(QPoint(0, 0)), part->size());
+      QVERIFY2(!console->frameGeometry().intersects(kept),
+               qPrintable(QStringLiteral("%1,%2 %3x%4 over %11 %5,%6 %7x%8 on %9x%10")
+                              .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
+                              .arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())
+                              .arg(free.width()).arg(free.height()).arg(QLatin1String(name))));
+    }
     QVERIFY(free.contains(console->geometry()));
     QVERIFY(console->width() >= 160 && console->height() >= 100);
   }
@@ -686,6 +688,41 @@ class CombineTest : public QObject {
     QVERIFY(waitForConsole(1));
     QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
     QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
+  }
+
+  // The same pair chosen in the list, by a double-click and by Enter: the
+  // entry hands on its name's bytes, not the text it shows, so navmeld
+  // merges "c\xe9_axis.wpt" and the look-alike is never read.
+  void nameWhoseBytesAreNoUtf8IsChosenInTheList() {
+    WptFile lookAlike = axisWpt();
+    lookAlike.mapname = "dod_lookalike";
+    put("c\xe9_axis.wpt", axisWpt());
+    put("c\xef\xbf\xbd_axis.wpt", lookAlike);
+    put("c_allies.wpt", alliesWpt());
+    open();
+    const QString shown = QStringLiteral("c\uFFFD_axis.wpt (invalid encoding)");
+    auto* list = control<QListWidget>("filFiles");
+    for (bool byEnter : {false, true}) {
+      if (byEnter) {
+        const QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        list->setCurrentItem(items.first(), QItemSelectionModel::NoUpdate);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+      } else {
+        doubleClick(shown);
+      }
+      // Loaded as navmeld loads it: its map, no note that it cannot be read.
+      QCOMPARE(lastStatusOf(status()), QStringLiteral("AXIS waypoint file = ") + shown);
+    }
+    QTest::mouseClick(control<QWidget>("optAllies"), Qt::LeftButton);
+    doubleClick("c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
+    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
   }
 

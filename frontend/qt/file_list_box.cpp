@@ -1,14 +1,72 @@
 #include "file_list_box.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <vector>
 
 #include "code_page.h"
 #include "folder_files.h"
+#include "plain_tool_tip.h"
+#include "status_line.h"
+
+namespace {
+
+// Draws each entry's name whole where it fits, and otherwise its start and
+// its end around "…", as the status lines shorten a name, so that two names
+// that differ near their end (a side, a version) still look different; the
+// whole name is the entry's tooltip then.
+class EntryDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // What the entry at `index` shows in the room that `option` gives it.
+  QString shown(QStyleOptionViewItem option, const QModelIndex& index) const {
+    initStyleOption(&option, index);
+    return option.text;
+  }
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString whole = index.data(Qt::DisplayRole).toString();
+    if (shown(option, index) == whole)
+      QToolTip::hideText();
+    else
+      QToolTip::showText(event->globalPos(), plainToolTip(whole), view->viewport(), option.rect);
+    return true;
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->rect.width() <= 0) return;  // measuring, not drawing
+    // The room the style draws the text in: the item's text rectangle less
+    // its margins on both sides.
+    const QWidget* widget = option->widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
+    const QFontMetrics metrics(option->font);
+    const std::string name = option->text.toUtf8().toStdString();
+    option->text = QString::fromUtf8(fitStatusLine(StatusLine().name(name), [&](const std::string& text) {
+      return metrics.horizontalAdvance(QString::fromUtf8(text)) <= room;
+    }));
+  }
+};
+
+}  // namespace
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new EntryDelegate(this));
+  // Should the style find less room than the delegate did, it too keeps
+  // both ends.
+  setTextElideMode(Qt::ElideMiddle);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);  // many entries lay out at once
   connect(this, &QListWidget::itemDoubleClicked, this, &FileListBox::entryChosen);
@@ -68,6 +126,14 @@ std::string FileListBox::fileNameBytes() const {
   const int row = currentRow();
   return item && item->isSelected() && row >= 0 && size_t(row) < nameBytes_.size() ? nameBytes_[size_t(row)]
                                                                                  : std::string();
+}
+
+QString FileListBox::shownEntry(int row) const {
+  const QModelIndex index = model()->index(row, 0);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  return static_cast<const EntryDelegate*>(itemDelegate())->shown(option, index);
 }
 
 void FileListBox::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,8 @@
 // A list of the plain files of the working directory whose names match a
 // wildcard pattern, as a file list box shows them: matched without regard
 // to case, sorted by name, bare names only (listMatchingFiles). Enter on an
-// entry chooses it, as a double-click does.
+// entry chooses it, as a double-click does. A name too long for the list
+// shows its start and its end around "…", and whole as its tooltip.
 #pragma once
 
 #include <QListWidget>
@@ -31,6 +32,10 @@ class FileListBox : public QListWidget {
   // The bytes, as on disk, of the selected entry's bare name, which is what
   // opens it; empty when none is selected.
   std::string fileNameBytes() const;
+
+  // The text that entry `row` shows now: its whole name, or its start and
+  // its end around "…" where the list is too narrow for it.
+  QString shownEntry(int row) const;
 
  signals:
   // A double-click on an entry, or Enter on the entry that the keyboard is

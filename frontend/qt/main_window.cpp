@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +23,9 @@
 #include "console_window.h"
 #include "file_list_box.h"
 #include "folder_files.h"
+#include "plain_tool_tip.h"
 #include "program_folder.h"
+#include "window_layout.h"
 
 namespace {
 
@@ -29,8 +33,8 @@ namespace {
 // and Qt's pixels are device-independent, so high-density screens scale it.
 constexpr int twips(int t) { return t / 15; }
 
-void place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+void place(QWidget* widget, const TwipRect& place) {
+  widget->setGeometry(twips(place.left), twips(place.top), twips(place.width), twips(place.height));
 }
 
 // Buttons fill with the Button role, frames and labels with the Window role.
@@ -66,12 +70,6 @@ void paintClassicFrame(QGroupBox* frame) {
 QString fromCore(const std::string& text) { return QString::fromUtf8(text); }
 std::string toCore(const QString& text) { return text.toUtf8().toStdString(); }
 
-// A tooltip that shows `text` as it is: a tooltip that looks like markup is
-// rendered as markup, so a file name such as "<h1>x_axis.wpt" is escaped.
-QString plainToolTip(const QString& text) {
-  return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidget(parent) {
@@ -81,35 +79,45 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   QIcon icon;
   for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
   setWindowIcon(icon);
-  // A fixed border, a maximize button and no minimize button.
+  // A border that can be dragged, a maximize button and no minimize button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(twips(5550), twips(4860));
+  // It opens at its least size, and grows from there (resizeEvent).
+  setMinimumSize(twips(kClientWidth), twips(kClientHeight));
+  resize(minimumSize());
   fillBackground(this, kGrey);
 
+  createControls();
+  placeControls();
+  connectControls();
+
+  // The script's program is looked up beside meldpanel itself only. Folders
+  // and names stay the system's bytes from here on: a QString would turn
+  // bytes that are no UTF-8 into another name.
+  launcher_ = makeScriptLauncher(executableFolder());
+  core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(), workingFolder());
+  core_->start(startTarget);
+}
+
+void MainWindow::createControls() {
   frmSetup1 = new QGroupBox(QStringLiteral("Setup"), this);
   frmSetup1->setObjectName(QStringLiteral("frmSetup1"));
-  place(frmSetup1, 120, 120, 5295, 2175);
   fillBackground(frmSetup1, kGrey);
   frmSetup1->installEventFilter(this);
 
   filFiles = new FileListBox(frmSetup1);
   filFiles->setObjectName(QStringLiteral("filFiles"));
-  place(filFiles, 1320, 240, 3735, 1650);
 
   optAxis = new QRadioButton(QStringLiteral("&Axis"), frmSetup1);
   optAxis->setObjectName(QStringLiteral("optAxis"));
-  place(optAxis, 240, 720, 975, 255);
   fillBackground(optAxis, QColor(0xFF, 0x80, 0x80));
 
   optAllies = new QRadioButton(QStringLiteral("A&llies"), frmSetup1);
   optAllies->setObjectName(QStringLiteral("optAllies"));
-  place(optAllies, 240, 1080, 975, 255);
   fillBackground(optAllies, QColor(0x80, 0xFF, 0x80));
 
   cmdCombine = new QPushButton(QStringLiteral("&Combine"), frmSetup1);
   cmdCombine->setObjectName(QStringLiteral("cmdCombine"));
-  place(cmdCombine, 240, 1560, 975, 375);
   cmdCombine->setAutoDefault(false);  // Enter does not press it
   cmdCombine->setDefault(false);
 
@@ -117,24 +125,48 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   // reach any folder, also when started from a menu in the home folder.
   cmdFolder = new QPushButton(QStringLiteral("&Folder..."), frmSetup1);
   cmdFolder->setObjectName(QStringLiteral("cmdFolder"));
-  place(cmdFolder, 240, 240, 975, 375);
   cmdFolder->setAutoDefault(false);
   cmdFolder->setToolTip(QStringLiteral("Show the waypoint files of another folder (Ctrl+O)"));
 
   frmStatus = new StatusPanel(QStringLiteral("Status"), this);
   frmStatus->setObjectName(QStringLiteral("frmStatus"));
-  place(frmStatus, 120, 2400, 5295, 2295);
   fillBackground(frmStatus, kGrey);
   frmStatus->installEventFilter(this);
 
+  // Labels 0 to 5 hold the six lines of the panel. Label 6 never shows
+  // text: its caption, always empty, is what moves up into label 5 just
+  // before a new line replaces it (MeldpanelCore::appendStatus). A line
+  // wraps where its label is tall enough (fitCaption).
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
     lblLabel1[k] = new StatusLabel(frmStatus);
     lblLabel1[k]->setObjectName(QStringLiteral("lblLabel1_%1").arg(k));
     lblLabel1[k]->setTextFormat(Qt::PlainText);
-    place(lblLabel1[k], 240, 360 + 240 * k, 4815, 255);
+    lblLabel1[k]->setWordWrap(true);
+    lblLabel1[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // as a Win32 label draws it
     fillBackground(lblLabel1[k], Qt::white);
   }
 
+  // The list follows the folder: files added, removed or renamed show at
+  // once (watchFolder).
+  folderWatcher = new QFileSystemWatcher(this);
+}
+
+void MainWindow::placeControls() {
+  const WindowLayout layout = layoutWindow(width() * 15, height() * 15, MeldpanelCore::kLabelCount);
+  place(frmSetup1, layout.setupFrame);
+  place(filFiles, layout.files);
+  place(optAxis, layout.axis);
+  place(optAllies, layout.allies);
+  place(cmdCombine, layout.combine);
+  place(cmdFolder, layout.folder);
+  place(frmStatus, layout.statusFrame);
+  for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
+    place(lblLabel1[k], layout.label(k));
+    fitCaption(k);
+  }
+}
+
+void MainWindow::connectControls() {
   // The two option buttons share one parent and so form one exclusive group.
   // toggled() runs for a click, a Space or an arrow key alike, and only once
   // per change; a selection the core makes does not run it.
@@ -150,6 +182,7 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   connect(cmdFolder, &QPushButton::clicked, this, &MainWindow::cmdFolderClick);
   auto* openFolder = new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this);
   connect(openFolder, &QShortcut::activated, this, &MainWindow::cmdFolderClick);
+  connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
 
   // The Folder button comes after the others, whose order stays.
   setTabOrder(filFiles, optAllies);
@@ -157,18 +190,6 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   setTabOrder(cmdCombine, optAxis);
   setTabOrder(optAxis, cmdFolder);
   filFiles->setFocus();
-
-  // The list follows the folder: files added, removed or renamed show at
-  // once (watchFolder).
-  folderWatcher = new QFileSystemWatcher(this);
-  connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
-
-  // The script's program is looked up beside meldpanel itself only. Folders
-  // and names stay the system's bytes from here on: a QString would turn
-  // bytes that are no UTF-8 into another name.
-  launcher_ = makeScriptLauncher(executableFolder());
-  core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(), workingFolder());
-  core_->start(startTarget);
 }
 
 MainWindow::~MainWindow() {
@@ -183,6 +204,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (frmSetup1) placeControls();
 }
 
 void MainWindow::optAxisClick() {
@@ -219,11 +245,21 @@ void MainWindow::updateOptionTabStops() {
 }
 
 void MainWindow::setLabelCaption(int index, const StatusLine& line) {
+  lines_[index] = line;
+  fitCaption(index);
+}
+
+void MainWindow::fitCaption(int index) {
   QLabel* label = lblLabel1[index];
+  const StatusLine& line = lines_[index];
   const QFontMetrics metrics = label->fontMetrics();
-  const int width = label->contentsRect().width();
-  const std::string shown = fitStatusLine(
-      line, [&](const std::string& text) { return metrics.horizontalAdvance(fromCore(text)) <= width; });
+  const QRect room = label->contentsRect();
+  // As many lines as the label is tall, and always one.
+  const int height = std::max(room.height(), metrics.height());
+  const std::string shown = fitStatusLine(line, [&](const std::string& text) {
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), height), Qt::TextWordWrap, fromCore(text));
+    return needed.width() <= room.width() && needed.height() <= height;
+  });
   const std::string whole = line.whole();
   label->setText(fromCore(shown));
   label->setToolTip(shown == whole ? QString() : plainToolTip(fromCore(whole)));
@@ -276,7 +312,9 @@ bool MainWindow::askYesNo(const std::string& question) {
 void MainWindow::openConsole(std::unique_ptr<ConsoleCore> console) {
   auto* window = new ConsoleWindow(std::move(console), this);
   window->setObjectName(QStringLiteral("console"));
-  // Beside the main window, or else never over its status panel.
-  window->placeOnScreen(consolesOpened_++, QRect(frmStatus->mapToGlobal(QPoint(0, 0)), frmStatus->size()));
+  // Beside the main window, or else never over its list and its status
+  // panel.
+  window->placeOnScreen(consolesOpened_++, {QRect(filFiles->mapToGlobal(QPoint(0, 0)), filFiles->size()),
+                                            QRect(frmStatus->mapToGlobal(QPoint(0, 0)), frmStatus->size())});
   window->showMinimized();
 }

@@ -32,6 +32,8 @@ class MainWindow : public QWidget, private MeldpanelView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The list and the status panel grow with the window.
+  void resizeEvent(QResizeEvent* event) override;
 
  private slots:
   void optAxisClick();
@@ -59,11 +61,19 @@ class MainWindow : public QWidget, private MeldpanelView {
   bool askYesNo(const std::string& question) override;
   void openConsole(std::unique_ptr<ConsoleCore> console) override;
 
+  // The controls, made in the window's order; placed for its size by the
+  // layout (window_layout.h); their events connected, and the Tab order.
+  void createControls();
+  void placeControls();
+  void connectControls();
+  // Shows label `index`'s line as it fits the label now.
+  void fitCaption(int index);
+
   // Only the selected option of the pair is a Tab stop, as in option
   // groups everywhere; the arrow keys move between the two.
   void updateOptionTabStops();
 
-  QGroupBox* frmSetup1;
+  QGroupBox* frmSetup1 = nullptr;
   QRadioButton* optAxis;
   QRadioButton* optAllies;
   QPushButton* cmdCombine;
@@ -71,6 +81,7 @@ class MainWindow : public QWidget, private MeldpanelView {
   FileListBox* filFiles;
   QGroupBox* frmStatus;
   QLabel* lblLabel1[MeldpanelCore::kLabelCount];
+  StatusLine lines_[MeldpanelCore::kLabelCount];  // each label's whole line
   QFileSystemWatcher* folderWatcher;
 
   std::unique_ptr<Launcher> launcher_;

@@ -181,7 +181,8 @@ bool registerConsoleWindowClass(HINSTANCE instance) {
   return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow, const RECT& keepVisible) {
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow,
+                       const std::vector<RECT>& keepVisible) {
   RECT area;
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
     area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -193,11 +194,12 @@ HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mai
   const int dpi = systemDpi();
   const ConsoleLayout layout = {MulDiv(640, dpi, 96), MulDiv(400, dpi, 96), MulDiv(160, dpi, 96),
                                 MulDiv(100, dpi, 96), step};
-  const ScreenRect place = placeConsole(
-      {area.left, area.top, area.right - area.left, area.bottom - area.top},
-      {main.left, main.top, main.right - main.left, main.bottom - main.top},
-      {keepVisible.left, keepVisible.top, keepVisible.right - keepVisible.left, keepVisible.bottom - keepVisible.top},
-      layout, index);
+  std::vector<ScreenRect> kept;
+  for (const RECT& part : keepVisible)
+    kept.push_back({part.left, part.top, part.right - part.left, part.bottom - part.top});
+  const ScreenRect place = placeConsole({area.left, area.top, area.right - area.left, area.bottom - area.top},
+                                        {main.left, main.top, main.right - main.left, main.bottom - main.top}, kept,
+                                        layout, index);
 
   auto* c = new ConsoleWindow;
   c->core = std::move(console);

@@ -1,7 +1,9 @@
 // Renders meldpanel's window on Windows, as it looks right after start,
 // frame and title bar included, into a PNG file (run it in a folder of
 // waypoint files, on a display):
-//   meldpanel_screenshot OUTPUT.png
+//   meldpanel_screenshot OUTPUT.png [WIDTHxHEIGHT]
+// at the size it opens at, or with its client area made as large as WIDTH x
+// HEIGHT pixels.
 #include <windows.h>
 
 #include <cstdint>
@@ -81,8 +83,9 @@ std::string grabRows(const RECT& rect) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: meldpanel_screenshot OUTPUT.png\n");
+  int width = 0, height = 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2)) {
+    std::fprintf(stderr, "usage: meldpanel_screenshot OUTPUT.png [WIDTHxHEIGHT]\n");
     return 2;
   }
   HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -90,6 +93,13 @@ int main(int argc, char* argv[]) {
   if (!window) {
     std::fprintf(stderr, "meldpanel_screenshot: cannot open the window\n");
     return 1;
+  }
+  if (width > 0 && height > 0) {
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
   }
   SetForegroundWindow(window);
   runMessagesFor(1500);  // shown, painted, and the display has it

@@ -47,7 +47,7 @@ bool renameOver(HANDLE file, const std::wstring& to) {
   return SetFileInformationByHandle(file, FileRenameInfo, rename, DWORD(buffer.size())) != 0;
 }
 
-std::string reason(DWORD error) { return systemErrorText(error, kAnsiCodePage); }
+std::string reason(DWORD error) { return systemErrorText(error, nameCodePage()); }
 
 }  // namespace
 

@@ -46,7 +46,9 @@ bench:
 	sh bench/run.sh $(BUILD)
 
 # Renders meldpanel's window, as it looks right after start, to
-# $(BUILD)/meldpanel.png (on Qt's offscreen platform, no display needed).
+# $(BUILD)/meldpanel.png, and after the example pair's merge to
+# $(BUILD)/meldpanel-merged.png (on Qt's offscreen platform, no display
+# needed).
 .PHONY: screenshot
 screenshot: deps
 	$(MAKE) build
@@ -131,8 +133,9 @@ windows:
 	  $(BUILD)/windows/cross/bin/wptview.exe
 
 # Renders meldpanel.exe's window, as it looks right after start with the
-# example pair in its folder, to $(BUILD)/meldpanel-windows.png: under Wine,
-# on a virtual X display.
+# example pair in its folder, to $(BUILD)/meldpanel-windows.png, and after
+# its merge to $(BUILD)/meldpanel-windows-merged.png: under Wine, on a
+# virtual X display.
 windows-screenshot: windows
 	sh windows/screenshot.sh $(BUILD)/windows/wine-run $(BUILD)/windows/cross/bin/meldpanel_screenshot.exe \
 	  $(BUILD)/meldpanel-windows.png

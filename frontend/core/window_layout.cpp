@@ -8,7 +8,9 @@ WindowLayout layoutWindow(int width, int height, int labels) {
   WindowLayout layout;
   layout.setupFrame = {120, 120, 5295 + wider, 2175 + listTaller};
   layout.statusFrame = {120, 2400 + listTaller, 5295 + wider, 2295 + panelTaller};
-  layout.files = {1320, 240, 3735 + wider, 1650 + listTaller};
+  // The list's lower part is the Picture button's room.
+  layout.files = {1320, 240, 3735 + wider, 1230 + listTaller};
+  layout.picture = {1320, 1560 + listTaller, 975, 375};
   layout.folder = {240, 240, 975, 375};  // level with the list's top
   layout.axis = {240, 720, 975, 255};
   layout.allies = {240, 1080, 975, 255};

@@ -20,8 +20,9 @@ constexpr int kClientWidth = 5550, kClientHeight = 4860;
 struct WindowLayout {
   TwipRect setupFrame, statusFrame;  // in the client area
   // In setupFrame. Combine stands in the row of push buttons below the
-  // options; Folder above them.
-  TwipRect files, folder, axis, allies, combine;
+  // options, Picture beside it below the list, which it follows down as
+  // the list grows; Folder above them.
+  TwipRect files, folder, axis, allies, combine, picture;
   // In statusFrame: status label k (lblLabel1(k)). Taller labels have room
   // for a line that wraps.
   TwipRect label(int k) const { return {labelLeft, labelTop + labelPitch * k, labelWidth, labelPitch + 15}; }

@@ -22,7 +22,8 @@ TEST(WindowLayoutTest, OpensAtTheClassicPlaces) {
       int left, top, width, height;
     } cases[] = {
         {layout.setupFrame, 120, 120, 5295, 2175}, {layout.statusFrame, 120, 2400, 5295, 2295},
-        {layout.files, 1320, 240, 3735, 1650},     {layout.axis, 240, 720, 975, 255},
+        {layout.files, 1320, 240, 3735, 1230},     {layout.axis, 240, 720, 975, 255},
+        {layout.picture, 1320, 1560, 975, 375},
         {layout.allies, 240, 1080, 975, 255},      {layout.combine, 240, 1560, 975, 375},
         {layout.label(0), 240, 360, 4815, 255},    {layout.label(6), 240, 1800, 4815, 255},
     };
@@ -57,13 +58,18 @@ TEST(WindowLayoutTest, TheListAndThePanelTakeTheRoomGained) {
     for (const TwipRect* same : {&layout.folder, &layout.axis, &layout.allies, &layout.combine})
       EXPECT_TRUE(inside(*same, layout.setupFrame));
     EXPECT_EQ(layout.combine.top, least.combine.top);
+    // Picture stays below the list, at its left end.
+    EXPECT_TRUE(inside(layout.picture, layout.setupFrame));
+    EXPECT_EQ(layout.picture.top - layout.files.bottom(), least.picture.top - least.files.bottom());
+    EXPECT_EQ(layout.picture.left, layout.files.left);
     EXPECT_EQ(layout.axis.top, least.axis.top);
     EXPECT_TRUE(inside(layout.files, layout.setupFrame));
     EXPECT_TRUE(apart(layout.setupFrame, layout.statusFrame));
     EXPECT_TRUE(inside(layout.label(6), layout.statusFrame));
     for (int k = 0; k + 1 < 7; ++k) EXPECT_GE(layout.label(k + 1).top, layout.label(k).bottom() - 15);
-    for (const TwipRect* control : {&layout.folder, &layout.axis, &layout.allies, &layout.combine})
+    for (const TwipRect* control : {&layout.folder, &layout.axis, &layout.allies, &layout.combine, &layout.picture})
       EXPECT_TRUE(apart(*control, layout.files));
+    EXPECT_TRUE(apart(layout.picture, layout.combine));
   }
 }
 

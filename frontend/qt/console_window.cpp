@@ -81,6 +81,11 @@ void ConsoleWindow::restoreAndRaise() {
   output->ensureCursorVisible();  // the cursor is at the end
 }
 
+void ConsoleWindow::restore() {
+  showNormal();  // shown without activating (WA_ShowWithoutActivating)
+  output->ensureCursorVisible();
+}
+
 void ConsoleWindow::showMessage(const std::string& message) {
   // A child of the console, so the window system keeps it above it; open(),
   // so that nothing waits for it.

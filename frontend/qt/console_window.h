@@ -48,6 +48,7 @@ class ConsoleWindow : public QWidget, private ConsoleView {
  private:
   void appendText(const std::string& text) override;
   void restoreAndRaise() override;
+  void restore() override;
   void showMessage(const std::string& message) override;
   void handle(ConsoleCore::State state);
 

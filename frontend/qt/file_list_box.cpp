@@ -1,10 +1,12 @@
 #include "file_list_box.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 #include <vector>
@@ -79,6 +81,8 @@ void FileListBox::setPattern(const QString& pattern) {
 
 void FileListBox::refresh() {
   const std::string selected = fileNameBytes();
+  const int row = currentRow();
+  const std::string current = row >= 0 && size_t(row) < nameBytes_.size() ? nameBytes_[size_t(row)] : std::string();
   std::vector<std::string> names;
   std::string error;
   // A folder that cannot be read lists nothing; the banner names it. The
@@ -91,9 +95,10 @@ void FileListBox::refresh() {
   // quadratic.
   QStringList shown;
   shown.reserve(int(names.size()));
-  int keep = -1;
+  int keep = -1, under = -1;
   for (const std::string& name : names) {
     if (!selected.empty() && name == selected) keep = int(shown.size());
+    if (!current.empty() && name == current) under = int(shown.size());
     shown << QString::fromUtf8(shownText(name));
   }
   const int scrolled = verticalScrollBar()->value();
@@ -104,6 +109,8 @@ void FileListBox::refresh() {
   if (keep >= 0) {
     setCurrentRow(keep);
     item(keep)->setSelected(true);
+  } else if (under >= 0) {
+    setCurrentRow(under, QItemSelectionModel::NoUpdate);
   }
   verticalScrollBar()->setValue(scrolled);
   setUpdatesEnabled(true);
@@ -126,6 +133,20 @@ std::string FileListBox::fileNameBytes() const {
   const int row = currentRow();
   return item && item->isSelected() && row >= 0 && size_t(row) < nameBytes_.size() ? nameBytes_[size_t(row)]
                                                                                  : std::string();
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event) {
+  if (!currentItem() && count() > 0) setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  QListWidget::focusInEvent(event);
+  // The list tells only itself as focused; a screen reader names the entry
+  // that Enter would choose when it is told that entry's focus after the
+  // list's own, which goes out once this handler has run.
+  QTimer::singleShot(0, this, [this] {
+    if (!hasFocus() || !QAccessible::isActive() || !currentItem()) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(currentRow());
+    QAccessible::updateAccessibility(&focus);
+  });
 }
 
 QString FileListBox::shownEntry(int row) const {

@@ -3,6 +3,8 @@
 // to case, sorted by name, bare names only (listMatchingFiles). Enter on an
 // entry chooses it, as a double-click does. A name too long for the list
 // shows its start and its end around "…", and whole as its tooltip.
+// Whenever the list gets the keyboard, a screen reader is told the entry
+// under it.
 #pragma once
 
 #include <QListWidget>
@@ -22,7 +24,8 @@ class FileListBox : public QListWidget {
   QString pattern() const { return pattern_; }
 
   // Lists the files that match the pattern now; the selected entry stays
-  // selected when it is still there.
+  // selected when it is still there, and the entry under the keyboard
+  // stays under it.
   void refresh();
 
   // Selects the entry of the name with these bytes, and makes it the one the
@@ -44,6 +47,7 @@ class FileListBox : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   QString pattern_;

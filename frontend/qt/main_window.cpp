@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "accessibility.h"
 #include "console_window.h"
@@ -121,6 +122,12 @@ void MainWindow::createControls() {
   cmdCombine->setAutoDefault(false);  // Enter does not press it
   cmdCombine->setDefault(false);
 
+  // Beside Combine, below the list: the picture of what Combine wrote.
+  cmdPicture = new QPushButton(QStringLiteral("&Picture"), frmSetup1);
+  cmdPicture->setObjectName(QStringLiteral("cmdPicture"));
+  cmdPicture->setAutoDefault(false);
+  cmdPicture->setToolTip(QStringLiteral("Show the picture of the result with wptview"));
+
   // Above the options, where the list's top begins: the window alone can
   // reach any folder, also when started from a menu in the home folder.
   cmdFolder = new QPushButton(QStringLiteral("&Folder..."), frmSetup1);
@@ -158,6 +165,7 @@ void MainWindow::placeControls() {
   place(optAxis, layout.axis);
   place(optAllies, layout.allies);
   place(cmdCombine, layout.combine);
+  place(cmdPicture, layout.picture);
   place(cmdFolder, layout.folder);
   place(frmStatus, layout.statusFrame);
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
@@ -179,16 +187,18 @@ void MainWindow::connectControls() {
   // A double-click on an entry or Enter on it; a single click only selects.
   connect(filFiles, &FileListBox::entryChosen, this, &MainWindow::filFilesDblClick);
   connect(cmdCombine, &QPushButton::clicked, this, &MainWindow::cmdCombineClick);
+  connect(cmdPicture, &QPushButton::clicked, this, &MainWindow::cmdPictureClick);
   connect(cmdFolder, &QPushButton::clicked, this, &MainWindow::cmdFolderClick);
   auto* openFolder = new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this);
   connect(openFolder, &QShortcut::activated, this, &MainWindow::cmdFolderClick);
   connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
 
-  // The Folder button comes after the others, whose order stays.
+  // The Folder and Picture buttons come after the others, whose order stays.
   setTabOrder(filFiles, optAllies);
   setTabOrder(optAllies, cmdCombine);
   setTabOrder(cmdCombine, optAxis);
   setTabOrder(optAxis, cmdFolder);
+  setTabOrder(cmdFolder, cmdPicture);
   filFiles->setFocus();
 }
 
@@ -223,12 +233,16 @@ void MainWindow::optAlliesClick() {
 
 void MainWindow::filFilesDblClick() { core_->filFilesDblClick(); }
 void MainWindow::cmdCombineClick() { core_->cmdCombineClick(); }
+void MainWindow::cmdPictureClick() { core_->cmdPictureClick(); }
 void MainWindow::folderChanged() { core_->folderChanged(); }
 
 void MainWindow::cmdFolderClick() {
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the waypoint files"),
                                                            QDir::currentPath());
-  if (folder.isEmpty()) return;
+  if (folder.isEmpty()) {
+    core_->folderChosen(std::string());  // cancelled: the keyboard back on the list
+    return;
+  }
   // The chooser names folders as text: a name whose bytes are no UTF-8
   // comes back with U+FFFD in their place, which would name another folder.
   if (folder.contains(QChar(0xFFFD))) {
@@ -267,6 +281,7 @@ void MainWindow::fitCaption(int index) {
 }
 
 void MainWindow::setCombineEnabled(bool enabled) { cmdCombine->setEnabled(enabled); }
+void MainWindow::setPictureEnabled(bool enabled) { cmdPicture->setEnabled(enabled); }
 
 void MainWindow::selectOption(Side side) {
   const QSignalBlocker blockAxis(optAxis), blockAllies(optAllies);
@@ -277,7 +292,14 @@ void MainWindow::selectOption(Side side) {
 void MainWindow::setListPattern(const std::string& pattern) { filFiles->setPattern(fromCore(pattern)); }
 std::string MainWindow::listPattern() { return toCore(filFiles->pattern()); }
 void MainWindow::setListName(const std::string& name) { filFiles->setAccessibleName(fromCore(name)); }
-void MainWindow::focusList() { filFiles->setFocus(); }
+void MainWindow::focusList(const std::string& name) {
+  if (!name.empty()) filFiles->selectName(name);
+  // An entry under the keyboard, selected or not, is what a screen reader
+  // names when the list has the focus.
+  if (!filFiles->currentItem() && filFiles->count() > 0) filFiles->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  // Also while a box is open: the list has the keyboard once it closes.
+  filFiles->setFocus();
+}
 void MainWindow::announce(const std::string& text) { ::announce(this, fromCore(text)); }
 void MainWindow::refreshList() { filFiles->refresh(); }
 std::string MainWindow::chosenListEntry() { return filFiles->fileNameBytes(); }
@@ -297,7 +319,12 @@ void MainWindow::showError(const std::string& message) {
   box->setObjectName(QStringLiteral("combineError"));
   box->setTextFormat(Qt::PlainText);  // names as they are, never as markup
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  // A box of the start waits for the window to show, so that it stands on
+  // it rather than where the screen begins.
+  if (isVisible())
+    box->open();
+  else
+    QTimer::singleShot(0, box, [box] { box->open(); });
 }
 
 bool MainWindow::askYesNo(const std::string& question) {

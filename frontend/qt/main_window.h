@@ -1,7 +1,7 @@
 // meldpanel's window, a view of MeldpanelCore: the Axis/Allies choice, the
 // list of matching waypoint files, the Combine button that hands the two
-// files to navmeld, the Folder button that shows another folder, and the
-// six-line status panel. The handlers themselves are the core's; this class
+// files to navmeld, the Picture button that shows the result, the Folder
+// button that shows another folder, and the six-line status panel. The handlers themselves are the core's; this class
 // shows what the core says and passes the controls' events on.
 #pragma once
 
@@ -40,6 +40,7 @@ class MainWindow : public QWidget, private MeldpanelView {
   void optAlliesClick();
   void filFilesDblClick();
   void cmdCombineClick();
+  void cmdPictureClick();
   void cmdFolderClick();
   void folderChanged();
 
@@ -47,11 +48,12 @@ class MainWindow : public QWidget, private MeldpanelView {
   // MeldpanelView
   void setLabelCaption(int index, const StatusLine& line) override;
   void setCombineEnabled(bool enabled) override;
+  void setPictureEnabled(bool enabled) override;
   void selectOption(Side side) override;
   void setListPattern(const std::string& pattern) override;
   std::string listPattern() override;
   void setListName(const std::string& name) override;
-  void focusList() override;
+  void focusList(const std::string& name) override;
   void announce(const std::string& text) override;
   void refreshList() override;
   std::string chosenListEntry() override;
@@ -77,6 +79,7 @@ class MainWindow : public QWidget, private MeldpanelView {
   QRadioButton* optAxis;
   QRadioButton* optAllies;
   QPushButton* cmdCombine;
+  QPushButton* cmdPicture;
   QPushButton* cmdFolder;
   FileListBox* filFiles;
   QGroupBox* frmStatus;

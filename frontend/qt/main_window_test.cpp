@@ -192,7 +192,8 @@ class MainWindowTest : public QObject {
     const Expected expected[] = {
         {"frmSetup1", "", QRect(8, 8, 353, 145)},    {"optAxis", "frmSetup1", QRect(16, 48, 65, 17)},
         {"optAllies", "frmSetup1", QRect(16, 72, 65, 17)}, {"cmdCombine", "frmSetup1", QRect(16, 104, 65, 25)},
-        {"filFiles", "frmSetup1", QRect(88, 16, 249, 110)}, {"frmStatus", "", QRect(8, 160, 353, 153)},
+        {"filFiles", "frmSetup1", QRect(88, 16, 249, 82)},  {"cmdPicture", "frmSetup1", QRect(88, 104, 65, 25)},
+        {"frmStatus", "", QRect(8, 160, 353, 153)},
         {"lblLabel1_0", "frmStatus", QRect(16, 24, 321, 17)}, {"lblLabel1_6", "frmStatus", QRect(16, 120, 321, 17)},
     };
     for (const Expected& e : expected) {
@@ -223,15 +224,19 @@ class MainWindowTest : public QObject {
     const QImage whole = window_->grab().toImage();
     QCOMPARE(whole.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(!combine()->isDefault() && !combine()->autoDefault());
+    // Nothing to show yet.
+    QVERIFY(!control<QPushButton>("cmdPicture")->isEnabled());
+    QCOMPARE(control<QPushButton>("cmdPicture")->text(), QStringLiteral("&Picture"));
 
     // Tab order: the list first, then Allies, Combine, Axis, where of the
-    // option pair only the selected one is a Tab stop; the Folder button
-    // after them all.
+    // option pair only the selected one is a Tab stop; the Folder and the
+    // Picture buttons after them all.
     QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(list()));
     QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
     QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
     QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), control<QWidget>("cmdPicture"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdPicture")), static_cast<QWidget*>(list()));
     click("optAllies");
     QCOMPARE(nextTabStop(list()), control<QWidget>("optAllies"));
     QCOMPARE(nextTabStop(control<QWidget>("optAllies")), control<QWidget>("cmdCombine"));
@@ -327,6 +332,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(listed(), (QStringList{"m_allies.wpt"}));
     QCOMPARE(selected(), QStringLiteral("m_allies.wpt"));
     QCOMPARE(status()[4], QStringLiteral("ALLIES waypoint file = m_allies.wpt"));
+
+    // A box of the start stands on the window, shown with it, and leaves
+    // the keyboard on the list.
+    window_.reset();
+    QVERIFY(QDir::setCurrent(savedCurrent_));
+    window_ = std::make_unique<MainWindow>((folder + QStringLiteral("/gone")).toStdString());
+    window_->move(200, 150);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"))) && box->isVisible());
+    // On its middle, not merely touching it.
+    const QPoint offset = box->frameGeometry().center() - window_->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    box->close();
+    QTRY_COMPARE(window_->focusWidget(), control<QWidget>("filFiles"));
   }
 
   void namesThatLookLikeMarkupShowAsThemselves() {
@@ -637,7 +658,9 @@ class MainWindowTest : public QObject {
     };
     const Expected expected[] = {
         {"frmSetup1", QRect(8, 8, 353 + 370, 145 + 162)},
-        {"filFiles", QRect(88, 16, 249 + 370, 110 + 162)},
+        {"filFiles", QRect(88, 16, 249 + 370, 82 + 162)},
+        // Picture follows the list's bottom down.
+        {"cmdPicture", QRect(88, 104 + 162, 65, 25)},
         {"frmStatus", QRect(8, 160 + 162, 353 + 370, 153 + 162)},
         // The panel's half of the height shared among the seven labels.
         {"lblLabel1_0", QRect(16, 24, 321 + 370, 40)},
@@ -650,10 +673,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
     QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
     QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), control<QWidget>("cmdPicture"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdPicture")), static_cast<QWidget*>(list()));
     // Back at its least, every control is where it opened.
     resizeTo(QSize(100, 100), QSize(370, 324));
-    QCOMPARE(list()->geometry(), QRect(88, 16, 249, 110));
+    QCOMPARE(list()->geometry(), QRect(88, 16, 249, 82));
+    QCOMPARE(control<QWidget>("cmdPicture")->geometry(), QRect(88, 104, 65, 25));
     QCOMPARE(label(6)->geometry(), QRect(16, 120, 321, 17));
   }
 

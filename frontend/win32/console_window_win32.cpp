@@ -52,6 +52,15 @@ class Win32ConsoleView : public ConsoleView {
     scrollToEnd(*text_);
   }
 
+  void restore() override {
+    // Some systems activate a minimized window that is restored all the
+    // same: the window that was active gets the activation back.
+    HWND active = GetForegroundWindow();
+    ShowWindow(*window_, SW_SHOWNOACTIVATE);
+    if (active && active != *window_ && GetForegroundWindow() != active) SetForegroundWindow(active);
+    scrollToEnd(*text_);
+  }
+
   void showMessage(const std::string& message) override {
     messages_->push_back(message);
     PostMessageW(*window_, kShowMessageMessage, 0, 0);

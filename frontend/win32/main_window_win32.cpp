@@ -46,11 +46,12 @@ class Win32View : public MeldpanelView {
   explicit Win32View(MainWindow* window) : w_(window) {}
   void setLabelCaption(int index, const StatusLine& line) override;
   void setCombineEnabled(bool enabled) override;
+  void setPictureEnabled(bool enabled) override;
   void selectOption(Side side) override;
   void setListPattern(const std::string& pattern) override;
   std::string listPattern() override;
   void setListName(const std::string& name) override;
-  void focusList() override;
+  void focusList(const std::string& name) override;
   void refreshList() override;
   std::string chosenListEntry() override;
   void selectListEntry(const std::string& name) override;
@@ -67,7 +68,7 @@ class Win32View : public MeldpanelView {
 struct MainWindow {
   HWND window = nullptr;
   HWND frmSetup1 = nullptr, frmStatus = nullptr, filFiles = nullptr, optAllies = nullptr, cmdCombine = nullptr,
-       optAxis = nullptr, cmdFolder = nullptr, tooltip = nullptr;
+       optAxis = nullptr, cmdFolder = nullptr, cmdPicture = nullptr, tooltip = nullptr;
   HWND notices[2] = {};  // the last two told (announce)
   HWND lblLabel1[MeldpanelCore::kLabelCount] = {};
   StatusLine lines[MeldpanelCore::kLabelCount];  // each label's whole line
@@ -78,6 +79,7 @@ struct MainWindow {
   std::string pattern;
   std::vector<std::string> errors;  // waiting to be shown
   int consolesOpened = 0;
+  LabelReading* labelReading = annotatedLabelReading();
   LRESULT tipEntry = -1;  // the list entry under the mouse
   std::wstring tipText;   // what its tooltip shows
   std::unique_ptr<Launcher> launcher;
@@ -88,6 +90,7 @@ struct MainWindow {
 // What createMainWindow hands to WM_CREATE.
 struct Creation {
   std::string startTarget;
+  LabelReading* labelReading;
 };
 
 // Moves `control` to `place`, in its frame `frame` (null for none).
@@ -121,9 +124,9 @@ void createControls(MainWindow* w) {
   w->whiteBrush = CreateSolidBrush(kWhite);
 
   // Made in tab order: the frames, the list, the options around Combine,
-  // the labels, the Folder button. Only the selected option is a tab stop
-  // (selectOption). Siblings clip each other, so a frame never paints over
-  // what lies on it.
+  // the labels, the Folder and Picture buttons. Only the selected option is
+  // a tab stop (selectOption). Siblings clip each other, so a frame never
+  // paints over what lies on it.
   w->frmSetup1 = makeControl(w, L"BUTTON", L"Setup", BS_GROUPBOX, kFrmSetup1);
   w->frmStatus = makeControl(w, L"BUTTON", L"Status", BS_GROUPBOX, kFrmStatus);
   // Drawn by drawListEntry, which keeps both ends of a long name; the
@@ -152,9 +155,12 @@ void createControls(MainWindow* w) {
   // wraps where its label is tall enough (fitCaption).
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
     w->lblLabel1[k] = makeControl(w, L"STATIC", L"", WS_GROUP | SS_LEFT | SS_NOPREFIX | SS_NOTIFY, kLblLabel1 + k);
-    setAccessibleHidden(w->lblLabel1[k], true);  // a line without text
+    w->labelReading->setHidden(w->lblLabel1[k], true);  // a line without text
   }
   w->cmdFolder = makeControl(w, L"BUTTON", L"&Folder...", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kCmdFolder);
+  // Disabled until there is a result to show (the core's Load).
+  w->cmdPicture =
+      makeControl(w, L"BUTTON", L"&Picture", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | WS_DISABLED, kCmdPicture);
   // The frames lie below the controls on them. Tab order follows this
   // order too, but a frame takes no focus, so it changes nothing there.
   for (HWND frame : {w->frmStatus, w->frmSetup1})
@@ -176,6 +182,7 @@ void createControls(MainWindow* w) {
   };
   for (HWND label : w->lblLabel1) addTool(label, L"");
   addTool(w->cmdFolder, L"Show the waypoint files of another folder (Ctrl+O)");
+  addTool(w->cmdPicture, L"Show the picture of the result with wptview");
   SendMessageW(w->tooltip, TTM_SETMAXTIPWIDTH, 0, twipsToPixels(kClientWidth));
 }
 
@@ -203,8 +210,8 @@ void fitCaption(MainWindow* w, int index) {
   const std::string whole = line.whole();
   SetWindowTextW(label, toWide(shown).c_str());
   // Read whole, however it is shortened; an empty line is not read.
-  setAccessibleName(label, toWide(whole));
-  setAccessibleHidden(label, whole.empty());
+  w->labelReading->setName(label, toWide(whole));
+  w->labelReading->setHidden(label, whole.empty());
   TOOLINFOW tool = {};
   tool.cbSize = sizeof tool;
   tool.hwnd = w->window;
@@ -229,6 +236,7 @@ void placeControls(MainWindow* w) {
   placeControl(w->cmdCombine, layout.combine, &layout.setupFrame);
   placeControl(w->optAxis, layout.axis, &layout.setupFrame);
   placeControl(w->cmdFolder, layout.folder, &layout.setupFrame);
+  placeControl(w->cmdPicture, layout.picture, &layout.setupFrame);
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
     placeControl(w->lblLabel1[k], layout.label(k), &layout.statusFrame);
     fitCaption(w, k);
@@ -246,6 +254,11 @@ void Win32View::setCombineEnabled(bool enabled) {
   // A disabled control keeps no focus: it moves on in tab order.
   if (!enabled && GetFocus() == w_->cmdCombine) SetFocus(GetNextDlgTabItem(w_->window, w_->cmdCombine, FALSE));
   EnableWindow(w_->cmdCombine, enabled);
+}
+
+void Win32View::setPictureEnabled(bool enabled) {
+  if (!enabled && GetFocus() == w_->cmdPicture) SetFocus(w_->filFiles);
+  EnableWindow(w_->cmdPicture, enabled);
 }
 
 void Win32View::selectOption(Side side) {
@@ -273,7 +286,20 @@ void Win32View::setListName(const std::string& name) {
   setAccessibleName(w_->filFiles, wide);
 }
 
-void Win32View::focusList() { SetFocus(w_->filFiles); }
+void Win32View::focusList(const std::string& name) {
+  HWND list = w_->filFiles;
+  if (!name.empty()) selectListEntry(name);
+  SetFocus(list);
+  // Given back when the window is active again, as after a message box.
+  w_->lastFocus = list;
+  // The entry under the keyboard (the selected one, else the focus frame)
+  // is what a screen reader names: told as the focus, also when the list
+  // had it already.
+  LRESULT caret = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (caret == LB_ERR) caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+  if (caret != LB_ERR && caret >= 0 && caret < SendMessageW(list, LB_GETCOUNT, 0, 0))
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, LONG(caret + 1));
+}
 
 void Win32View::refreshList() {
   std::string selected = chosenListEntry();
@@ -437,6 +463,28 @@ void Win32View::showError(const std::string& message) {
   PostMessageW(w_->window, kShowErrorMessage, 0, 0);
 }
 
+// A message box stands where the screen's middle is; this one stands on
+// the middle of its owner, the main window, also at start.
+HHOOK centringHook = nullptr;
+
+LRESULT CALLBACK centreOnOwner(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    HWND owner = GetWindow(box, GW_OWNER);
+    RECT boxRect, ownerRect;
+    if (owner && GetWindowRect(box, &boxRect) && GetWindowRect(owner, &ownerRect)) {
+      const int width = boxRect.right - boxRect.left, height = boxRect.bottom - boxRect.top;
+      SetWindowPos(box, nullptr, (ownerRect.left + ownerRect.right - width) / 2,
+                   (ownerRect.top + ownerRect.bottom - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    UnhookWindowsHookEx(centringHook);
+    centringHook = nullptr;
+    return 0;
+  }
+  return CallNextHookEx(centringHook, code, wParam, lParam);
+}
+
 // Escape and the close box send IDCANCEL, which a dialog of Yes and No
 // without Cancel may ignore (a message box always does): here they answer
 // No.
@@ -535,8 +583,8 @@ std::string chooseFolder(HWND owner, const std::string& current) {
 }
 
 void folderClicked(MainWindow* w) {
-  const std::string folder = chooseFolder(w->window, w->core->folder());
-  if (!folder.empty()) w->core->folderChosen(folder);
+  // Empty when cancelled: the core then only puts the keyboard back.
+  w->core->folderChosen(chooseFolder(w->window, w->core->folder()));
 }
 
 HBRUSH colourControl(MainWindow* w, HWND control, HDC dc) {
@@ -580,10 +628,10 @@ bool translateKeys(HWND root, MSG* msg) {
     return true;
   }
   // The dialog keys would press a push button that has the focus on Enter;
-  // neither Combine nor Folder is a default button, so Enter presses
+  // none of Combine, Folder and Picture is a default button, so Enter presses
   // neither (Space does).
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN &&
-      (msg->hwnd == w->cmdCombine || msg->hwnd == w->cmdFolder))
+      (msg->hwnd == w->cmdCombine || msg->hwnd == w->cmdFolder || msg->hwnd == w->cmdPicture))
     return true;
   // The arrow keys move between the two options and select, as in an option
   // group; the two are not neighbours in tab order.
@@ -610,6 +658,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       const auto* creation = static_cast<const Creation*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
       w = new MainWindow;
       w->window = window;
+      if (creation && creation->labelReading) w->labelReading = creation->labelReading;
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
       addMessageTranslator(window, translateKeys);
       w->launcher = makeScriptLauncher(executableFolder());
@@ -629,6 +678,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         optionClicked(w, id == kOptAxis ? w->optAxis : w->optAllies);
       if (id == kCmdCombine && code == BN_CLICKED) w->core->cmdCombineClick();
       if (id == kCmdFolder && code == BN_CLICKED) folderClicked(w);
+      if (id == kCmdPicture && code == BN_CLICKED) w->core->cmdPictureClick();
       // Enter, as the dialog keys send it: on a list entry it chooses it.
       if (id == IDOK && GetFocus() == w->filFiles) listEnter(w);
       return 0;
@@ -687,7 +737,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (!w->errors.empty()) {
         const std::wstring text = toWide(w->errors.front());
         w->errors.erase(w->errors.begin());
+        centringHook = SetWindowsHookExW(WH_CBT, centreOnOwner, nullptr, GetCurrentThreadId());
         MessageBoxW(window, text.c_str(), toWide(kMainWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+        if (centringHook) UnhookWindowsHookEx(centringHook);
+        centringHook = nullptr;
+        // Back where the core put it (focusList), whatever had the focus
+        // when the box opened.
+        if (w->lastFocus) SetFocus(w->lastFocus);
       }
       return 0;
     case WM_CLOSE:
@@ -732,12 +788,13 @@ bool registerMeldpanelClasses(HINSTANCE instance) {
   return RegisterClassExW(&windowClass) && registerConsoleWindowClass(instance);
 }
 
-HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget) {
+HWND createMainWindow(HINSTANCE instance, int showCommand, const std::string& startTarget,
+                      LabelReading* labelReading) {
   // A border that can be dragged, a maximize button and no minimize button.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
   RECT frame = {0, 0, twipsToPixels(kClientWidth), twipsToPixels(kClientHeight)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
-  Creation creation = {startTarget};
+  Creation creation = {startTarget, labelReading};
   HWND window = CreateWindowExW(0, kMainWindowClass, toWide(kMainWindowTitle).c_str(), style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                 instance, &creation);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -619,7 +620,8 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
       {kOptAllies, "A&llies", 120 + 240, 120 + 1080, 975, 255},
       {kCmdCombine, "&Combine", 120 + 240, 120 + 1560, 975, 375},
       {kCmdFolder, "&Folder...", 120 + 240, 120 + 240, 975, 375},
-      {kFilFiles, nullptr, 120 + 1320, 120 + 240, 3735, 1650},
+      {kFilFiles, nullptr, 120 + 1320, 120 + 240, 3735, 1230},
+      {kCmdPicture, "&Picture", 120 + 1320, 120 + 1560, 975, 375},
       {kLblLabel1 + 0, nullptr, 120 + 240, 2400 + 360, 4815, 255},
       {kLblLabel1 + 6, "", 120 + 240, 2400 + 360 + 6 * 240, 4815, 255},
   };
@@ -637,18 +639,22 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
       EXPECT_EQ(textOf(child), c.caption) << c.id;
     }
   }
-  // The Folder button overlaps no other control.
-  RECT folder;
-  GetWindowRect(control(kCmdFolder), &folder);
-  for (int id : {int(kFilFiles), int(kOptAxis), int(kOptAllies), int(kCmdCombine), kLblLabel1 + 0}) {
-    RECT other, both;
-    GetWindowRect(control(id), &other);
-    EXPECT_FALSE(IntersectRect(&both, &folder, &other)) << id;
+  // The Folder and Picture buttons overlap no other control.
+  for (int button : {int(kCmdFolder), int(kCmdPicture)}) {
+    RECT placed;
+    GetWindowRect(control(button), &placed);
+    for (int id : {int(kFilFiles), int(kOptAxis), int(kOptAllies), int(kCmdCombine), int(kCmdFolder),
+                   int(kCmdPicture), kLblLabel1 + 0}) {
+      RECT other, both;
+      GetWindowRect(control(id), &other);
+      if (id != button) EXPECT_FALSE(IntersectRect(&both, &placed, &other)) << button << " " << id;
+    }
   }
   // Right after start: Axis selected, its files listed, Combine disabled.
   EXPECT_TRUE(checked(kOptAxis));
   EXPECT_FALSE(checked(kOptAllies));
   EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdPicture)));  // nothing to show yet
   EXPECT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
   EXPECT_EQ(label(2), "File name must be *axis*.wpt");
   EXPECT_EQ(focus(), control(kFilFiles));
@@ -718,7 +724,9 @@ TEST_F(MeldpanelWindow, GrowsWithItsListAndPanelAndNoLineLosesAWord) {
       int left, top, width, height;  // twips, in the client area
     } grown[] = {
         {kFrmSetup1, 120, 120, 5295 + c.wider, 2175 + listTaller},
-        {kFilFiles, 120 + 1320, 120 + 240, 3735 + c.wider, 1650 + listTaller},
+        {kFilFiles, 120 + 1320, 120 + 240, 3735 + c.wider, 1230 + listTaller},
+        // Below the list, which it follows down.
+        {kCmdPicture, 120 + 1320, 120 + 1560 + listTaller, 975, 375},
         {kFrmStatus, 120, 2400 + listTaller, 5295 + c.wider, 2295 + panelTaller},
         {kLblLabel1 + 0, 120 + 240, 2400 + listTaller + 360, 4815 + c.wider, c.pitch + 15},
         {kLblLabel1 + 6, 120 + 240, 2400 + listTaller + 360 + 6 * c.pitch, 4815 + c.wider, c.pitch + 15},
@@ -1181,6 +1189,32 @@ TEST_F(MeldpanelWindow, ScreenReadersReadEachControlAndHearEachStep) {
 // console comes to the front with its last line in sight, and a message
 // owned by the console, so above it, says what was written. At 192 dpi, as
 // at 96, the console leaves the main window's status panel in sight.
+// A merge whose result has waypoints without paths: the outcome line counts
+// navmeld's warnings and the next line names them; the console comes back
+// from minimized with the keyboard left on the list; Picture is enabled.
+TEST_F(MeldpanelWindow, MergeWithWarningsSaysSoAndOffersThePicture) {
+  WptFile lonely = twoWaypointMap("dod_k");
+  lonely.waypoints.resize(3);  // the third, 4 in the result, has no path, and none leads to it
+  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(lonely)));
+  start();
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdPicture)));
+  chooseThePairByClicks();
+  click(centreOf(control(kCmdCombine)));
+  ASSERT_TRUE(waitFor([&] { return label(5) == "No path leads to waypoint 4"; }))
+      << ::testing::PrintToString(labels());
+  EXPECT_EQ(label(3), "Done: dod_kcombined.wpt written, 2 warnings");
+  EXPECT_EQ(label(4), "Waypoint 4 has no paths");
+  HWND consoleWindow = console();
+  ASSERT_NE(consoleWindow, nullptr);
+  EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); })) << "warnings bring the console back";
+  EXPECT_NE(textOf(GetDlgItem(consoleWindow, kConsoleText)).find("WARNING: Waypoint 4 has got no paths!"),
+            std::string::npos);
+  EXPECT_TRUE(IsWindowEnabled(control(kCmdPicture)));
+  EXPECT_EQ(textOf(control(kCmdPicture)), "&Picture");
+  // The warnings take the keyboard from no one.
+  EXPECT_EQ(focus(), control(kFilFiles));
+}
+
 TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
   for (DWORD dpi : {96u, 192u}) {
     SCOPED_TRACE(dpi);
@@ -1198,8 +1232,11 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     click(entryPoint("k_allies.wpt"), 2);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
     click(centreOf(control(kCmdCombine)));
-    ASSERT_TRUE(waitFor([&] { return label(5) == "Failed: nothing was written (exit status 1)"; }))
+    // navmeld's own reason, never the exit status alone.
+    const std::string cause = "could not write dod_kcombined.wpt (";
+    ASSERT_TRUE(waitFor([&] { return label(5).rfind("Failed: " + cause, 0) == 0; }))
         << ::testing::PrintToString(labels());
+    EXPECT_EQ(label(5).find("exit status"), std::string::npos) << label(5);
     HWND consoleWindow = console();
     ASSERT_NE(consoleWindow, nullptr);
     EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); })) << "the console of a failed merge is restored";
@@ -1209,9 +1246,15 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
         if (GetWindow(found, GW_OWNER) == consoleWindow) box = found;
       return box != nullptr;
     }));
-    EXPECT_NE(childTexts(box).find("navmeld failed (exit status 1) on " + bad + " + k_allies.wpt."), std::string::npos)
+    EXPECT_NE(childTexts(box).find("navmeld failed on " + bad + " + k_allies.wpt (exit status 1): it " + cause),
+              std::string::npos)
         << childTexts(box);
     EXPECT_NE(childTexts(box).find("Nothing was written."), std::string::npos) << childTexts(box);
+    // The lines the box may cover, in the box.
+    const size_t lastLines = childTexts(box).find("navmeld's last lines:\n");
+    EXPECT_NE(lastLines, std::string::npos) << childTexts(box);
+    EXPECT_NE(childTexts(box).find("\nERROR: Could not write dod_kcombined.wpt!\n(", lastLines), std::string::npos)
+        << childTexts(box);
     HWND text = GetDlgItem(consoleWindow, kConsoleText);
     std::string transcript = textOf(text);
     EXPECT_NE(transcript.find("loading waypoint file: " + bad + "\r\n"), std::string::npos) << transcript;
@@ -1335,6 +1378,12 @@ TEST_F(MeldpanelWindow, FileNavmeldWouldRefuseNeverReplacesAGoodResult) {
   EXPECT_EQ(readFileBytes(work_.file("dod_kcombined.wpt")), good);
   EXPECT_EQ(findWindowsOf(process_.dwProcessId, kConsoleWindowClass).size(), 1u);
   pressIn(box, VK_RETURN);
+  // Closed, the box leaves the keyboard on the list, on the Allies file
+  // chosen, so that the next Enter chooses rather than refuses once more.
+  ASSERT_TRUE(noDialog());
+  EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
+  EXPECT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0),
+            SendMessageW(control(kFilFiles), LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(L"k_broken_allies.wpt")));
 }
 
 // Files of two maps: Combine asks, No the default; Escape and Enter write
@@ -1355,8 +1404,8 @@ TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
     HWND asked = question();
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(textOf(asked), "navmeld GUI v1.0");
-    EXPECT_NE(childTexts(asked).find("The two files name different maps: the Axis file k_axis.wpt the map dod_k, "
-                                     "the Allies file k_allies.wpt the map dod_avalanche."),
+    EXPECT_NE(childTexts(asked).find("The two files name different maps. The Axis file k_axis.wpt names the map "
+                                     "dod_k; the Allies file k_allies.wpt names dod_avalanche."),
               std::string::npos)
         << childTexts(asked);
     pressIn(asked, key);
@@ -1366,6 +1415,8 @@ TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
     EXPECT_FALSE(fileExists(work_.file("input.txt")));
     EXPECT_EQ(console(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+    // The keyboard is back on the list, not on Combine.
+    EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
   }
   click(centreOf(control(kCmdCombine)));
   HWND dialog = question();
@@ -1404,7 +1455,17 @@ TEST_F(MeldpanelWindow, DeviceNamesAreShownButNeverOpened) {
   ASSERT_NE(box, nullptr);
   EXPECT_NE(childTexts(box).find("its name is a Windows device name"), std::string::npos) << childTexts(box);
   EXPECT_EQ(label(3), "");
+  // The box of the start stands on the main window's middle.
+  RECT boxRect, mainRect;
+  GetWindowRect(box, &boxRect);
+  GetWindowRect(window_, &mainRect);
+  const POINT middle = {(boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2};
+  EXPECT_LE(std::abs(middle.x - (mainRect.left + mainRect.right) / 2), 2) << middle.x;
+  EXPECT_LE(std::abs(middle.y - (mainRect.top + mainRect.bottom) / 2), 2) << middle.y;
   pressIn(box, VK_RETURN);
+  // Closed, it leaves the keyboard on the list.
+  EXPECT_TRUE(noDialog());
+  EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
   DeleteFileW(device.c_str());
 }
 

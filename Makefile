@@ -45,7 +45,9 @@ bench:
 	sh bench/run.sh $(BUILD)
 
 # Renders meldpanel's window, as it looks right after start, to
-# $(BUILD)/meldpanel.png (on Qt's offscreen platform, no display needed).
+# $(BUILD)/meldpanel.png, and after the example pair's merge to
+# $(BUILD)/meldpanel-merged.png (on Qt's offscreen platform, no display
+# needed).
 .PHONY: screenshot
 screenshot: deps
 	$(MAKE) build
@@ -69,22 +71,28 @@ docs-pictures: windows
 	sh tools/render_pictures.sh $(BUILD) docs
 
 # The Debian packages, the Windows zip and the Windows installer, in
-# $(BUILD)/packages (docs/development.md, "Packaging"). `make package-test`
-# checks the Debian packages with lintian and hardening-check, installs them
-# with apt into a Debian made for the test and runs them there (as root:
-# debootstrap and chroot), runs the zip's programs under Wine, installs and
-# uninstalls with the installer under Wine in fresh Wine prefixes, builds
-# the Debian packages of debian/ with dpkg-buildpackage and compares them
-# with these, makes the packages and the source archive once more in a
-# second build folder under umask 077 and checks that they are the same
-# bytes with the permissions users need, and builds and runs the source
-# archive of `make dist`.
+# $(BUILD)/packages (docs/development.md, "Packaging"): the Debian packages
+# built from debian/ by dpkg-buildpackage (package/make_debs.sh; its tests
+# are `make test`'s), in a copy of the sources in $(BUILD)/debs, the zip
+# and the installer by the cross build. `make package-test` checks the
+# Debian packages with lintian and hardening-check, installs them with apt
+# into a Debian made for the test and runs them and the tests of
+# debian/tests there (as root: debootstrap and chroot), runs the zip's
+# programs under Wine, installs and uninstalls with the installer under
+# Wine in fresh Wine prefixes, builds the Debian packages once more with
+# their tests, configures and builds the sources with other Debian
+# versions in debian/changelog and without debian/, makes the packages and
+# the source archive once more in a second build folder under umask 077
+# and checks that they are the same bytes with the permissions users need,
+# and builds and runs the source archive of `make dist`.
 .PHONY: package package-test
 package:
 	@sh tools/install-deps.sh build windows package
 	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON"
 	rm -rf $(BUILD)/packages
-	cmake --build $(BUILD) -j $(JOBS) --target package windows_package
+	cmake --build $(BUILD) -j $(JOBS) --target windows_package
+	DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck JOBS=$(JOBS) \
+	  sh package/make_debs.sh $(BUILD)/debs $(BUILD)/packages
 	@ls -l $(BUILD)/packages
 
 # The second build, in a folder at another depth, leaves out what no package
@@ -95,7 +103,8 @@ package-test: package
 	sh package/check_deb.sh $(BUILD)
 	sh package/check_zip.sh $(BUILD)
 	sh package/check_setup.sh $(BUILD)
-	sh package/check_debian.sh $(BUILD)
+	JOBS=$(JOBS) sh package/check_debian.sh $(BUILD)
+	JOBS=$(JOBS) sh package/check_versions.sh $(BUILD)
 	$(MAKE) dist
 	umask 077 && $(MAKE) package dist BUILD=$(REPRODUCE_BUILD) \
 	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DNAVMELD_BENCH=OFF"
@@ -123,8 +132,9 @@ windows:
 	  $(BUILD)/windows/cross/bin/wptview.exe
 
 # Renders meldpanel.exe's window, as it looks right after start with the
-# example pair in its folder, to $(BUILD)/meldpanel-windows.png: under Wine,
-# on a virtual X display.
+# example pair in its folder, to $(BUILD)/meldpanel-windows.png, and after
+# its merge to $(BUILD)/meldpanel-windows-merged.png: under Wine, on a
+# virtual X display.
 windows-screenshot: windows
 	sh windows/screenshot.sh $(BUILD)/windows/wine-run $(BUILD)/windows/cross/bin/meldpanel_screenshot.exe \
 	  $(BUILD)/meldpanel-windows.png

@@ -1,7 +1,8 @@
 // Tests of the command lines of navmeld.exe and wptview.exe on Windows: the
-// names are read from the wide command line, and one that the ANSI code page
-// cannot spell exactly is refused, never replaced by a look-alike that names
-// another file. Both programs are expected beside this test program.
+// names are read from the wide command line; for navmeld, one that the ANSI
+// code page cannot spell exactly is refused, never replaced by a look-alike
+// that names another file; wptview takes every name as it is. Both programs
+// are expected beside this test program.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -88,20 +89,26 @@ TEST_F(WideCommandLine, NavmeldRefusesANameTheCodePageCannotSpell) {
   EXPECT_TRUE(fileExists(dir_.file("dod_kcombined.wpt")));
 }
 
-TEST_F(WideCommandLine, WptviewRefusesANameTheCodePageCannotSpell) {
-  // A division slash would have become a real one: sub\pic.svg.
+// wptview is bound to no code page: it opens each name exactly as given,
+// letters of any language included, never a look-alike that a best fit
+// would make of it.
+TEST_F(WideCommandLine, WptviewTakesEachNameExactly) {
+  // A division slash stays a letter of the name, not a real one: sub\pic.svg.
   ProgramResult r = run("wptview.exe", L"a_axis.wpt -o sub\u2215pic.svg", dir_.path());
-  EXPECT_EQ(r.exitCode, 1u);
-  EXPECT_EQ(r.output,
-            "wptview: sub?pic.svg: the name has letters that the system's code page lacks; wptview cannot open it\r\n");
+  EXPECT_EQ(r.exitCode, 0u) << r.output;
+  EXPECT_NE(GetFileAttributesW((toUtf16(dir_.path(), kAnsiCodePage) + L"\\sub\u2215pic.svg").c_str()),
+            INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(fileExists(dir_.file("sub\\pic.svg")));
+  // ā is not a: a_axis.wpt is not opened in its place.
   r = run("wptview.exe", L"\u0101_axis.wpt", dir_.path());
   EXPECT_EQ(r.exitCode, 1u);
-  EXPECT_EQ(r.output.find("map name"), std::string::npos) << r.output;
-  // What it spells, it opens.
-  r = run("wptview.exe", L"a_axis.wpt -o sub\\pic.svg", dir_.path());
+  EXPECT_EQ(r.output, "wptview: could not load \xC4\x81_axis.wpt!\r\n");
+  // Once there, it is opened, and the report names it as it is.
+  ASSERT_TRUE(CopyFileW(toUtf16(dir_.file("a_axis.wpt"), kAnsiCodePage).c_str(),
+                        (toUtf16(dir_.path(), kAnsiCodePage) + L"\\\u0101_axis.wpt").c_str(), TRUE));
+  r = run("wptview.exe", L"\u0101_axis.wpt", dir_.path());
   EXPECT_EQ(r.exitCode, 0u) << r.output;
-  EXPECT_TRUE(fileExists(dir_.file("sub\\pic.svg")));
+  EXPECT_EQ(r.output.rfind("file 1: \xC4\x81_axis.wpt\r\n", 0), 0u) << r.output;
 }
 
 }  // namespace

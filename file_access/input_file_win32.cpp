@@ -69,7 +69,7 @@ FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, 
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     *beingWritten = code == ERROR_SHARING_VIOLATION;
-    if (error) *error = systemErrorText(code, kAnsiCodePage);
+    if (error) *error = systemErrorText(code, nameCodePage());
     return nullptr;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);

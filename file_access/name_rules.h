@@ -1,8 +1,9 @@
 // The rules of names that navmeld, wptview and meldpanel share: how long a
 // name may be, what ends a name on navmeld's standard input, letters told
 // apart without regard to case (ASCII letters only, as extensions and
-// Windows' device names are), the names Windows takes for devices, and the
-// name of navmeld's result.
+// Windows' device names are), the names Windows takes for devices, the
+// name of navmeld's result, and the mark that stands for the letters left
+// out of a name shown shortened.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,10 @@
 // is cut there and nothing more is read, so an endless stream cannot make a
 // name grow; a longer path is refused, as no system opens one.
 constexpr size_t kMaxNameLength = 4096;
+
+// What stands in a shortened name (or line) for the letters left out: "…",
+// U+2026 in UTF-8, in every window, list and picture.
+constexpr char kEllipsis[] = "\xE2\x80\xA6";
 
 // The white space that ends a name on navmeld's standard input (isspace in
 // the C locale): a file name that holds one cannot reach navmeld whole.

@@ -61,18 +61,18 @@ WriteOutcome writeFileReplacing(const std::string& finalName, const std::functio
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = systemErrorText(GetLastError(), kAnsiCodePage);
+    *error = systemErrorText(GetLastError(), nameCodePage());
     return WriteOutcome::kNotWritten;
   }
   if (!setDeleteOnClose(handle, true)) {
-    *error = systemErrorText(GetLastError(), kAnsiCodePage);
+    *error = systemErrorText(GetLastError(), nameCodePage());
     CloseHandle(handle);
     return WriteOutcome::kNotWritten;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
   if (!file) {
-    *error = systemErrorText(ERROR_NOT_ENOUGH_MEMORY, kAnsiCodePage);
+    *error = systemErrorText(ERROR_NOT_ENOUGH_MEMORY, nameCodePage());
     if (fd >= 0)
       _close(fd);
     else
@@ -86,14 +86,14 @@ WriteOutcome writeFileReplacing(const std::string& finalName, const std::functio
   errno = 0;
   _doserrno = 0;
   bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
-  if (!written) *error = _doserrno ? systemErrorText(_doserrno, kAnsiCodePage) : errno ? std::strerror(errno) : systemErrorText(ERROR_WRITE_FAULT, kAnsiCodePage);
+  if (!written) *error = _doserrno ? systemErrorText(_doserrno, nameCodePage()) : errno ? std::strerror(errno) : systemErrorText(ERROR_WRITE_FAULT, nameCodePage());
   // On the disk before the mark that deletes it is cleared and it is renamed:
   // after a power cut the final name holds the earlier file or the whole new
   // one.
   if (written) {
     written = FlushFileBuffers(handle) && setDeleteOnClose(handle, false) && renameOver(handle, target);
     if (!written) {
-      *error = systemErrorText(GetLastError(), kAnsiCodePage);
+      *error = systemErrorText(GetLastError(), nameCodePage());
       setDeleteOnClose(handle, true);
     }
   }

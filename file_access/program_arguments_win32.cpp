@@ -16,16 +16,21 @@ std::vector<std::wstring> wideProgramArguments() {
   return words;
 }
 
-bool programArguments(int, char**, const char* program, std::vector<std::string>* arguments) {
+bool programArguments(int, char**, const char* program, std::vector<std::string>* arguments, NameBytes names,
+                      std::string* refusal) {
+  setNameCodePage(names == NameBytes::kUtf8 ? kUtf8CodePage : kAnsiCodePage);
   // The C runtime's argv went through the ANSI code page with best fit;
   // the wide command line is what the user typed.
   arguments->clear();
   for (const std::wstring& word : wideProgramArguments()) {
     bool exact = false;
-    const std::string argument = fromUtf16(word, kAnsiCodePage, &exact);
+    const std::string argument = fromUtf16(word, nameCodePage(), &exact);
     if (!exact) {
-      std::fprintf(stderr, "%s: %s: the name has letters that the system's code page lacks; %s cannot open it\n",
-                   program, argument.c_str(), program);
+      const char* why = names == NameBytes::kUtf8 ? "the name holds half of a UTF-16 surrogate pair"
+                                                  : "the name has letters that the system's code page lacks";
+      const std::string message = argument + ": " + why + "; " + program + " cannot open it";
+      std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+      if (refusal) *refusal = message;
       return false;
     }
     arguments->push_back(argument);

@@ -2,6 +2,16 @@
 
 #include <windows.h>
 
+namespace {
+
+unsigned g_nameCodePage = kAnsiCodePage;
+
+}  // namespace
+
+unsigned nameCodePage() { return g_nameCodePage; }
+
+void setNameCodePage(unsigned codePage) { g_nameCodePage = codePage; }
+
 std::wstring toUtf16(const std::string& text, unsigned codePage) {
   if (text.empty()) return std::wstring();
   const int length = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
@@ -13,15 +23,19 @@ std::wstring toUtf16(const std::string& text, unsigned codePage) {
 std::string fromUtf16(const wchar_t* text, size_t length, unsigned codePage, bool* exact) {
   if (exact) *exact = true;
   if (length == 0) return std::string();
-  // UTF-8 spells every letter; the flags and the used-default answer are
-  // for the ANSI code page alone.
-  const DWORD flags = exact ? WC_NO_BEST_FIT_CHARS : 0;
+  // UTF-8 spells every letter, but not half of a surrogate pair: it fails
+  // on one with WC_ERR_INVALID_CHARS, and the text is made again with U+FFFD
+  // in its place, for messages. The used-default answer is for the ANSI
+  // code page alone.
+  const bool utf8 = codePage == kUtf8CodePage;
+  const DWORD flags = !exact ? 0 : utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
-  BOOL* usedDefaultOut = exact ? &usedDefault : nullptr;
-  const int n = WideCharToMultiByte(codePage, flags, text, int(length), nullptr, 0, nullptr, usedDefaultOut);
+  BOOL* usedDefaultOut = exact && !utf8 ? &usedDefault : nullptr;
+  int n = WideCharToMultiByte(codePage, flags, text, int(length), nullptr, 0, nullptr, usedDefaultOut);
+  if (exact) *exact = n > 0 && !usedDefault;
+  if (n <= 0 && utf8 && exact) return fromUtf16(text, length, codePage);
   std::string bytes(size_t(n > 0 ? n : 0), '\0');
   if (n > 0) WideCharToMultiByte(codePage, flags, text, int(length), &bytes[0], n, nullptr, usedDefaultOut);
-  if (exact) *exact = n > 0 && !usedDefault;
   return bytes;
 }
 

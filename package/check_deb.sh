@@ -1,6 +1,6 @@
 #!/bin/sh
-# Checks the Debian packages that `make package` wrote into BUILD/packages,
-# navmeld_*.deb and meldpanel_*.deb:
+# Checks the Debian packages that `make package` built from debian/ into
+# BUILD/packages, navmeld_*.deb and meldpanel_*.deb:
 #   package/check_deb.sh BUILD
 # - lintian reports no tag at all on them, pedantic and experimental ones
 #   included (-EvIL +pedantic);
@@ -14,7 +14,8 @@
 #   the pair, and `man` shows their pages;
 # - apt then installs meldpanel there, whose page `man` shows and whose
 #   window shows on an X display (a virtual one, Xvfb, started here and
-#   reached from inside the Debian through its abstract socket).
+#   reached from inside the Debian through its abstract socket);
+# - autopkgtest runs the tests of debian/tests/control there.
 # The Debian is made from the machine's own apt mirrors (NAVMELD_DEBIAN_MIRROR
 # overrides the one of bookworm) in BUILD/package-test, which needs root, and
 # is removed afterwards.
@@ -160,5 +161,21 @@ done
   echo "check_deb: meldpanel showed no window \"navmeld GUI v1.0\" on $display" >&2
   exit 1
 }
+kill "$meldpanel_pid" 2>/dev/null || true
+meldpanel_pid=""
+
+echo "== autopkgtest"
+# The tests of debian/tests, on the packages installed there (a tree of
+# debian/ alone is the test source: nothing is built).
+mkdir -p "$work/test-source"
+cp -R "$(cd "$(dirname "$0")/.." && pwd)/debian" "$work/test-source/"
+autopkgtest --no-built-binaries --output-dir "$work/autopkgtest" "$navmeld_deb" "$meldpanel_deb" "$work/test-source" \
+  -- chroot "$root" </dev/null >"$work/autopkgtest.log" 2>&1 || {
+  tail -n 40 "$work/autopkgtest.log" >&2
+  echo "check_deb: autopkgtest failed" >&2
+  exit 1
+}
+cat "$work/autopkgtest/summary"
+
 echo "check_deb: $(basename "$navmeld_deb") and $(basename "$meldpanel_deb") are lintian, appstream and hardening-check clean," \
-  "install with apt and run; navmeld alone brings no Qt"
+  "install with apt and run, and pass debian/tests; navmeld alone brings no Qt"

@@ -10,7 +10,7 @@
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DPACKAGES=navmeld;meldpanel
 #         -Dnavmeld_PROGRAMS=navmeld;wptview -Dmeldpanel_PROGRAMS=meldpanel
 #         -DICON_SIZES=16;22;... -DDOC_FILES=ON -DMETAINFO_ID=org.navmeld.meldpanel
-#         -DLICENSE=.../LICENSE -DCOPYRIGHT=.../debian/copyright
+#         -DLICENSE=.../LICENSE -DCOPYRIGHT=.../debian/copyright (or empty)
 #         -DDESKTOP_FILE_VALIDATE=.../desktop-file-validate -P check_install.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -121,9 +121,16 @@ foreach(part "type=\"application/x-navmeld-waypoints\"" "<glob pattern=\"*.wpt\"
   endif()
 endforeach()
 
+file(REMOVE_RECURSE ${SCRATCH})
+
 # The copyright file, debian/copyright, is Debian's machine-readable form of
 # LICENSE: its holder, and the licence's whole text as the Expat licence's,
-# every line indented and the empty ones written as " .".
+# every line indented and the empty ones written as " .". Sources without
+# debian/ have none (COPYRIGHT empty).
+if(COPYRIGHT STREQUAL "")
+  message(STATUS "installed as the packages expect: ${PACKAGES}")
+  return()
+endif()
 file(READ ${COPYRIGHT} copyright)
 file(STRINGS ${LICENSE} holder REGEX "^Copyright \\(c\\) ")
 string(REPLACE "Copyright (c) " "" holder "${holder}")
@@ -142,5 +149,4 @@ ${text}")
 if(NOT copyright STREQUAL expected)
   message(FATAL_ERROR "${COPYRIGHT} is\n${copyright}\ninstead of\n${expected}")
 endif()
-file(REMOVE_RECURSE ${SCRATCH})
 message(STATUS "installed as the packages expect: ${PACKAGES}")

@@ -3,7 +3,9 @@
 # gio names a waypoint file's type as application/x-navmeld-waypoints, with
 # the generic icon of binary files, and meldpanel as the program that opens
 # it, reading only that prefix's folders. Then installs again with none of
-# the caches' tools on PATH and checks that the install names each command.
+# the caches' tools on PATH and checks that the install names each command,
+# and once more with NAVMELD_SKIP_DESKTOP_CACHES=1, the packager's choice,
+# which leaves the caches alone and says nothing of them.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DGIO=/usr/bin/gio -DEXAMPLE=x_axis.wpt
 #         -P check_prefix_install.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -55,6 +57,17 @@ foreach(command "update-mime-database '?[^\n]*/bare/share/mime'?" "update-deskto
                 "gtk-update-icon-cache -q -f -t '?[^\n]*/bare/share/icons/hicolor'?")
   if(NOT output MATCHES "run: ${command}\n")
     message(FATAL_ERROR "the install without the caches' tools did not name ${command}:\n${output}")
+  endif()
+endforeach()
+
+set(packaged ${SCRATCH}/packaged)
+install_into(${packaged} output NAVMELD_SKIP_DESKTOP_CACHES=1)
+if(NOT EXISTS ${packaged}/share/mime/packages/navmeld.xml OR output MATCHES "Updated: |, run: | is not on PATH")
+  message(FATAL_ERROR "the install with NAVMELD_SKIP_DESKTOP_CACHES=1 did not leave the caches alone:\n${output}")
+endif()
+foreach(cache share/mime/mime.cache share/applications/mimeinfo.cache share/icons/hicolor/icon-theme.cache)
+  if(EXISTS ${packaged}/${cache})
+    message(FATAL_ERROR "the install with NAVMELD_SKIP_DESKTOP_CACHES=1 made ${cache}:\n${output}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${SCRATCH})

@@ -3,10 +3,11 @@
 # under Wine, in a new Wine prefix for each scenario of the build's
 # setup_win32_tests.exe (package/setup_win32_test.cpp says what each holds
 # and checks):
-#   package/check_setup.sh BUILD
-# In each prefix, one after the other: what the scenario's user has before,
-# the install, the checks of what it wrote, and the uninstaller as
-# Add/Remove Programs starts it. Around them this script checks that the
+#   sh package/check_setup.sh BUILD
+# (`make package-test` runs it after `make package`, which builds the
+# checker too; it runs alone after that.) In each prefix, one after the
+# other: what the scenario's user has before, the install, the checks of
+# what it wrote, and the uninstaller as Add/Remove Programs starts it. Around them this script checks that the
 # install wrote nothing outside the user's own folders and registry (no
 # Program Files, no HKEY_LOCAL_MACHINE), and that once the uninstaller and
 # all it started have ended, the prefix's files and registry (exported by
@@ -28,7 +29,7 @@ fail() {
   printf 'check_setup: %s\n' "$*" >&2
   exit 1
 }
-[ -x "$wine_run" ] && [ -f "$checker" ] || fail "no $checker: the build has no Windows tests (make test makes them)"
+[ -x "$wine_run" ] && [ -f "$checker" ] || fail "no $checker: the build has no Windows tests (configure it with the tests, as make package and make test do)"
 rm -rf "$work"
 mkdir -p "$work/home"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -52,8 +53,9 @@ run() {
 
 # NAME.registry: each key, and each value with its key in front, sorted;
 # NAME.files: each file, folder and link of drive C with its size.
-# Wine writes its display devices anew whenever its desktop starts: their
-# keys are left out.
+# Wine writes its display devices anew whenever its desktop starts, and
+# HKEY_LOCAL_MACHINE\Hardware (which Windows too makes anew at each start)
+# whenever its server does: their keys are left out.
 snapshot() {
   "$wine_run" regedit /E "$(windows_path "$scenario_dir/$1.reg")" </dev/null
   "$wine_run" --wait
@@ -61,7 +63,7 @@ snapshot() {
     /^\[/ { key = $0; print key; next }
     /^$/ { next }
     { value = value $0; if (sub(/\\$/, "", value)) next; print key "|" value; value = "" }' |
-    grep -v '^\[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\' |
+    grep -v -e '^\[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\' -e '^\[HKEY_LOCAL_MACHINE\\Hardware[]\\]' |
     LC_ALL=C sort >"$scenario_dir/$1.registry"
   (cd "$NAVMELD_WINE_PREFIX/drive_c" && find . -printf '%p|%y|%s|%l\n' | LC_ALL=C sort) >"$scenario_dir/$1.files"
 }
@@ -80,10 +82,6 @@ scenario() {
   mkdir -p "$scenario_dir"
   "$wine_run" --start-display
   "$wine_run" wineboot --init </dev/null >"$scenario_dir/wineboot.txt" 2>&1
-  # Wine's console writes its settings (HKEY_CURRENT_USER\Console) when it
-  # first opens, where Windows has them in every profile: the uninstaller
-  # opens one, for the command interpreter that removes its copy.
-  "$wine_run" start /wait /min cmd /c exit </dev/null >/dev/null 2>&1
   "$wine_run" --wait
 
   run BeforeInstall
@@ -111,7 +109,8 @@ $left"
   rm -rf "$NAVMELD_WINE_PREFIX"
 }
 
-scenarios="fresh others chosen"
+# NAVMELD_SCENARIOS="NAME..." runs only those.
+scenarios="${NAVMELD_SCENARIOS:-fresh others chosen expanding keeping}"
 stop() {
   for name in $scenarios; do
     if [ -d "$work/$name" ]; then

@@ -5,11 +5,16 @@
 # update-desktop-database, gtk-update-icon-cache), and a tool that is
 # missing is named with the exact command instead. An install into a
 # package (DESTDIR set), or into the system's /usr, leaves the caches to the
-# package manager, whose triggers update them.
+# package manager, whose triggers update them; so does an install with
+# NAVMELD_SKIP_DESKTOP_CACHES set in its environment (to anything but 0 or
+# nothing), for the packager who installs straight into the package's
+# prefix and leaves the caches to the package's own install.
 #   NAVMELD_DATADIR   the data folder, relative to the prefix ("share")
 # Included by the install script once per package; the caches are updated
 # once.
-if(navmeld_desktop_caches_done OR NOT "$ENV{DESTDIR}" STREQUAL "" OR CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+set(skip "$ENV{NAVMELD_SKIP_DESKTOP_CACHES}")
+if(navmeld_desktop_caches_done OR NOT "$ENV{DESTDIR}" STREQUAL "" OR CMAKE_INSTALL_PREFIX STREQUAL "/usr"
+   OR NOT (skip STREQUAL "" OR skip STREQUAL "0"))
   return()
 endif()
 set(navmeld_desktop_caches_done TRUE)

@@ -2,16 +2,19 @@
 // Wine prefix of its own that package/check_setup.sh makes for each
 // scenario and runs these tests in, one suite after the other:
 //   BeforeInstall  puts there what the scenario's user has: another
-//                  program's .wpt class, its "Open with" entries, a PATH;
+//                  program's .wpt class, its "Open with" entries, a PATH,
+//                  folders of the user's own files;
 //   Install        runs the installer: silently, or through its pages by
-//                  keys as a user does, ending with "Start meldpanel";
+//                  keys as a user does, ending with "Start meldpanel"; a
+//                  folder of the user's files is refused;
 //   Installed      checks what it wrote: the files of the zip in the program
 //                  folder, the Start-menu shortcuts, the file class and
 //                  "Open with" (whose commands, run on a waypoint file,
-//                  start meldpanel with the file chosen), the entry of
-//                  Add/Remove Programs, the PATH; and the installer's own
-//                  version and manifest;
-//   Uninstall      starts the uninstaller as Add/Remove Programs does.
+//                  start meldpanel with the file chosen), meldpanel among
+//                  the default apps, the entry of Add/Remove Programs, the
+//                  PATH; and the installer's own version and manifest;
+//   Uninstall      starts the uninstaller as Add/Remove Programs does, once
+//                  while meldpanel runs and once for good.
 // The script compares the prefix's files and registry around them. It
 // names the scenario (NAVMELD_SCENARIO), the installer (NAVMELD_SETUP) and
 // the zip's folder, unpacked (NAVMELD_FILES), in the environment.
@@ -54,19 +57,34 @@ struct Scenario {
   const wchar_t* folder;       // in the user's profile, given with /D; nullptr: the default folder
   bool opensWpt;               // meldpanel opens .wpt files after the install
   bool onPath;                 // the program folder is on the PATH after the install
+  bool keepsFilesThere;        // the user keeps files in the program folder, and uninstalls by keys
+  bool plainUninstall;         // runs "uninstall.exe /S" in the program folder, without _?=
 };
 
 const Scenario kScenarios[] = {
     // The defaults of a user on whose system nothing opens .wpt files.
-    {"fresh", false, false, L"", nullptr, true, false},
+    {"fresh", false, false, L"", nullptr, true, false, false, false},
     // The defaults of one where another program does, on the installer's
-    // pages, but for the PATH ticked.
-    {"others", true, true, nullptr, nullptr, false, true},
+    // pages, but for the PATH ticked; a folder of the user's own files,
+    // chosen first, is refused there.
+    {"others", true, true, nullptr, nullptr, false, true, false, false},
     // meldpanel chosen over the other program, in a folder of a name in
-    // another language, with a blank and an ampersand.
-    {"chosen", true, false, L"/OPENWPT", L"Mapy \u0160\u00e1rka & Co\\navmeld", true, false},
+    // another language, with a blank and an ampersand; uninstalled by
+    // uninstall.exe /S alone.
+    {"chosen", true, false, L"/OPENWPT", L"Mapy \u0160\u00e1rka & Co\\navmeld", true, false, false, true},
+    // A folder whose name a command interpreter would expand, beside the
+    // folders of the names it would make of it; PATH asked for, which
+    // cannot name that folder.
+    {"expanding", false, false, L"/PATH", L"maps %USERNAME% !x! ^ & ; 'q'", true, false, false, false},
+    // A user who first names a folder of their own files for the install,
+    // then keeps results and an edited example in the program folder, and
+    // installs once more over it.
+    {"keeping", false, false, L"", L"Karten\\navmeld", true, false, true, false},
 };
 
+// The folder of the user's own files that the "others" and "keeping"
+// users name for the install, which the installer refuses.
+const wchar_t kOwnFolder[] = L"My maps";
 std::wstring environment(const wchar_t* name) {
   wchar_t value[32768];
   const DWORD length = GetEnvironmentVariableW(name, value, 32768);
@@ -375,6 +393,150 @@ void expectNumber(const std::wstring& key, const wchar_t* name, DWORD number) {
 
 std::wstring quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
+bool writeWide(const std::wstring& path, const std::string& bytes) {
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring zipFile(const wchar_t* name) { return environment(L"NAVMELD_FILES") + L"\\" + name; }
+
+// Two files of a user's own, named as two that the installer writes: notes,
+// and an example they edited.
+struct UserFile {
+  const wchar_t* name;
+  std::string bytes;
+};
+
+std::vector<UserFile> userFiles() {
+  return {{L"README.txt", "My notes on the harbour map\r\n"},
+          {L"dod_harbor_axis.wpt", readWide(zipFile(L"dod_harbor_axis.wpt")) + "my change"}};
+}
+
+// The folders of the user's own files beside which the scenario installs:
+// for "expanding" each name that a command interpreter could make of the
+// program folder's (its variables expanded, its !x! read as a variable,
+// cut at a blank).
+std::vector<std::wstring> userFolders() {
+  const Scenario& s = scenario();
+  const std::wstring profile = knownFolder(FOLDERID_Profile) + L"\\";
+  if (s.byKeys || s.keepsFilesThere) return {profile + kOwnFolder};
+  if (std::string(s.name) != "expanding") return {};
+  wchar_t expanded[1024] = {};
+  ExpandEnvironmentStringsW(s.folder, expanded, 1024);
+  const std::wstring percent = expanded;
+  auto withoutBang = [](std::wstring name) {
+    const size_t at = name.find(L"!x!");
+    return at == std::wstring::npos ? name : name.erase(at, 3);
+  };
+  std::set<std::wstring> names = {percent, withoutBang(s.folder), withoutBang(percent),
+                                  percent.substr(0, percent.find(L' ', percent.find(L' ') + 1)), L"maps"};
+  names.erase(s.folder);
+  std::vector<std::wstring> folders;
+  for (const std::wstring& name : names) folders.push_back(profile + name);
+  return folders;
+}
+
+// Each user's file in `folder` as the user wrote it, and nothing else.
+void expectUserFiles(const std::wstring& folder) {
+  SCOPED_TRACE(utf8(folder));
+  std::set<std::wstring> names;
+  for (const UserFile& file : userFiles()) {
+    names.insert(file.name);
+    EXPECT_EQ(readWide(folder + L"\\" + file.name), file.bytes) << utf8(file.name);
+  }
+  EXPECT_EQ(filesIn(folder), names);
+}
+
+// Every file of the zip in the program folder as the zip holds it, and the
+// uninstaller.
+void expectInstalled(const std::wstring& folder) {
+  const std::set<std::wstring> zipped = filesIn(environment(L"NAVMELD_FILES"));
+  ASSERT_EQ(zipped.size(), 7u);
+  for (const std::wstring& name : zipped) {
+    SCOPED_TRACE(utf8(name));
+    bool ok = false;
+    EXPECT_EQ(readWide(folder + L"\\" + name, &ok), readWide(zipFile(name.c_str())));
+    EXPECT_TRUE(ok) << "not installed";
+  }
+  EXPECT_TRUE(exists(folder + L"\\uninstall.exe"));
+}
+
+// The dialog of `process` (a page or a message box) with a text that
+// begins with `text`, shown and taking input (not under a message box);
+// nullptr when there is none.
+HWND dialogWith(DWORD process, const std::wstring& text) {
+  for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, L"#32770", nullptr)) != nullptr;) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == process && IsWindowVisible(window) && IsWindowEnabled(window) && childWindow(window, L"Static", text))
+      return window;
+  }
+  return nullptr;
+}
+
+// Waits for that dialog; `shown`: the text.
+HWND waitForDialog(DWORD process, const std::wstring& text, std::wstring* shown = nullptr) {
+  HWND box = nullptr;
+  if (!waitFor([&] { return (box = dialogWith(process, text)) != nullptr; }, kSetupPatienceMs)) return nullptr;
+  if (shown) *shown = windowText(childWindow(box, L"Static", text));
+  return box;
+}
+
+// Waits for that dialog, and presses `key` on it.
+bool answer(DWORD process, const std::wstring& text, WORD key, std::wstring* shown = nullptr) {
+  HWND box = waitForDialog(process, text, shown);
+  if (!box || !waitFor([&] {
+        SetForegroundWindow(box);
+        return GetForegroundWindow() == box;
+      }, kSetupPatienceMs))
+    return false;
+  press(key);
+  return true;
+}
+
+// The installer's window, and the control of its page that `page` waits
+// for: of the class `className`, its text beginning with `text`.
+struct SetupWindow {
+  HWND window = nullptr;
+  std::wstring title;  // on the welcome page
+  HWND page(const wchar_t* className, const std::wstring& text) const {
+    HWND control = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }, kSetupPatienceMs))
+        << "no page with " << utf8(text);
+    return control;
+  }
+};
+
+// The installer started with its pages, taken by keys through the welcome
+// and the licence to the folder page; `window` null when it did not show.
+SetupWindow toTheFolderPage(const Started& installer) {
+  SetupWindow setup;
+  if (!waitFor([&] { return (setup.window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }, kSetupPatienceMs) ||
+      !setup.page(L"Static", L"Welcome to navmeld " CMAKE_PROJECT_VERSION " Setup"))
+    return SetupWindow();
+  setup.title = windowText(setup.window);
+  SetForegroundWindow(setup.window);
+  press(VK_RETURN);
+  if (!setup.page(L"RichEdit20W", L"MIT License")) return SetupWindow();
+  press(VK_RETURN);  // I Agree
+  return setup;
+}
+
+// The program folder's parents that the installer made, innermost first,
+// up to the profile.
+std::vector<std::wstring> madeParents(const std::wstring& folder) {
+  std::vector<std::wstring> parents;
+  const std::wstring profile = knownFolder(FOLDERID_Profile);
+  for (std::wstring at = folder.substr(0, folder.rfind(L'\\')); at.size() > profile.size();
+       at = at.substr(0, at.rfind(L'\\')))
+    parents.push_back(at);
+  return parents;
+}
+
 }  // namespace
 
 TEST(BeforeInstall, AnotherProgramOpensWptFilesAndThePathHoldsTwoFolders) {
@@ -382,6 +544,35 @@ TEST(BeforeInstall, AnotherProgramOpensWptFilesAndThePathHoldsTwoFolders) {
   for (const auto& other : kOthers) ASSERT_TRUE(writeValue(other.key, other.name, other.type, other.text));
   ASSERT_TRUE(writeValue(L"Environment", L"Path", REG_SZ, kOtherPath));
   for (const auto& other : kOthers) expectValue(other.key, other.name, other.type, other.text);
+}
+
+TEST(BeforeInstall, FoldersOfTheUsersOwnFiles) {
+  const std::vector<std::wstring> folders = userFolders();
+  if (folders.empty()) GTEST_SKIP() << "no folder of the user's own in this scenario";
+  for (const std::wstring& folder : folders) {
+    SCOPED_TRACE(utf8(folder));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    for (const UserFile& file : userFiles()) ASSERT_TRUE(writeWide(folder + L"\\" + file.name, file.bytes));
+    expectUserFiles(folder);
+  }
+  // A waypoint file among the user's documents, for meldpanel started there.
+  if (scenario().byKeys) {
+    ASSERT_TRUE(CopyFileW(zipFile(L"dod_harbor_axis.wpt").c_str(),
+                          (knownFolder(FOLDERID_Documents) + L"\\dod_mine_axis.wpt").c_str(), FALSE));
+  }
+}
+
+// A silent install into a folder of the user's own files ends with a
+// status of its own, and writes nothing there or anywhere.
+TEST(Install, SilentlyRefusesAFolderOfTheUsersOwnFiles) {
+  if (!scenario().keepsFilesThere) GTEST_SKIP() << "the user names no folder of their own in this scenario";
+  const std::wstring folder = userFolders().front();
+  Started installer(quoted(environment(L"NAVMELD_SETUP")) + L" /S /D=" + folder);
+  ASSERT_TRUE(installer.started());
+  EXPECT_EQ(installer.exitStatus(), 2);
+  expectUserFiles(folder);
+  EXPECT_FALSE(readValue(kUninstallKey, L"InstallLocation").found);
+  EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
 }
 
 TEST(Install, SilentlyOrThroughItsPagesByKeys) {
@@ -398,26 +589,32 @@ TEST(Install, SilentlyOrThroughItsPagesByKeys) {
 
   Started installer(quoted(setup));
   ASSERT_TRUE(installer.started());
-  HWND window = nullptr;
-  ASSERT_TRUE(
-      waitFor([&] { return (window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }, kSetupPatienceMs));
-  EXPECT_EQ(utf8(windowText(window)), "navmeld " CMAKE_PROJECT_VERSION " Setup");
-  SetForegroundWindow(window);
+  const SetupWindow pages = toTheFolderPage(installer);
+  ASSERT_TRUE(pages.window) << "no welcome and licence pages";
+  EXPECT_EQ(utf8(pages.title), "navmeld " CMAKE_PROJECT_VERSION " Setup");
   // Each page, and the key that a user presses there.
-  auto page = [&](const wchar_t* className, const std::wstring& text) {
-    HWND control = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }, kSetupPatienceMs))
-        << "no page with " << utf8(text);
-    return control;
-  };
-  ASSERT_TRUE(page(L"Static", L"Welcome to navmeld " CMAKE_PROJECT_VERSION " Setup"));
-  press(VK_RETURN);
-  ASSERT_TRUE(page(L"RichEdit20W", L"MIT License"));
-  press(VK_RETURN);  // I Agree
+  auto page = [&](const wchar_t* className, const std::wstring& text) { return pages.page(className, text); };
   HWND folderField = page(L"Edit", L"");
   ASSERT_TRUE(folderField);
   ASSERT_TRUE(page(L"Button", L"B&rowse..."));
   EXPECT_EQ(utf8(windowText(folderField)), utf8(programFolder())) << "not the default folder";
+
+  // The folder of the user's own files: the page says why not, and stays.
+  const std::wstring own = userFolders().front();
+  SendMessageW(folderField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(own.c_str()));
+  press(VK_RETURN);
+  std::wstring why;
+  ASSERT_TRUE(answer(installer.id(), own + L" holds files that navmeld did not install", VK_RETURN, &why));
+  // Named in the order the folder lists them.
+  std::set<std::string> reasons;
+  for (const UserFile& file : userFiles())
+    reasons.insert(utf8(own + L" holds files that navmeld did not install, such as " + file.name +
+                        L": choose a new or an empty folder, so that none of them is replaced."));
+  EXPECT_EQ(reasons.count(utf8(why)), 1u) << utf8(why);
+  SetForegroundWindow(pages.window);
+  EXPECT_TRUE(page(L"Button", L"B&rowse...")) << "the page went on";
+  expectUserFiles(own);
+  SendMessageW(folderField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(programFolder().c_str()));
   press(VK_RETURN);
 
   HWND openWpt = page(L"Button", L"&Open .wpt files with meldpanel");
@@ -439,11 +636,12 @@ TEST(Install, SilentlyOrThroughItsPagesByKeys) {
   press(VK_RETURN);  // Finish
   EXPECT_EQ(installer.exitStatus(), 0);
 
-  // "Start meldpanel" started it in the program folder, with the example pair.
+  // "Start meldpanel" started it in the user's Documents, not among the
+  // programs.
   HWND meldpanel = meldpanelWindow(0);
   ASSERT_TRUE(meldpanel) << "Finish did not start meldpanel";
   const std::vector<std::wstring> entries = listEntries(meldpanel);
-  EXPECT_EQ(entries, std::vector<std::wstring>{L"dod_harbor_axis.wpt"});
+  EXPECT_EQ(entries, std::vector<std::wstring>{L"dod_mine_axis.wpt"});
   closeMeldpanel(meldpanel);
 }
 
@@ -460,20 +658,15 @@ TEST(Installed, TheInstallerCarriesTheProjectsVersionAndAsksForNoAdministratorRi
 
 TEST(Installed, EachFileOfTheZipAndTheUninstallerInTheProgramFolder) {
   const std::wstring folder = programFolder();
-  const std::wstring zipped = environment(L"NAVMELD_FILES");
-  std::set<std::wstring> expected = filesIn(zipped);
-  ASSERT_EQ(expected.size(), 7u) << "the zip's folder: " << utf8(zipped);
-  for (const std::wstring& name : expected) {
-    SCOPED_TRACE(utf8(name));
-    bool ok = false;
-    EXPECT_EQ(readWide(folder + L"\\" + name, &ok), readWide(zipped + L"\\" + name));
-    EXPECT_TRUE(ok) << "not installed";
-  }
+  expectInstalled(folder);
+  std::set<std::wstring> expected = filesIn(environment(L"NAVMELD_FILES"));
   expected.insert(L"uninstall.exe");
   EXPECT_EQ(filesIn(folder), expected);
 }
 
-TEST(Installed, StartMenuShortcutsToMeldpanelAndTheReadme) {
+// meldpanel starts where the user keeps files, so that its results land
+// there; the example pair is in the program folder, which README names.
+TEST(Installed, StartMenuShortcutsToMeldpanelInTheUsersDocumentsAndTheReadme) {
   ComApartment com;
   const std::wstring folder = programFolder();
   const std::wstring menu = knownFolder(FOLDERID_Programs) + L"\\navmeld";
@@ -482,7 +675,7 @@ TEST(Installed, StartMenuShortcutsToMeldpanelAndTheReadme) {
   ASSERT_TRUE(meldpanel.read);
   EXPECT_EQ(utf8(meldpanel.target), utf8(folder + L"\\meldpanel.exe"));
   EXPECT_EQ(utf8(meldpanel.arguments), "");
-  EXPECT_EQ(utf8(meldpanel.folder), utf8(folder));
+  EXPECT_EQ(utf8(meldpanel.folder), utf8(knownFolder(FOLDERID_Documents)));
   EXPECT_EQ(utf8(meldpanel.description), "Combine the Axis and the Allies waypoint file of a map");
   const Shortcut readme = readShortcut(menu + L"\\README.lnk");
   ASSERT_TRUE(readme.read);
@@ -535,6 +728,30 @@ TEST(Installed, FileClassOpenWithAndTheEntryOfAddRemovePrograms) {
   EXPECT_LE(size.number, kib);
 }
 
+// The day of the install, as the uninstaller's own file has it: that was
+// written by the install.
+TEST(Installed, TheEntryCarriesTheDayOfTheInstall) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW((programFolder() + L"\\uninstall.exe").c_str(), GetFileExInfoStandard, &data));
+  FILETIME local;
+  SYSTEMTIME day;
+  ASSERT_TRUE(FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &day));
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%04u%02u%02u", day.wYear, day.wMonth, day.wDay);
+  expectValue(kUninstallKey, L"InstallDate", REG_SZ, toWide(expected));
+}
+
+// Windows' Default apps lists meldpanel for .wpt files, by the class that
+// opens them.
+TEST(Installed, MeldpanelAmongTheDefaultApps) {
+  const std::wstring capabilities = L"Software\\navmeld\\meldpanel\\Capabilities";
+  expectValue(L"Software\\RegisteredApplications", L"meldpanel", REG_SZ, capabilities);
+  expectValue(capabilities, L"ApplicationName", REG_SZ, L"meldpanel");
+  expectValue(capabilities, L"ApplicationDescription", REG_SZ,
+              L"Combines the Axis and the Allies waypoint file of a map");
+  expectValue(capabilities + L"\\FileAssociations", L".wpt", REG_SZ, kClass);
+}
+
 TEST(Installed, ThePathAsChosen) {
   const Scenario& s = scenario();
   const RegistryValue path = readValue(L"Environment", L"Path");
@@ -547,6 +764,38 @@ TEST(Installed, ThePathAsChosen) {
   if (s.onPath) expected += (expected.empty() ? L"" : L";") + programFolder();
   EXPECT_EQ(utf8(path.text), utf8(expected));
   EXPECT_EQ(path.type, DWORD(s.othersBefore ? REG_SZ : REG_EXPAND_SZ));
+}
+
+// A folder whose name holds ";" or "%" goes on no PATH: the options page,
+// reached again by an install over the earlier one, says so with the box
+// off. Cancelled there, the installer writes nothing.
+TEST(Installed, TheOptionsPageSaysWhyThisFolderCannotGoOnThePath) {
+  if (std::string(scenario().name) != "expanding") GTEST_SKIP() << "a folder PATH can name in this scenario";
+  Started installer(quoted(environment(L"NAVMELD_SETUP")));
+  ASSERT_TRUE(installer.started());
+  const SetupWindow pages = toTheFolderPage(installer);
+  ASSERT_TRUE(pages.window) << "no welcome and licence pages";
+  HWND folderField = pages.page(L"Edit", L"");
+  ASSERT_TRUE(folderField);
+  // NSIS shows the folder read from the registry with a backslash after it.
+  std::wstring offered = windowText(folderField);
+  if (!offered.empty() && offered.back() == L'\\') offered.pop_back();
+  EXPECT_EQ(utf8(offered), utf8(programFolder())) << "not the earlier install's folder";
+  press(VK_RETURN);
+  HWND onPath = pages.page(L"Button", L"&Add the folder to my PATH");
+  ASSERT_TRUE(onPath);
+  EXPECT_FALSE(checked(onPath));
+  EXPECT_FALSE(IsWindowEnabled(onPath));
+  HWND why = pages.page(L"Static", L"The folder's name holds");
+  ASSERT_TRUE(why);
+  EXPECT_EQ(utf8(windowText(why)),
+            "The folder's name holds \";\" or \"%\", which a PATH entry cannot carry as it is: the folder is not put "
+            "on your PATH. Start navmeld and wptview by their full names.");
+  press(VK_ESCAPE);
+  ASSERT_TRUE(answer(installer.id(), L"Are you sure you want to quit", VK_RETURN));  // Yes
+  EXPECT_EQ(installer.exitStatus(), 1);
+  expectInstalled(programFolder());
+  EXPECT_FALSE(readValue(L"Environment", L"Path").found);
 }
 
 // What a double-click on a .wpt file runs, and "Open with" meldpanel: each
@@ -584,10 +833,11 @@ TEST(Installed, OpenCommandsStartMeldpanelWithTheFileChosen) {
   }
 }
 
-// meldpanel runs from the program folder, which Windows does not let the
-// uninstaller delete: it keeps its entry and the rest of what the installer
-// wrote, for another try.
-TEST(Uninstall, StopsWhileMeldpanelRunsAndCanBeRunAgain) {
+// meldpanel runs from the program folder: the quiet uninstall removes
+// nothing, not even the files beside it, says so by its exit status once
+// it has ended, and can run again.
+TEST(Uninstall, RemovesNothingWhileMeldpanelRuns) {
+  if (scenario().keepsFilesThere) GTEST_SKIP() << "this user uninstalls by keys";
   const std::wstring folder = programFolder();
   Started meldpanel(quoted(folder + L"\\meldpanel.exe"));
   ASSERT_TRUE(meldpanel.started());
@@ -595,22 +845,112 @@ TEST(Uninstall, StopsWhileMeldpanelRunsAndCanBeRunAgain) {
   ASSERT_TRUE(window);
   Started uninstaller(readValue(kUninstallKey, L"QuietUninstallString").text);
   ASSERT_TRUE(uninstaller.started());
-  EXPECT_EQ(uninstaller.exitStatus(), 0);
-  // Its copy, and the command interpreter that waits for it, end.
-  EXPECT_TRUE(waitFor([] { return !programRuns(L"uninstall.exe") && !programRuns(L"cmd.exe"); }, kSetupPatienceMs));
-  EXPECT_NE(GetFileAttributesW((folder + L"\\meldpanel.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(uninstaller.exitStatus(), 2);
+  EXPECT_FALSE(programRuns(L"uninstall.exe"));
+  expectInstalled(folder);
   EXPECT_TRUE(readValue(kUninstallKey, L"QuietUninstallString").found);
   EXPECT_EQ(readValue(kClasses + kClass + L"\\shell\\open\\command", nullptr).text,
             quoted(folder + L"\\meldpanel.exe") + L" \"%1\"");
+  EXPECT_TRUE(readValue(L"Software\\RegisteredApplications", L"meldpanel").found);
   EXPECT_EQ(filesIn(knownFolder(FOLDERID_Programs) + L"\\navmeld").size(), 2u);
   closeMeldpanel(window);
 }
 
-TEST(Uninstall, AsAddRemoveProgramsStartsIt) {
+// The quiet uninstall has done its work when it returns with status 0:
+// only its own program and the folder are left, for the moment it takes
+// the program it leaves behind to delete them.
+TEST(Uninstall, QuietlyAsAddRemoveProgramsStartsItDoneWhenItReturns) {
+  if (scenario().keepsFilesThere) GTEST_SKIP() << "this user uninstalls by keys";
+  if (scenario().plainUninstall) GTEST_SKIP() << "this user runs uninstall.exe alone";
+  const std::wstring folder = programFolder();
   const std::wstring command = readValue(kUninstallKey, L"QuietUninstallString").text;
   ASSERT_FALSE(command.empty());
   Started uninstaller(command);
   ASSERT_TRUE(uninstaller.started()) << utf8(command);
-  // It hands the work to its copy and ends; the script waits for that.
+  ASSERT_EQ(uninstaller.exitStatus(), 0);
+  const std::set<std::wstring> left = filesIn(folder);
+  EXPECT_TRUE(left.empty() || left == std::set<std::wstring>{L"uninstall.exe"}) << left.size();
+  EXPECT_FALSE(readValue(kUninstallKey, L"InstallLocation").found);
+  EXPECT_FALSE(readValue(kClasses + kClass, nullptr).found);
+  EXPECT_FALSE(readValue(L"Software\\RegisteredApplications", L"meldpanel").found);
+  EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
+  EXPECT_TRUE(waitFor([&] { return !exists(folder); }, kSetupPatienceMs)) << "the program folder stays";
+}
+
+// Started without _?=, NSIS runs the uninstaller from a copy in %TEMP%
+// and returns at once; that copy removes all, and itself and its folder
+// too (which the script's comparison of the prefix checks).
+TEST(Uninstall, QuietlyByUninstallExeAlone) {
+  if (!scenario().plainUninstall) GTEST_SKIP() << "this user uninstalls as Add/Remove Programs does";
+  const std::wstring folder = programFolder();
+  Started uninstaller(quoted(folder + L"\\uninstall.exe") + L" /S");
+  ASSERT_TRUE(uninstaller.started());
   EXPECT_EQ(uninstaller.exitStatus(), 0);
+  EXPECT_TRUE(waitFor([&] { return !exists(folder) && !readValue(kUninstallKey, L"InstallLocation").found; }, kSetupPatienceMs))
+      << "the program folder or the entry stays";
+  EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
+}
+
+// Whatever the program folder is named, the folders beside it are not
+// touched.
+TEST(Uninstall, LeavesTheFoldersOfTheUsersOwnFiles) {
+  const std::vector<std::wstring> folders = userFolders();
+  if (folders.empty()) GTEST_SKIP() << "no folder of the user's own in this scenario";
+  for (const std::wstring& folder : folders) expectUserFiles(folder);
+}
+
+// An install over an earlier one replaces only what that wrote: an edited
+// example stays, a deleted README comes back; a result beside them stays.
+// Then the uninstaller, by keys: while meldpanel runs it says so and
+// removes nothing; once it is closed, it removes what the install wrote
+// and names what it left, the user's files.
+TEST(Uninstall, ByKeysAfterAnInstallOverTheUsersChanges) {
+  if (!scenario().keepsFilesThere) GTEST_SKIP() << "this user keeps no files in the program folder";
+  const std::wstring folder = programFolder();
+  const std::string edited = readWide(zipFile(L"dod_harbor_axis.wpt")) + "my change";
+  const std::string result = readWide(zipFile(L"dod_harbor_allies.wpt")) + "a result";
+  ASSERT_TRUE(writeWide(folder + L"\\dod_harbor_axis.wpt", edited));
+  ASSERT_TRUE(writeWide(folder + L"\\dod_harborcombined.wpt", result));
+  ASSERT_TRUE(DeleteFileW((folder + L"\\README.txt").c_str()));
+  {
+    Started installer(quoted(environment(L"NAVMELD_SETUP")) + L" /S /D=" + folder);
+    ASSERT_TRUE(installer.started());
+    EXPECT_EQ(installer.exitStatus(), 0);
+  }
+  EXPECT_EQ(readWide(folder + L"\\dod_harbor_axis.wpt"), edited);
+  EXPECT_EQ(readWide(folder + L"\\dod_harborcombined.wpt"), result);
+  EXPECT_EQ(readWide(folder + L"\\README.txt"), readWide(zipFile(L"README.txt")));
+
+  Started meldpanel(quoted(folder + L"\\meldpanel.exe"));
+  ASSERT_TRUE(meldpanel.started());
+  HWND window = meldpanelWindow(meldpanel.id());
+  ASSERT_TRUE(window);
+  Started uninstaller(readValue(kUninstallKey, L"UninstallString").text);
+  ASSERT_TRUE(uninstaller.started());
+  ASSERT_TRUE(answer(uninstaller.id(), L"navmeld " CMAKE_PROJECT_VERSION " will be uninstalled", VK_RETURN));
+  std::wstring busy;
+  ASSERT_TRUE(waitForDialog(uninstaller.id(), L"meldpanel.exe in ", &busy));
+  EXPECT_EQ(utf8(busy), utf8(L"meldpanel.exe in " + folder +
+                             L" is in use: close meldpanel, navmeld and wptview, then press Retry."));
+  EXPECT_EQ(readWide(folder + L"\\navmeld.exe"), readWide(zipFile(L"navmeld.exe"))) << "removed while it asks";
+  closeMeldpanel(window);
+  ASSERT_TRUE(answer(uninstaller.id(), L"meldpanel.exe in ", VK_RETURN));  // Retry
+  std::wstring left;
+  ASSERT_TRUE(answer(uninstaller.id(), L"Left in ", VK_RETURN, &left));
+  // Named in the order the folder lists them.
+  EXPECT_TRUE(left == L"Left in " + folder + L": your files dod_harbor_axis.wpt, dod_harborcombined.wpt" ||
+              left == L"Left in " + folder + L": your files dod_harborcombined.wpt, dod_harbor_axis.wpt")
+      << utf8(left);
+  ASSERT_TRUE(answer(uninstaller.id(), L"Uninstallation Complete", VK_RETURN));  // Close
+  EXPECT_EQ(uninstaller.exitStatus(), 0);
+  EXPECT_TRUE(waitFor([&] { return filesIn(folder).size() == 2; }, kSetupPatienceMs));
+  EXPECT_EQ(filesIn(folder), (std::set<std::wstring>{L"dod_harbor_axis.wpt", L"dod_harborcombined.wpt"}));
+  EXPECT_EQ(readWide(folder + L"\\dod_harbor_axis.wpt"), edited);
+  EXPECT_FALSE(readValue(kUninstallKey, L"InstallLocation").found);
+  EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
+  // The user takes their files away; then the prefix is as before.
+  for (const wchar_t* name : {L"\\dod_harbor_axis.wpt", L"\\dod_harborcombined.wpt"})
+    EXPECT_TRUE(DeleteFileW((folder + name).c_str()));
+  EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+  for (const std::wstring& parent : madeParents(folder)) EXPECT_TRUE(RemoveDirectoryW(parent.c_str()));
 }

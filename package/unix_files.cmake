@@ -2,7 +2,7 @@
 # component: manual pages, the documentation folders, the MIME type of
 # waypoint files, wptview's desktop entry, and meldpanel's desktop entry,
 # metainfo and icons; then the desktop's caches, updated when the install
-# is not a package's. Manual pages and the changelog are installed
+# is not a package's (desktop_caches.cmake). Manual pages and the changelog are installed
 # compressed, as Debian has them, with no time stamp in the gzip header so
 # that two builds give the same bytes.
 find_program(NAVMELD_GZIP gzip REQUIRED)
@@ -29,19 +29,19 @@ foreach(package IN LISTS built_packages)
   endforeach()
 endforeach()
 
-# The changelog's newest entry names the version being built.
-file(STRINGS ${NAVMELD_DEBIAN_CHANGELOG} newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^navmeld \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "debian/changelog: the newest entry is not version ${PROJECT_VERSION}: ${newest}")
-endif()
-
 # The copyright file is debian/copyright, in Debian's machine-readable form
-# (the install_layout test checks it against LICENSE). A Debian build's
-# debhelper installs it and the changelog itself (NAVMELD_DOC_FILES off).
-if(NAVMELD_DOC_FILES)
+# (the install_layout test checks it against LICENSE), and the changelog
+# debian/changelog. A Debian build's debhelper installs them itself
+# (NAVMELD_DOC_FILES off); a tree without debian/ leaves them out.
+set(doc_files ${NAVMELD_DOC_FILES})
+if(NAVMELD_DOC_FILES AND NOT debian_sources)
+  navmeld_left_out("the copyright file and changelog in the documentation folders" "no debian/ in the sources")
+  set(doc_files OFF)
+endif()
+if(doc_files)
   navmeld_gzip(${NAVMELD_DEBIAN_CHANGELOG} changelog generated)
   foreach(package IN LISTS built_packages)
-    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    install(FILES ${NAVMELD_DEBIAN_COPYRIGHT} ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
   endforeach()
 endif()

@@ -189,6 +189,14 @@ class FakeLauncher : public Launcher {
     lastSession = session.get();
     return session;
   }
+  bool showPicture(const std::string& name, std::string* error) override {
+    events_->push_back("picture " + name);
+    if (!pictureError.empty()) {
+      *error = pictureError;
+      return false;
+    }
+    return true;
+  }
 
   std::set<std::string> files;
   std::set<std::string> others;                   // neither file nor folder
@@ -201,6 +209,7 @@ class FakeLauncher : public Launcher {
   std::map<std::string, std::string> writeErrors;
   std::string startError;
   std::string typeError;  // given to every session started
+  std::string pictureError;  // why wptview cannot start; empty: it starts
   std::map<std::string, std::string> written;
   // The waypoints' flags of each waypoint file, a record for each; what
   // navmeld merges is what stands here when its result is loaded.
@@ -223,9 +232,11 @@ class FakeConsoleView : public ConsoleView {
  public:
   void appendText(const std::string& more) override { text += more; }
   void restoreAndRaise() override { ++raised; }
+  void restore() override { ++restored; }
   void showMessage(const std::string& message) override { messages.push_back(message); }
   std::string text;
   int raised = 0;
+  int restored = 0;  // without the keyboard
   std::vector<std::string> messages;
 };
 
@@ -242,6 +253,7 @@ class FakeView : public MeldpanelView {
     lines.at(size_t(index)) = line;
   }
   void setCombineEnabled(bool enabled) override { combineEnabled = enabled; }
+  void setPictureEnabled(bool enabled) override { pictureEnabled = enabled; }
   void selectOption(Side side) override { selected = side; }
   void setListPattern(const std::string& newPattern) override {
     pattern = newPattern;
@@ -249,10 +261,11 @@ class FakeView : public MeldpanelView {
   }
   std::string listPattern() override { return pattern; }
   void setListName(const std::string& name) override { listName = name; }
-  void focusList() override {
+  void focusList(const std::string& name) override {
     ++listFocused;
-    // Before Combine is disabled, so that the focus never moves on from it.
-    EXPECT_TRUE(combineEnabled);
+    focusedWithCombine.push_back(combineEnabled);
+    focusedOn.push_back(name);
+    if (!name.empty()) entry = name;
   }
   void refreshList() override { ++listings; }
   std::string chosenListEntry() override { return entry; }
@@ -288,10 +301,13 @@ class FakeView : public MeldpanelView {
   std::vector<std::string> captions = std::vector<std::string>(7);
   std::vector<StatusLine> lines = std::vector<StatusLine>(7);
   bool combineEnabled = true;  // the core must disable it on Load
+  bool pictureEnabled = true;  // the core must disable it on Load too
   Side selected = Side::Allies;
   std::string pattern;
   std::string listName;
   int listFocused = 0;
+  std::vector<bool> focusedWithCombine;  // whether Combine was enabled at each focusList
+  std::vector<std::string> focusedOn;    // the entry asked for at each focusList
   std::vector<std::string> said;  // the notices told, in order
   std::string watched;
   int listings = 0;

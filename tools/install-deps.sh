@@ -31,13 +31,14 @@ for purpose in "$@"; do
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb icoutils" ;;
   fuzz) packages="$packages clang libclang-rt-dev valgrind" ;;
   bench) packages="$packages time libbenchmark-dev" ;;
-  # dpkg-shlibdeps for the packages' dependencies; lintian and hardening-check
-  # (devscripts) to check them; debootstrap to install them into a clean
-  # Debian; a virtual display (xvfb) for meldpanel's window there, which
-  # xwininfo (x11-utils) finds; debhelper for the packages of debian/;
-  # makensis (nsis) for the Windows installer.
+  # dpkg-buildpackage (dpkg-dev) and debhelper build the packages of
+  # debian/, whose other Build-Depends the purpose build brings; lintian
+  # and hardening-check (devscripts) check them; debootstrap installs them
+  # into a clean Debian, where autopkgtest runs their tests and a virtual
+  # display (xvfb) shows meldpanel's window, which xwininfo (x11-utils)
+  # finds; makensis (nsis) for the Windows installer.
   package) packages="$packages dpkg-dev lintian devscripts debootstrap debian-archive-keyring unzip xvfb x11-utils
-    debhelper nsis" ;;
+    debhelper nsis autopkgtest" ;;
   dist) packages="$packages git" ;;
   *)
     echo "install-deps: unknown purpose $purpose (build, windows, fuzz, bench, package, dist)" >&2

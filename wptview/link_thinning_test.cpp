@@ -66,6 +66,31 @@ TEST(LinkThinningTest, EachPointKeepsItsShortestLinksFirst) {
   EXPECT_FALSE(thinLinks(points.size(), links, lengths, 100)[longest]);
 }
 
+// Where the limit falls inside a round, the shortest links of that round
+// are the ones kept. Three pairs of points, each pair's own link the
+// shortest at both its ends (round 0), and three longer links between the
+// pairs (round 1); each round's links listed longest first, so that keeping
+// them in the order given keeps the wrong ones.
+TEST(LinkThinningTest, TheLimitInsideARoundKeepsItsShortestLinks) {
+  const std::vector<Link> links = {{4, 5}, {2, 3}, {0, 1}, {4, 0}, {1, 3}, {0, 2}};
+  const std::vector<double> lengths = {3, 2, 1, 12, 11, 10};
+  struct Case {
+    size_t limit;
+    std::vector<bool> kept;
+  };
+  const Case cases[] = {
+      {1, {false, false, true, false, false, false}},
+      {2, {false, true, true, false, false, false}},
+      {3, {true, true, true, false, false, false}},
+      {4, {true, true, true, false, false, true}},
+      {5, {true, true, true, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    EXPECT_EQ(thinLinks(6, links, lengths, c.limit), c.kept);
+  }
+}
+
 // The same links give the same choice, ties included.
 TEST(LinkThinningTest, TiesAreBrokenTheSameWayEachTime) {
   std::vector<Point> points;

@@ -63,54 +63,157 @@ bool makeFolders(const std::string& path, std::string* error) {
   return true;
 }
 
-// Removes each folder show-* of `parent` (not a link to one) that has not
-// changed for a day, with the files in it. One that holds a folder stays.
-void removeOldFolders(const std::string& parent) {
-  DIR* listing = opendir(parent.c_str());
-  if (!listing) return;
-  const int at = dirfd(listing);
-  const time_t now = std::time(nullptr);
-  while (const dirent* entry = readdir(listing)) {
-    if (std::strncmp(entry->d_name, kFolderPrefix, sizeof kFolderPrefix - 1) != 0) continue;
-    struct stat st;
-    if (fstatat(at, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-        now - st.st_mtime < kKeptFor)
-      continue;
-    const int folder = openat(at, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* files = folder >= 0 ? fdopendir(folder) : nullptr;
-    if (!files) {
-      if (folder >= 0) close(folder);
-      continue;
-    }
-    while (const dirent* file = readdir(files))
-      if (std::strcmp(file->d_name, ".") != 0 && std::strcmp(file->d_name, "..") != 0)
-        unlinkat(folder, file->d_name, 0);
-    closedir(files);
-    unlinkat(at, entry->d_name, AT_REMOVEDIR);
+// The names wptview gives its folders: "show-" and six letters or digits.
+const char kNameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLetters = 6;
+
+bool isPictureFolderName(const char* name) {
+  if (std::strncmp(name, kFolderPrefix, sizeof kFolderPrefix - 1) != 0) return false;
+  const char* letters = name + sizeof kFolderPrefix - 1;
+  return std::strlen(letters) == kRandomLetters && std::strspn(letters, kNameLetters) == kRandomLetters;
+}
+
+// A bare name of a file in the folder, other than the mark.
+bool isPictureName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name != kFolderMark &&
+         name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+// The picture that the mark of the open folder `folder` names; false when
+// it has no mark, or one that wptview did not write.
+bool readMark(int folder, std::string* picture) {
+  const int mark = openat(folder, kFolderMark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (mark < 0) return false;
+  struct stat st;
+  char bytes[300];
+  const ssize_t n = fstat(mark, &st) == 0 && S_ISREG(st.st_mode) ? read(mark, bytes, sizeof bytes) : -1;
+  close(mark);
+  if (n < 2 || size_t(n) == sizeof bytes || bytes[n - 1] != '\n') return false;
+  picture->assign(bytes, size_t(n - 1));
+  return isPictureName(*picture);
+}
+
+// Whether the open folder `folder` holds the mark and the picture it names,
+// or the mark alone, and nothing else.
+bool holdsOnly(int folder, const std::string& picture) {
+  const int listed = dup(folder);
+  DIR* files = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (!files) {
+    if (listed >= 0) close(listed);
+    return false;
   }
+  bool only = true;
+  while (const dirent* file = readdir(files)) {
+    const std::string name = file->d_name;
+    if (name != "." && name != ".." && name != kFolderMark && name != picture) only = false;
+  }
+  closedir(files);
+  return only;
+}
+
+// Removes the folder `name` of the open cache folder `pictures` when wptview
+// made it (its name, its owner and its mark say so) and it has not changed
+// for a day: its picture, its mark, then the folder. One that holds anything
+// else stays whole, and so does one whose picture stays (a folder of that
+// name), with its mark. A link of that name is not followed.
+void removeOldFolder(int pictures, const char* name, time_t now) {
+  if (!isPictureFolderName(name)) return;
+  const int folder = openat(pictures, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return;
+  struct stat st;
+  std::string picture;
+  if (fstat(folder, &st) == 0 && st.st_uid == geteuid() && now - st.st_mtime >= kKeptFor &&
+      readMark(folder, &picture) && holdsOnly(folder, picture) &&
+      (unlinkat(folder, picture.c_str(), 0) == 0 || errno == ENOENT) && unlinkat(folder, kFolderMark, 0) == 0)
+    unlinkat(pictures, name, AT_REMOVEDIR);
+  close(folder);
+}
+
+void removeOldFolders(int pictures) {
+  const int listed = dup(pictures);
+  DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (!listing) {
+    if (listed >= 0) close(listed);
+    return;
+  }
+  const time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(listing)) removeOldFolder(pictures, entry->d_name, now);
   closedir(listing);
+}
+
+// The cache folder wptview, made where missing. Its own folder, a folder
+// that the user owns, is where old pictures are removed (*own); a link
+// there, which the user may have set, is followed only to make the picture.
+int openPictureFolders(const std::string& path, bool* own, std::string* error) {
+  if (!makeFolders(path, error)) return -1;
+  int pictures = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  *own = pictures >= 0 && fstat(pictures, &st) == 0 && st.st_uid == geteuid();
+  if (pictures < 0) pictures = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (pictures < 0) *error = "cannot open the folder " + path + ": " + std::strerror(errno);
+  return pictures;
+}
+
+// Makes the folder show-XXXXXX in `pictures` for the picture `name`, with
+// its mark; its descriptor, or -1 with the reason in *error.
+int makeMarkedFolder(int pictures, const std::string& name, std::string* folderName, std::string* error) {
+  for (int attempt = 0;; ++attempt) {
+    unsigned char random[kRandomLetters];
+    if (getentropy(random, sizeof random) != 0) {
+      *error = std::string("no random name: ") + std::strerror(errno);
+      return -1;
+    }
+    *folderName = kFolderPrefix;
+    for (unsigned char r : random) *folderName += kNameLetters[r % (sizeof kNameLetters - 1)];
+    if (mkdirat(pictures, folderName->c_str(), 0700) == 0) break;
+    if (errno != EEXIST || attempt == 100) {
+      *error = std::strerror(errno);
+      return -1;
+    }
+  }
+  errno = 0;
+  const int folder = openat(pictures, folderName->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int mark = folder >= 0 ? openat(folder, kFolderMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                               : -1;
+  const std::string line = name + "\n";
+  bool marked = mark >= 0 && write(mark, line.data(), line.size()) == ssize_t(line.size());
+  if (mark >= 0 && close(mark) != 0) marked = false;
+  if (marked) return folder;
+  *error = std::strerror(errno ? errno : EIO);
+  if (folder >= 0) {
+    unlinkat(folder, kFolderMark, 0);
+    close(folder);
+  }
+  unlinkat(pictures, folderName->c_str(), AT_REMOVEDIR);
+  return -1;
 }
 
 }  // namespace
 
-bool enterNewPictureFolder(std::string* folder, std::string* error) {
+bool enterNewPictureFolder(const std::string& name, std::string* folder, std::string* error) {
   std::string cache;
   if (!cacheFolder(&cache, error)) return false;
   const std::string parent = cache + "/wptview";
-  if (!makeFolders(parent, error)) return false;
-  removeOldFolders(parent);
-  std::string name = parent + "/" + kFolderPrefix + "XXXXXX";
-  if (!mkdtemp(&name[0])) {
-    *error = "cannot make a folder in " + parent + ": " + std::strerror(errno);
+  bool own = false;
+  const int pictures = openPictureFolders(parent, &own, error);
+  if (pictures < 0) return false;
+  if (own) removeOldFolders(pictures);
+  std::string folderName, reason;
+  const int made = makeMarkedFolder(pictures, name, &folderName, &reason);
+  close(pictures);
+  if (made < 0) {
+    *error = "cannot make a folder in " + parent + ": " + reason;
     return false;
   }
-  if (chdir(name.c_str()) != 0) {
-    *error = "cannot enter " + name + ": " + std::strerror(errno);
-    return false;
-  }
-  *folder = name;
-  return true;
+  const std::string path = parent + "/" + folderName;
+  const bool entered = fchdir(made) == 0;
+  if (!entered) *error = "cannot enter " + path + ": " + std::strerror(errno);
+  close(made);
+  *folder = path;
+  return entered;
 }
+
+void tellUser(const std::string&) {}
 
 bool openWithViewer(const std::string& name, std::string* error) {
   char* here = getcwd(nullptr, 0);

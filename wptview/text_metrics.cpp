@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "name_rules.h"
+
 namespace {
 
 // Advance widths of ' ' to '~' in DejaVu Sans 2.37 and DejaVu Sans Bold, in
@@ -20,7 +22,6 @@ const uint16_t kBold[95] = {
     702,  2134, 1458, 1407, 1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716};
 constexpr double kUnits = 2048;
 constexpr double kSpare = 1.05;  // for a viewer's other font
-const char kEllipsis[] = "\xE2\x80\xA6";
 
 bool startsLetter(char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }
 

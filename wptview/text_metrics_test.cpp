@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "name_rules.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ TEST(TextMetricsTest, TextIsFittedIntoLines) {
   const std::vector<std::string> one = fitLines(sentence, kText, 250, 1);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].rfind("the files", 0), 0u) << one[0];
-  EXPECT_NE(one[0].find("\xE2\x80\xA6"), std::string::npos) << one[0];
+  EXPECT_NE(one[0].find(kEllipsis), std::string::npos) << one[0];
   EXPECT_EQ(one[0].substr(one[0].size() - 5), "first") << one[0];
   const std::vector<std::string> path = fitLines(std::string(300, 'x') + "/map.wpt", kText, 200, 2);
   EXPECT_EQ(path.back().substr(path.back().size() - 8), "/map.wpt");
@@ -63,8 +66,8 @@ TEST(TextMetricsTest, TextIsFittedIntoLines) {
   for (int k = 0; k < 80; ++k) accents += "\xC3\xA9";
   for (size_t maxLines : {size_t(2), size_t(20)}) {
     for (std::string line : fitLines(accents, kText, 100, maxLines)) {
-      const size_t ellipsis = line.find("\xE2\x80\xA6");
-      if (ellipsis != std::string::npos) line.erase(ellipsis, 3);
+      const size_t ellipsis = line.find(kEllipsis);
+      if (ellipsis != std::string::npos) line.erase(ellipsis, std::strlen(kEllipsis));
       EXPECT_EQ(line.size() % 2, 0u);
       for (size_t k = 0; k + 1 < line.size(); k += 2) EXPECT_EQ(line.substr(k, 2), "\xC3\xA9");
     }

@@ -14,24 +14,11 @@
 #pragma once
 
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "height_range.h"
 #include "merge_view.h"
-
-// The waypoints that a picture draws: every one, or those whose height
-// (origin z) lies from `low` to `high`, both included, and the links
-// between them.
-struct HeightRange {
-  bool limited = false;
-  float low = -std::numeric_limits<float>::infinity();
-  float high = std::numeric_limits<float>::infinity();
-};
-
-// The range as the picture names it: "z 0 to 200", "z 150 and up" or
-// "z up to 100".
-std::string heightRangeText(const HeightRange& heights);
 
 // Writes the picture; false when a write failed.
 bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights = HeightRange());
@@ -39,6 +26,3 @@ bool writeSvg(FILE* file, const MergeView& view, const HeightRange& heights = He
 // A picture that says why there is no picture of the files: the heading,
 // then the lines of the message (bytes of any kind).
 bool writeMessageSvg(FILE* file, const std::string& heading, const std::vector<std::string>& lines);
-
-// `text` with the characters that XML gives a meaning escaped.
-std::string xmlEscaped(const std::string& text);

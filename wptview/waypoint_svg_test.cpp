@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "svg_out.h"
 #include "test_support.h"
 #include "text_metrics.h"
 #include "view_test.h"
@@ -494,6 +495,52 @@ TEST_F(SvgTest, TextFitsThePictureWhateverTheMapsAspect) {
         EXPECT_FALSE(header[a].left < header[b].right && header[b].left < header[a].right &&
                      header[a].top < header[b].bottom && header[b].top < header[a].bottom)
             << header[a].text << " | " << header[b].text;
+  }
+}
+
+// The files' names stand beside the title, on its baseline and ending at
+// the right edge, where both fit on one line; else under it: beside a
+// title that fits alone but not with them, and under a title that takes
+// two lines.
+TEST_F(SvgTest, TheFilesStandBesideTheTitleWhereBothFit) {
+  struct Case {
+    std::string mapname, file;
+    bool beside;
+  };
+  const Case cases[] = {
+      {"dod_a", "a.wpt", true},
+      {std::string(31, 'W'), std::string(150, 'f') + ".wpt", false},
+      {std::string(31, '\x01'), "a.wpt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WptFile file;
+    file.mapname = c.mapname;
+    file.waypoints = {at(0, 0, {1}), at(0, 100, {0})};  // a narrow map: the least width
+    const std::string svg = picture(file, c.file);
+    std::vector<TextBox> title, files;
+    std::string filesText;
+    for (const TextBox& box : textBoxes(svg)) {
+      if (box.role == "title") title.push_back(box);
+      if (box.role == "files") files.push_back(box);
+      if (box.role == "files") filesText += box.text;
+    }
+    ASSERT_FALSE(title.empty());
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(title.size(), c.mapname[0] == '\x01' ? 2u : 1u);
+    EXPECT_NE(filesText.find(c.file), std::string::npos) << filesText;
+    // The first baseline of each.
+    auto baseline = [&](const std::string& role) {
+      return attribute(svg.substr(svg.find("<text class=\"" + role + "\"")), "y");
+    };
+    if (c.beside) {
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_EQ(baseline("files"), baseline("title"));
+      EXPECT_DOUBLE_EQ(files[0].right, attribute(svg, "width") - 20);
+    } else {
+      EXPECT_GT(files[0].top, title.back().bottom);
+      EXPECT_DOUBLE_EQ(files[0].left, title[0].left);
+    }
   }
 }
 

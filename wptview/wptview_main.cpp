@@ -155,8 +155,9 @@ void reportRefusal(const std::string& path, const std::vector<std::string>& line
 }
 
 // Written whole or not at all (output_file.h), so that a failed write leaves
-// an earlier picture of that name as it was.
-bool writePicture(const std::string& name, const std::function<bool(FILE*)>& draw) {
+// an earlier picture of that name as it was. False, with what failed in
+// *failure.
+bool writePicture(const std::string& name, const std::function<bool(FILE*)>& draw, std::string* failure) {
   bool created = false;
   std::string error;
   const WriteOutcome outcome = writeFileReplacing(
@@ -167,7 +168,7 @@ bool writePicture(const std::string& name, const std::function<bool(FILE*)>& dra
       },
       &error);
   if (outcome == WriteOutcome::kNotWritten) {
-    std::fprintf(stderr, "wptview: could not %s %s: %s\n", created ? "write" : "create", name.c_str(), error.c_str());
+    *failure = std::string("could not ") + (created ? "write " : "create ") + name + ": " + error;
     return false;
   }
   // In place all the same: the picture is there to be shown.
@@ -191,20 +192,23 @@ std::string shownPictureName(const std::string& file) {
   return name + ".svg";
 }
 
+// --show's failure to show anything: on standard error, and where the user
+// sees it when standard error shows nowhere (picture_viewer.h).
+int showFailed(const std::string& message) {
+  std::fprintf(stderr, "wptview: %s\n", message.c_str());
+  std::fflush(stderr);
+  tellUser(message);
+  return 1;
+}
+
 // --show: the picture drawn into a folder of its own and opened by the
 // system's viewer.
 int showPicture(const std::string& name, const std::function<bool(FILE*)>& draw) {
   std::string folder, error;
-  if (!enterNewPictureFolder(&folder, &error)) {
-    std::fprintf(stderr, "wptview: no folder for the picture: %s\n", error.c_str());
-    return 1;
-  }
-  if (!writePicture(name, draw)) return 1;
-  if (!openWithViewer(name, &error)) {
-    std::fprintf(stderr, "wptview: %s is drawn in %s, but no viewer could be started: %s\n", name.c_str(),
-                 folder.c_str(), error.c_str());
-    return 1;
-  }
+  if (!enterNewPictureFolder(name, &folder, &error)) return showFailed("no folder for the picture: " + error);
+  if (!writePicture(name, draw, &error)) return showFailed(error);
+  if (!openWithViewer(name, &error))
+    return showFailed(name + " is drawn in " + folder + ", but no viewer could be started: " + error);
   return 0;
 }
 
@@ -213,7 +217,12 @@ int showPicture(const std::string& name, const std::function<bool(FILE*)>& draw)
 int main(int argc, char** argv) {
   if (!prepareProcess()) return 1;
   std::vector<std::string> args;
-  if (!programArguments(argc, argv, "wptview", &args)) return 1;
+  // Bound to no code page: on Windows every name reaches it whole.
+  std::string refusal;
+  if (!programArguments(argc, argv, "wptview", &args, NameBytes::kUtf8, &refusal)) {
+    tellUser(refusal);  // as the shell's "View picture" starts it, nothing shows standard error
+    return 1;
+  }
   Options options;
   if (!parseArguments(args, &options)) {
     const int status = answerSharedAction(options, kTexts);
@@ -250,6 +259,8 @@ int main(int argc, char** argv) {
   if (!reported) std::fprintf(stderr, "wptview: could not write the report: %s\n", std::strerror(errno));
   // A report cut short (its reader gone, as with `| head`) still leaves the
   // picture whole.
-  bool drawn = options.picture.empty() || writePicture(options.picture, drawView);
+  std::string failure;
+  bool drawn = options.picture.empty() || writePicture(options.picture, drawView, &failure);
+  if (!drawn) std::fprintf(stderr, "wptview: %s\n", failure.c_str());
   return reported && drawn ? 0 : 1;
 }

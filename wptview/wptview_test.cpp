@@ -64,6 +64,12 @@ WptFile smallFile() {
   return f;
 }
 
+// "Карты José": letters of no single code page. wptview reads a file in
+// such a folder and writes its picture there, and its report and picture
+// name them as they are.
+const std::string kFolderOfAnyLetters = "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B Jos\xC3\xA9";
+const std::string kPictureOfAnyLetters = "\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0.svg";  // "карта.svg"
+
 class WptviewTest : public ::testing::Test {
  protected:
   void put(const std::string& name, const WptFile& file) { ASSERT_TRUE(writeBytes(dir_.file(name), encodeWpt(file))); }
@@ -319,8 +325,8 @@ TEST_F(ShowTest, ThePictureGoesToTheViewer) {
     ProgramRun r = show({file}, failure.viewer);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.output, "");
-    // The name in the system's code page: "José" is not UTF-8 under Wine.
-    EXPECT_EQ(r.errors.rfind("wptview: Jos", 0), 0u) << r.errors;
+    // The name as it is, in UTF-8 under Wine too.
+    EXPECT_EQ(r.errors.rfind("wptview: " + name + ".svg is drawn in ", 0), 0u) << r.errors;
     const size_t at = r.errors.find(".svg is drawn in ");
     const size_t folder = r.errors.find("wptview" + std::string(kSeparator) + "show-");
     const size_t reason = r.errors.find(", but no viewer could be started: ");
@@ -355,42 +361,216 @@ TEST_F(ShowTest, ThePictureGoesToTheViewer) {
   EXPECT_NE(readFileBytes(shown()).find(">Only z up to 5: 0 of 2 waypoints"), std::string::npos);
 }
 
+// Names of picture folders as wptview names them: "show-" and six letters
+// or digits on Linux, the process and a count on Windows.
+#ifdef WPTVIEW_WINE_RUN
+const char* const kFolderNames[] = {"show-12-3456", "show-12-3457", "show-12-3458",
+                                    "show-12-3459", "show-12-3460", "show-12-3461"};
+#else
+const char* const kFolderNames[] = {"show-Old123", "show-Old124", "show-Old125",
+                                    "show-Old126", "show-Old127", "show-Old128"};
+#endif
+const char kMark[] = "wptview-picture";
+
+// Sets the times of `path` (of a link itself, not what it leads to) to
+// `age` seconds ago.
+void makeOld(const std::string& path, time_t age) {
+  const timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A folder as wptview leaves one: its mark, naming the picture, and the
+// picture; made two days old.
+void plantPictureFolder(const std::string& folder, const std::string& picture) {
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_TRUE(writeBytes(folder + "/" + kMark, picture + "\n"));
+  ASSERT_TRUE(writeBytes(folder + "/" + picture, "picture"));
+  makeOld(folder, 2 * 86400);
+}
+
 // The folders of earlier pictures go once they are a day old, with their
-// files; nothing else of the cache goes, nor what a link there leads to.
+// picture and their mark; nothing else of the cache goes: no folder that
+// wptview did not name or mark as its own, none that holds more than it
+// wrote there, nor what a link there leads to.
 TEST_F(ShowTest, PicturesOlderThanADayAreRemoved) {
   put("a.wpt", smallFile());
   const std::string pictures = cache_ + "/wptview";
   ASSERT_TRUE(std::filesystem::create_directories(pictures));
-  const std::string elsewhere = dir_.file("elsewhere");
-  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
-  ASSERT_TRUE(writeBytes(elsewhere + "/keep.svg", "mine"));
-  const std::vector<std::string> planted = {"show-old", "show-recent", "other-old"};
-  for (const std::string& name : planted) {
-    ASSERT_TRUE(std::filesystem::create_directory(pictures + "/" + name));
-    ASSERT_TRUE(writeBytes(pictures + "/" + name + "/p.svg", "picture"));
+  struct Planted {
+    std::string name;
+    std::string mark;                // its content; empty: no mark
+    std::vector<std::string> files;  // besides the mark
+    time_t age;
+    bool removed;
+  };
+  const Planted planted[] = {
+      {kFolderNames[0], "p.svg\n", {"p.svg"}, 2 * 86400, true},
+      {kFolderNames[1], "p.svg\n", {"p.svg"}, 23 * 3600, false},     // not a day old
+      {kFolderNames[2], "", {"p.svg"}, 2 * 86400, false},            // no mark
+      {kFolderNames[3], "p.svg\n", {"p.svg", "notes.txt"}, 2 * 86400, false},  // a file besides
+      {kFolderNames[4], "../p.svg\n", {"p.svg"}, 2 * 86400, false},  // a mark that wptview never writes
+      {"show-old", "p.svg\n", {"p.svg"}, 2 * 86400, false},          // a name that wptview never gives
+      {"other-old", "p.svg\n", {"p.svg"}, 2 * 86400, false},
+  };
+  std::vector<std::string> left;
+  for (const Planted& p : planted) {
+    const std::string folder = pictures + "/" + p.name;
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    if (!p.mark.empty()) {
+      ASSERT_TRUE(writeBytes(folder + "/" + kMark, p.mark));
+    }
+    for (const std::string& file : p.files) ASSERT_TRUE(writeBytes(folder + "/" + file, "mine"));
+    makeOld(folder, p.age);
+    if (!p.removed) left.push_back(p.name);
   }
-  // Two days old, or 23 hours.
-  const timespec twoDays[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
-  const timespec lately[2] = {{time(nullptr) - 23 * 3600, 0}, {time(nullptr) - 23 * 3600, 0}};
-  for (const char* name : {"show-old", "other-old"})
-    ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/" + name).c_str(), twoDays, 0), 0);
-  ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/show-recent").c_str(), lately, 0), 0);
-  std::vector<std::string> left = {"other-old", "show-recent"};
+  // A mark that names a folder: it stays, and so does the mark.
+  const std::string namesAFolder = pictures + "/" + kFolderNames[5];
+  ASSERT_TRUE(std::filesystem::create_directories(namesAFolder + "/p.svg"));
+  ASSERT_TRUE(writeBytes(namesAFolder + "/p.svg/mine.txt", "mine"));
+  ASSERT_TRUE(writeBytes(namesAFolder + "/" + kMark, "p.svg\n"));
+  makeOld(namesAFolder, 2 * 86400);
+  left.push_back(kFolderNames[5]);
 #ifndef WPTVIEW_WINE_RUN
-  std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-link");
-  ASSERT_EQ(utimensat(AT_FDCWD, (pictures + "/show-link").c_str(), twoDays, AT_SYMLINK_NOFOLLOW), 0);
-  left.push_back("show-link");
+  // A link named as wptview names its folders, to a folder that looks like
+  // one of them.
+  const std::string elsewhere = dir_.file("elsewhere");
+  plantPictureFolder(elsewhere, "keep.svg");
+  std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-Link12");
+  makeOld(pictures + "/show-Link12", 2 * 86400);
+  left.push_back("show-Link12");
+#else
+  // Wine shows a link of this system to Windows programs as the folder it
+  // leads to: the mark, which a folder of the user's lacks, keeps it.
+  const std::string elsewhere = dir_.file("photos");
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  ASSERT_TRUE(writeBytes(elsewhere + "/holiday.jpg", "photo"));
+  std::filesystem::create_directory_symlink(elsewhere, pictures + "/show-12-3462");
+  makeOld(pictures + "/show-12-3462", 2 * 86400);
+  makeOld(elsewhere, 2 * 86400);
+  left.push_back("show-12-3462");
 #endif
 
   ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
   ASSERT_EQ(r.exitStatus, 0) << r.errors;
   const std::string path = shown();
   ASSERT_EQ(path.rfind(pictures + "/", 0), 0u) << path;
-  left.push_back(path.substr(pictures.size() + 1, path.rfind('/') - pictures.size() - 1));
+  const std::string made = path.substr(pictures.size() + 1, path.rfind('/') - pictures.size() - 1);
+  left.push_back(made);
   std::sort(left.begin(), left.end());
   EXPECT_EQ(pictureFolders(), left);
-  EXPECT_EQ(readFileBytes(pictures + "/show-recent/p.svg"), "picture");
-  EXPECT_EQ(readFileBytes(elsewhere + "/keep.svg"), "mine");
+  for (const Planted& p : planted) {
+    if (p.removed) continue;
+    for (const std::string& file : p.files)
+      EXPECT_EQ(readFileBytes(pictures + "/" + p.name + "/" + file), "mine") << p.name;
+    if (!p.mark.empty()) {
+      EXPECT_EQ(readFileBytes(pictures + "/" + p.name + "/" + kMark), p.mark) << p.name;
+    }
+  }
+#ifndef WPTVIEW_WINE_RUN
+  EXPECT_EQ(readFileBytes(elsewhere + "/keep.svg"), "picture");
+  EXPECT_TRUE(fileExists(elsewhere + "/" + kMark));
+#else
+  EXPECT_EQ(readFileBytes(elsewhere + "/holiday.jpg"), "photo");
+#endif
+  EXPECT_EQ(readFileBytes(namesAFolder + "/p.svg/mine.txt"), "mine");
+  EXPECT_EQ(readFileBytes(namesAFolder + "/" + kMark), "p.svg\n");
+  // The new folder holds its mark, which names its picture.
+  EXPECT_EQ(readFileBytes(pictures + "/" + made + "/" + kMark), "a.svg\n");
+}
+
+#ifndef WPTVIEW_WINE_RUN
+// A cache folder wptview that is a link to another folder: the picture is
+// made there, as the user set it, but nothing is removed through the link,
+// not even a folder that looks like one of wptview's own.
+TEST_F(ShowTest, NothingIsRemovedThroughALinkedCacheFolder) {
+  put("a.wpt", smallFile());
+  const std::string elsewhere = dir_.file("photos");
+  ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+  plantPictureFolder(elsewhere + "/show-photos", "holiday.jpg");
+  std::filesystem::create_directory_symlink(elsewhere, cache_ + "/wptview");
+
+  ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
+  ASSERT_EQ(r.exitStatus, 0) << r.errors;
+  // The viewer gets the folder's path as the system has it.
+  const std::string path = shown();
+  EXPECT_EQ(path.rfind(elsewhere + "/show-", 0), 0u) << path;
+  EXPECT_NE(readFileBytes(path).find("<svg"), std::string::npos) << path;
+  EXPECT_EQ(readFileBytes(elsewhere + "/show-photos/holiday.jpg"), "picture");
+  EXPECT_EQ(readFileBytes(elsewhere + "/show-photos/" + kMark), "holiday.jpg\n");
+}
+#endif
+
+#ifdef WPTVIEW_WINE_RUN
+// A junction named as wptview names its folders, or as its cache folder, to
+// a folder that looks like one of wptview's: nothing is removed through it.
+TEST_F(ShowTest, NothingIsRemovedThroughAJunction) {
+  put("a.wpt", smallFile());
+  const std::string pictures = cache_ + "/wptview";
+  struct Case {
+    std::string junction, target, planted;
+  };
+  const Case cases[] = {
+      {pictures + "/" + kFolderNames[0], dir_.file("photos"), dir_.file("photos")},
+      {pictures, dir_.file("cache-elsewhere"), dir_.file("cache-elsewhere") + "/" + kFolderNames[1]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.junction);
+    std::filesystem::remove_all(pictures);
+    if (c.junction != pictures) {
+      ASSERT_TRUE(std::filesystem::create_directory(pictures));
+    }
+    std::filesystem::create_directories(std::filesystem::path(c.planted).parent_path());
+    plantPictureFolder(c.planted, "holiday.jpg");
+    ProgramRun made = runDetached(
+        {WPTVIEW_WINE_RUN, "cmd", "/c", "mklink", "/J", windowsPath(c.junction), windowsPath(c.target)}, dir_.path(),
+        "");
+    if (!std::filesystem::exists(c.junction))
+      GTEST_SKIP() << "this Wine makes no junction (mklink /J: " << made.output << made.errors << ")";
+    makeOld(c.junction, 2 * 86400);
+    ProgramRun r = show({"a.wpt"}, Viewer::kWorking);
+    EXPECT_EQ(r.exitStatus, 0) << r.errors;
+    EXPECT_EQ(readFileBytes(c.planted + "/holiday.jpg"), "picture");
+    EXPECT_EQ(readFileBytes(c.planted + "/" + kMark), "holiday.jpg\n");
+  }
+}
+#endif
+
+// The right-click "View picture" of a file in a folder of letters of no
+// single code page: the picture is drawn and shown.
+TEST_F(ShowTest, AFileInAFolderOfAnyLettersIsShown) {
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file(kFolderOfAnyLetters)));
+  put(kFolderOfAnyLetters + "/dod_harborcombined.wpt", smallFile());
+#ifdef WPTVIEW_WINE_RUN
+  // The whole path, as the shell gives it. Its blank cannot reach wptview.exe
+  // through show()'s command interpreter: it runs without one, its picture
+  // in the prefix's own LOCALAPPDATA, whose folder the test removes.
+  const std::string file = windowsPath(dir_.file(kFolderOfAnyLetters + "/dod_harborcombined.wpt"));
+  setViewer(Viewer::kWorking);
+  ProgramRun r = runDetachedApart({WPTVIEW_WINE_RUN, WPTVIEW_PATH, "--show", file}, dir_.path(), "");
+  for (int k = 0; k < 300 && !fileExists(log_); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#else
+  const std::string file = dir_.file(kFolderOfAnyLetters + "/dod_harborcombined.wpt");
+  ProgramRun r = show({file}, Viewer::kWorking);
+#endif
+  EXPECT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+#ifdef WPTVIEW_WINE_RUN
+  // The prefix's folder, as a path of this system.
+  const std::vector<std::string> got = splitLines(readFileBytes(log_));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1], "readable");
+  const ProgramRun unix = runDetachedApart({WPTVIEW_WINE_RUN, "winepath", "-u", got[0]}, dir_.path(), "");
+  ASSERT_EQ(unix.exitStatus, 0) << unix.errors;
+  const std::string path = splitLines(unix.output).at(0);
+#else
+  const std::string path = shown();
+#endif
+  ASSERT_NE(path.find("/wptview/show-"), std::string::npos) << path;
+  EXPECT_EQ(path.substr(path.rfind('/')), "/dod_harborcombined.svg");
+  EXPECT_NE(readFileBytes(path).find(">" + file + "</text>"), std::string::npos);
+#ifdef WPTVIEW_WINE_RUN
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+#endif
 }
 
 // A file that cannot be drawn is shown all the same: as a picture of the
@@ -587,6 +767,19 @@ TEST_F(WptviewTest, OneFileByTwoNamesOfAnyLetters) {
   EXPECT_EQ(replace.exitStatus, 2);
   EXPECT_NE(replace.errors.find("the picture would replace "), std::string::npos) << replace.errors;
   EXPECT_EQ(readFileBytes(dir_.file(name)), encodeWpt(smallFile()));
+}
+
+TEST_F(WptviewTest, NamesOfAnyLettersAreRead) {
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file(kFolderOfAnyLetters)));
+  put(kFolderOfAnyLetters + "/dod_harborcombined.wpt", smallFile());
+  const std::string file = kFolderOfAnyLetters + kSeparator + "dod_harborcombined.wpt";
+  ProgramRun r = run({file, "-o", kFolderOfAnyLetters + kSeparator + kPictureOfAnyLetters});
+  ASSERT_EQ(r.exitStatus, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  ASSERT_FALSE(r.output.empty());
+  EXPECT_EQ(splitLines(r.output)[0], "file 1: " + file);
+  EXPECT_NE(readFileBytes(dir_.file(kFolderOfAnyLetters + "/" + kPictureOfAnyLetters)).find(">" + file + "</text>"),
+            std::string::npos);
 }
 
 // navmeld's merge of two full files, 1022 waypoints, reported alone with

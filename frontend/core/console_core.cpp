@@ -45,14 +45,6 @@ bool ConsoleCore::checkEnd() {
 
 void ConsoleCore::addNote(const std::string& note) { show("\n[" + note + "]\n"); }
 
-bool ConsoleCore::resultWritten() const {
-  // navmeld's writer prints "Done!" once the result is in place, after
-  // "Saving NAME"; a failed write prints an error instead.
-  const std::string key = "\nSaving ";
-  const size_t saving = ("\n" + transcript_).rfind(key);
-  return saving != std::string::npos && transcript_.find("\nDone!\n", saving) != std::string::npos;
-}
-
 std::string ConsoleCore::savedName() const {
   // navmeld's writer prints "Saving NAME\n" before it writes the result.
   const std::string key = "Saving ";

@@ -79,10 +79,9 @@ class ConsoleCore {
   // Everything shown so far, line ends as "\n".
   const std::string& transcript() const { return transcript_; }
   // The name navmeld printed after "Saving " (its last such line); empty
-  // when it printed none.
+  // when it printed none. It names the result, and says nothing of whether
+  // it was written: navmeld's exit status does (merge_status.h).
   std::string savedName() const;
-  // True when navmeld said "Done!" after that line: the result is in place.
-  bool resultWritten() const;
 
  private:
   void show(const std::string& text);

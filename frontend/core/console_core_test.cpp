@@ -31,7 +31,6 @@ TEST(ConsoleCoreTest, TellsItsOwnerOfTheEndOnce) {
   EXPECT_TRUE(console.checkEnd());
   EXPECT_EQ(owner.ends, std::vector<std::string>{"navmeld: a + b 3"});
   EXPECT_EQ(console.savedName(), "mcombined.wpt");
-  EXPECT_TRUE(console.resultWritten());
 }
 
 TEST(ConsoleTextTest, CarriageReturnsGoAndCutCharactersWait) {

@@ -1,6 +1,7 @@
 #include "console_placement.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -28,26 +29,56 @@ ScreenRect sizedIn(const ScreenRect& room, const ConsoleLayout& layout) {
           fit(layout.height, layout.minimumHeight, room.height)};
 }
 
-// The first of the four rooms where the console fits whole, else the first
+// The first of the rooms where the console fits whole, else the first
 // where it fits at its minimum; null when none has room.
-const ScreenRect* roomFor(const ScreenRect rooms[4], const ConsoleLayout& layout) {
-  for (int k = 0; k < 4; ++k)
+const ScreenRect* roomFor(const ScreenRect* rooms, size_t count, const ConsoleLayout& layout) {
+  for (size_t k = 0; k < count; ++k)
     if (holds(rooms[k], layout.width, layout.height)) return &rooms[k];
-  for (int k = 0; k < 4; ++k)
+  for (size_t k = 0; k < count; ++k)
     if (holds(rooms[k], layout.minimumWidth, layout.minimumHeight)) return &rooms[k];
   return nullptr;
 }
 
+ScreenRect intersection(const ScreenRect& a, const ScreenRect& b) {
+  const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+  return {left, top, std::max(std::min(a.right(), b.right()) - left, 0),
+          std::max(std::min(a.bottom(), b.bottom()) - top, 0)};
+}
+
+// The parts of the free area beside every one of `kept` at once: for each
+// choice of a side of each (right, below, left, above, in that order, the
+// first one's side changing slowest), the room that choice leaves. Left of
+// one part and above another, say.
+std::vector<ScreenRect> roomsBesideAll(const ScreenRect& area, const std::vector<ScreenRect>& kept) {
+  std::vector<ScreenRect> rooms = {area};
+  for (const ScreenRect& part : kept) {
+    if (part.width <= 0) continue;
+    ScreenRect sides[4];
+    roomsBeside(area, part, sides);
+    std::vector<ScreenRect> narrower;
+    for (const ScreenRect& room : rooms)
+      for (const ScreenRect& side : sides) {
+        const ScreenRect both = intersection(room, side);
+        if (both.width > 0 && both.height > 0) narrower.push_back(both);
+      }
+    rooms = std::move(narrower);
+  }
+  return rooms;
+}
+
 }  // namespace
 
-ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow, const ScreenRect& keepVisible,
-                        const ConsoleLayout& layout, int index) {
-  ScreenRect besideMain[4], besideKept[4];
+ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow,
+                        const std::vector<ScreenRect>& keepVisible, const ConsoleLayout& layout, int index) {
+  ScreenRect besideMain[4];
   roomsBeside(freeArea, mainWindow, besideMain);
-  const ScreenRect* room = roomFor(besideMain, layout);
-  if (!room && keepVisible.width > 0) {
-    roomsBeside(freeArea, keepVisible, besideKept);
-    room = roomFor(besideKept, layout);
+  const ScreenRect* room = roomFor(besideMain, 4, layout);
+  std::vector<ScreenRect> besideKept;
+  bool anyKept = false;
+  for (const ScreenRect& part : keepVisible) anyKept = anyKept || part.width > 0;
+  if (!room && anyKept) {
+    besideKept = roomsBesideAll(freeArea, keepVisible);
+    room = roomFor(besideKept.data(), besideKept.size(), layout);
   }
   const ScreenRect& within = room ? *room : freeArea;
   ScreenRect place = sizedIn(within, layout);

@@ -3,6 +3,8 @@
 // console to what this says.
 #pragma once
 
+#include <vector>
+
 // A rectangle in screen pixels; a window's includes its frame.
 struct ScreenRect {
   int left, top, width, height;
@@ -23,12 +25,12 @@ struct ConsoleLayout {
 // beside the main window where the free area has room for it (right of it
 // first, then below, left, above), so that it covers nothing of the main
 // window, shrunk to that room down to its minimum size. Where no side has
-// room, it goes beside `keepVisible`, the part of the main window that must
-// stay in sight (its status panel), in the same order: over the rest of the
-// main window, never over that part. Only when neither has room does it go
-// to the free area's top-left corner. It is never larger than its room, and
-// each later console is a step further down and right, starting over at the
-// corner where the next would leave the room. An empty keepVisible (no
-// width) is left out.
-ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow, const ScreenRect& keepVisible,
-                        const ConsoleLayout& layout, int index);
+// room, it goes where it covers none of `keepVisible`, the parts of the
+// main window that must stay in sight (its list and its status panel):
+// beside each of them at once, over the rest of the main window. Only when
+// neither has room does it go to the free area's top-left corner. It is
+// never larger than its room, and each later console is a step further
+// down and right, starting over at the corner where the next would leave
+// the room. A part with no width is left out.
+ScreenRect placeConsole(const ScreenRect& freeArea, const ScreenRect& mainWindow,
+                        const std::vector<ScreenRect>& keepVisible, const ConsoleLayout& layout, int index);

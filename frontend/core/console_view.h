@@ -4,7 +4,6 @@
 
 #include <string>
 
-// What a console window shows. Implemented by each toolkit's console window.
 class ConsoleView {
  public:
   virtual ~ConsoleView() = default;
@@ -13,6 +12,9 @@ class ConsoleView {
   // Brings the console back from minimized and to the front, its last
   // line in sight.
   virtual void restoreAndRaise() = 0;
+  // Brings it back from minimized, its last line in sight, leaving the
+  // keyboard where it is.
+  virtual void restore() = 0;
   // Shows `message` in a message box above the console, without waiting.
   virtual void showMessage(const std::string& message) = 0;
 };

@@ -1,6 +1,7 @@
 // The real launcher: the working folder through folder_files.h, the hand-off
 // files through combine_files.h, the waypoint files through navmeld's own
-// loader, and the script started through script_start.h.
+// loader, the script started through script_start.h and wptview through
+// program_start.h.
 #include "launcher.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include "folder_files.h"
 #include "input_file.h"
 #include "messages.h"
+#include "program_folder.h"
+#include "program_start.h"
 #include "script_start.h"
 #include "waypoint_file.h"
 #include "waypoint_store.h"
@@ -118,6 +121,16 @@ class RealLauncher : public Launcher {
   std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, const std::string& inputBytes,
                                               std::string* error) override {
     return ::startScript(scriptName, programFolder_, inputBytes, error);
+  }
+  bool showPicture(const std::string& name, std::string* error) override {
+    // Beside meldpanel, as navmeld is, and never from the search path.
+    const std::string program = programFolder_ + kFolderSeparator + "wptview" + kExecutableSuffix;
+    if (!isProgramFile(program)) {
+      *error = program + " is not there";
+      return false;
+    }
+    // "--": a name that begins with '-' is no option.
+    return startProgram(program, {"--show", "--", name}, error);
   }
 
  private:

@@ -1,13 +1,14 @@
 // The outside world of meldpanel's hand-off, behind one interface: the
-// working folder and its files, the two hand-off files, and the started
-// script with its console. The real launcher is makeScriptLauncher()
+// working folder and its files, the two hand-off files, the started
+// script with its console, and wptview started on a result. The real launcher is makeScriptLauncher()
 // (launcher.cpp: the folder through folder_files.h, the script started
 // through script_start.h); the tests have a fake of it.
 //
 // Only the program's own folder is trusted: the program named in a script
 // is looked up in the folder of the running meldpanel executable, never in
 // the working directory or the search path, and the only program a script
-// may name is navmeld (script_file.h). No command interpreter is involved.
+// may name is navmeld (script_file.h); wptview too is started from there
+// alone. No command interpreter is involved.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +81,10 @@ class Launcher {
   // when nothing started.
   virtual std::unique_ptr<ConsoleSession> startScript(const std::string& scriptName, const std::string& inputBytes,
                                                       std::string* error) = 0;
+  // Starts `wptview --show NAME` from the program folder, which draws the
+  // waypoint file `name` and has the system's viewer show the picture;
+  // nothing waits for it. False with the reason when it could not start.
+  virtual bool showPicture(const std::string& name, std::string* error) = 0;
 };
 
 // The real launcher, with the script's program looked up in programFolder

@@ -7,10 +7,12 @@
 #include <windows.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher.h"
@@ -197,3 +199,37 @@ TEST_F(RealLauncherTest, ChosenFileThatWentStopsCombineBeforeAnythingIsWritten) 
 }
 
 }  // namespace
+
+#ifndef _WIN32
+namespace {
+
+// wptview is started from the program folder alone, in the working folder,
+// with the name after "--"; without one there, the launcher says which
+// file is missing.
+TEST_F(RealLauncherTest, PictureStartsWptviewOfTheProgramFolder) {
+  TempDir programs;
+  std::unique_ptr<Launcher> launcher = makeScriptLauncher(programs.path());
+  std::string error;
+  EXPECT_FALSE(launcher->showPicture("dod_xcombined.wpt", &error));
+  EXPECT_EQ(error, programs.file("wptview") + " is not there");
+  // One in the working folder, or on the search path, is never run.
+  ASSERT_TRUE(writeBytes(dir.file("wptview"), "#!/bin/sh\ntouch ran-from-working-folder\n"));
+  std::filesystem::permissions(dir.file("wptview"), std::filesystem::perms::owner_all);
+  EXPECT_FALSE(launcher->showPicture("dod_xcombined.wpt", &error));
+
+  ASSERT_TRUE(writeBytes(programs.file("wptview"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.tmp && mv args.tmp args\n"));
+  std::filesystem::permissions(programs.file("wptview"), std::filesystem::perms::owner_all);
+  ASSERT_TRUE(launcher->showPicture("-dod_xcombined.wpt", &error)) << error;
+  for (int i = 0; i < 3000 && !std::filesystem::exists(dir.file("args")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(readFileBytes(dir.file("args")), "--show\n--\n-dod_xcombined.wpt\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ran-from-working-folder")));
+
+  // A program file that cannot be run: the system's reason.
+  ASSERT_TRUE(writeBytes(programs.file("wptview"), "not a program"));
+  EXPECT_FALSE(launcher->showPicture("dod_xcombined.wpt", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+#endif

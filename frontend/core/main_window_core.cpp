@@ -5,6 +5,8 @@
 #include "code_page.h"
 #include "combine_files.h"
 #include "folder_files.h"
+#include "merge_status.h"
+#include "navmeld_output.h"
 #include "name_rules.h"
 #include "result_check.h"
 #include "waypoint_file.h"
@@ -16,6 +18,12 @@ const char kBanner2[] = "navmeld merges the .wpt files of ";
 const char kAxisPattern[] = "*axis*.wpt";
 const char kAlliesPattern[] = "*allies*.wpt";
 const char kNone[] = "none";
+// What a failed write of the hand-off files suggests.
+const char kWriteHint[] =
+    "meldpanel and navmeld write into the folder shown; where it cannot be written, copy the two waypoint files "
+    "into a folder of your own and choose it with Folder...";
+// How many of navmeld's last lines a message about its end repeats.
+const size_t kLastLinesShown = 6;
 
 // navmeld reads each name as one whitespace-delimited word, so a name
 // holding white space would reach it cut in two.
@@ -31,57 +39,55 @@ std::string mapShown(const std::string& mapname) {
   return mapname.empty() ? std::string("(no map name)") : shown(fromCodePage(mapname));
 }
 
-// Why navmeld would refuse a file, in a few words: a status line has room
-// for little more than the verdict and the name.
-std::string shortReason(const WaypointCheck& check) {
-  switch (check.refusal) {
-    case LoadRefusal::kNone:
-      return std::string();
-    case LoadRefusal::kCannotOpen:
-      return "unreadable";
-    case LoadRefusal::kNotWaypointFile:
-      return "not a waypoint file";
-    case LoadRefusal::kTooManyWaypoints:
-      return "too many waypoints";
-    case LoadRefusal::kTooNew:
-      return "too new";
-    case LoadRefusal::kCorrupted:
-      return "corrupted";
-    case LoadRefusal::kCutShort:
-      return "cut short";
-    case LoadRefusal::kNoMemory:
-      return "too large to load";
-    case LoadRefusal::kChanged:
-      break;
-  }
-  return "changed as it was read";
+// Why navmeld refuses a file: a few words for a status line, which has
+// room for little more than the verdict and the name, and the sentence
+// that follows the file's name in a message, where {count}, {version},
+// {reason}, {most} and {newest} stand for what the check found and
+// navmeld's limits.
+struct RefusalWords {
+  LoadRefusal refusal;
+  const char* shortReason;
+  const char* sentence;
+};
+const RefusalWords kRefusals[] = {
+    {LoadRefusal::kCannotOpen, "unreadable", "cannot be read: {reason}"},
+    {LoadRefusal::kNotWaypointFile, "not a waypoint file", "is not a waypoint file: it does not begin as one"},
+    {LoadRefusal::kTooManyWaypoints, "too many waypoints",
+     "holds {count} waypoints, and navmeld takes {most} at most from a file"},
+    {LoadRefusal::kTooNew, "too new", "is of version {version}, and navmeld reads versions up to {newest}"},
+    {LoadRefusal::kCorrupted, "corrupted", "is corrupted: its waypoint count is {count}"},
+    {LoadRefusal::kCutShort, "cut short", "is cut short: it ends before its last section does"},
+    {LoadRefusal::kNoMemory, "too large to load", "holds more links than there is memory for"},
+    {LoadRefusal::kChanged, "changed as it was read", "changed while it was read"},
+};
+
+const RefusalWords* wordsFor(LoadRefusal refusal) {
+  for (const RefusalWords& words : kRefusals)
+    if (words.refusal == refusal) return &words;
+  return nullptr;
 }
 
-// The same as the words that follow the file's name in a message.
+std::string shortReason(const WaypointCheck& check) {
+  const RefusalWords* words = wordsFor(check.refusal);
+  return words ? words->shortReason : std::string();
+}
+
 std::string reasonSentence(const WaypointCheck& check) {
-  switch (check.refusal) {
-    case LoadRefusal::kNone:
-      return std::string();
-    case LoadRefusal::kCannotOpen:
-      return "cannot be read: " + check.reason;
-    case LoadRefusal::kNotWaypointFile:
-      return "is not a waypoint file: it does not begin as one";
-    case LoadRefusal::kTooManyWaypoints:
-      return "holds " + std::to_string(check.count) + " waypoints, and navmeld takes " +
-             std::to_string(kMaxWaypointsPerFile) + " at most from a file";
-    case LoadRefusal::kTooNew:
-      return "is of version " + std::to_string(check.version) + ", and navmeld reads versions up to " +
-             std::to_string(kNewestVersion);
-    case LoadRefusal::kCorrupted:
-      return "is corrupted: its waypoint count is " + std::to_string(check.count);
-    case LoadRefusal::kCutShort:
-      return "is cut short: it ends before its last section does";
-    case LoadRefusal::kNoMemory:
-      return "holds more links than there is memory for";
-    case LoadRefusal::kChanged:
-      break;
+  const RefusalWords* words = wordsFor(check.refusal);
+  if (!words) return std::string();
+  const std::pair<const char*, std::string> values[] = {
+      {"{count}", std::to_string(check.count)},
+      {"{version}", std::to_string(check.version)},
+      {"{reason}", check.reason},
+      {"{most}", std::to_string(kMaxWaypointsPerFile)},
+      {"{newest}", std::to_string(kNewestVersion)},
+  };
+  std::string sentence = words->sentence;
+  for (const auto& [key, value] : values) {
+    const size_t at = sentence.find(key);
+    if (at != std::string::npos) sentence.replace(at, std::string(key).size(), value);
   }
-  return "changed while it was read";
+  return sentence;
 }
 
 // The file navmeld writes for the Axis file's map name.
@@ -133,6 +139,14 @@ void MeldpanelCore::showError(const std::string& message) {
   view_->showError(message);
   // The box is read out, and says more than the lines.
   untold_.clear();
+  backToList();
+}
+
+void MeldpanelCore::backToList() {
+  // After a dialog the next step is a choice: the keyboard goes to the
+  // list, on the side's chosen file, which the list then names.
+  const std::string& kept = side_ == Side::Allies ? alliesFile_ : axisFile_;
+  view_->focusList(kept == kNone ? std::string() : kept);
 }
 
 void MeldpanelCore::start(const std::string& target) {
@@ -170,14 +184,19 @@ void MeldpanelCore::start(const std::string& target) {
       choose(fileToChoose);
     } else if (endsWithIgnoringCase(fileToChoose, "combined.wpt")) {
       // navmeld's result, opened here by a user who wants to look at it.
-      appendStatus(StatusLine("Not chosen, a merged result: wptview shows \"").name(shown(fileToChoose)).add("\""));
+      appendStatus(StatusLine("Not chosen, a merged result: \"").name(shown(fileToChoose)).add("\""));
       view_->selectListEntry(fileToChoose);
+      picture_ = fileToChoose;
+      view_->setPictureEnabled(true);
+      showPicture(fileToChoose);
     } else {
       appendStatus(StatusLine("Not chosen, names neither side: \"").name(shown(fileToChoose)).add("\""));
       view_->selectListEntry(fileToChoose);
     }
   }
   if (!problem.empty()) showError(problem + " It shows the folder it was started in.");
+  // The window opens with the keyboard on the list, on the file chosen.
+  backToList();
 }
 
 void MeldpanelCore::formLoad() {
@@ -193,6 +212,8 @@ void MeldpanelCore::formLoad() {
   view_->selectOption(Side::Axis);
   optAxisClick();
   view_->setCombineEnabled(false);
+  picture_.clear();
+  view_->setPictureEnabled(false);
   // What the window opens with is read with it.
   untold_.clear();
 }
@@ -297,10 +318,15 @@ std::string MeldpanelCore::combineQuestion(const CombineRun& run) {
                                         shown(alliesFile_) + " are one and the same file";
     return which + ": navmeld would merge it with itself" + into + ".\n\nCombine the file with itself?";
   }
+  // "names the map dod_harbor", then "names dod_flash"; a header without
+  // one "names no map".
+  auto names = [](const std::string& mapname, const char* what) {
+    return mapname.empty() ? std::string("names no map") : "names " + std::string(what) + mapShown(mapname);
+  };
   if (axisCheck_.mapname != alliesCheck_.mapname)
-    return "The two files name different maps: the Axis file " + shown(axisFile_) + " the map " +
-           mapShown(axisCheck_.mapname) + ", the Allies file " + shown(alliesFile_) + " the map " +
-           mapShown(alliesCheck_.mapname) + ". navmeld names the result after the Axis file's map and would write it" +
+    return "The two files name different maps. The Axis file " + shown(axisFile_) + " " +
+           names(axisCheck_.mapname, "the map ") + "; the Allies file " + shown(alliesFile_) + " " +
+           names(alliesCheck_.mapname, "") + ". navmeld names the result after the Axis file's map and would write it" +
            into + ".\n\nCombine the files of two maps?";
   return std::string();
 }
@@ -350,7 +376,9 @@ bool MeldpanelCore::checkBeforeCombine(CombineRun* run) {
     }
     const std::string question = combineQuestion(*run);
     if (question.empty() || question == asked) return true;
-    if (!view_->askYesNo(question)) {
+    const bool yes = view_->askYesNo(question);
+    backToList();
+    if (!yes) {
       appendStatus("Combine cancelled: nothing was written");
       return false;
     }
@@ -372,7 +400,7 @@ void MeldpanelCore::cmdCombineClick() {
   }
   // The next step is a choice in the list; the focus goes there rather
   // than on from the button that is disabled.
-  view_->focusList();
+  backToList();
   view_->setCombineEnabled(false);
   // navmeld opens the names as the bytes of the system's code page; a name
   // was chosen only when it has them.
@@ -383,8 +411,10 @@ void MeldpanelCore::cmdCombineClick() {
   const std::string files[2][2] = {{kInputFileName, input}, {kScriptFileName, scriptFileText()}};
   for (const auto& file : files) {
     if (!launcher_->writeFile(file[0], file[1], &error)) {
+      // Such as the examples' folder where a package installs them.
       combineFailed("Combine failed: cannot write " + file[0],
-                    "Cannot write " + file[0] + " in " + shown(folder_) + ": " + error + ".");
+                    "Cannot write " + file[0] + " in " + shown(folder_) + ": " + error +
+                        ". " + kWriteHint);
       return;
     }
   }
@@ -425,6 +455,10 @@ std::string MeldpanelCore::consoleTitle() {
 
 void MeldpanelCore::folderChosen(const std::string& folder) {
   Handling handling(this);
+  if (folder.empty()) {
+    backToList();
+    return;
+  }
   std::string entered, error;
   if (!launcher_->enterFolder(folder, &entered, &error)) {
     showError("meldpanel cannot open the folder " + shown(folder) + ": " + error + ". It still shows " +
@@ -440,6 +474,10 @@ void MeldpanelCore::folderChosen(const std::string& folder) {
   view_->watchFolder(folder_);
   view_->setListPattern(side_ == Side::Allies ? kAlliesPattern : kAxisPattern);
   view_->setCombineEnabled(false);
+  backToList();
+  // The result shown so far is in the folder left.
+  picture_.clear();
+  view_->setPictureEnabled(false);
   if (hadChoices) appendStatus("Choices cleared: choose both files anew");
 }
 
@@ -447,11 +485,22 @@ void MeldpanelCore::folderChanged() { view_->refreshList(); }
 
 void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   Handling handling(this);
-  const std::string name = console->savedName();
-  const bool written = !name.empty() && console->resultWritten();
   const CombineRun& run = console->run();
-  const bool replaced = written && run.replaces && name == run.result;
-  if (exitStatus == 0 && written) {
+  const std::string& transcript = console->transcript();
+  // What was written is what navmeld's exit status says (merge_status.h).
+  // Its "Saving NAME" line only names the file, since navmeld may read a
+  // map name other than the one checked; without it, the checked one does.
+  std::string name = console->savedName();
+  if (name.empty()) name = run.result;
+  const bool replaced = run.replaces && name == run.result;
+  const std::vector<NavmeldWarning> warnings = navmeldWarnings(transcript);
+  const NavmeldFailure failure = navmeldFailure(transcript);
+  const std::string pair = shown(run.axis) + " + " + shown(run.allies);
+  const std::string status = exitStatus >= 0 ? "exit status " + std::to_string(exitStatus) : "no exit status";
+  StatusLine line;
+  std::string message;  // empty: all went well
+  bool wroteSomething = true;
+  if (exitStatus == kMerged) {
     // navmeld opened the files again by name: what it merged is checked
     // against what was checked before it started.
     const ResultVerdict verdict = checkResult(*launcher_, run, name);
@@ -464,41 +513,79 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
       }
       return;
     }
-  }
-  if (exitStatus == 0) {
-    if (name.empty())
-      appendStatus("Done: navmeld has ended");
-    else
-      appendStatus(StatusLine("Done: ").name(shown(name)).add(replaced ? " written (replaced the earlier one)" : " written"));
-    return;
-  }
-  const std::string status = exitStatus > 0 ? "exit status " + std::to_string(exitStatus) : "no exit status";
-  std::string message = (exitStatus > 0 ? "navmeld failed (" + status + ")" : std::string("navmeld ended without an exit status")) +
-                        " on " + shown(run.axis) + " + " + shown(run.allies) + ".\n\n";
-  StatusLine line;
-  if (!written) {
-    line = "Failed: nothing was written (" + status + ")";
-    message += "Nothing was written" +
-               (run.replaces ? "; the earlier " + shown(run.result) + " is as it was" : std::string()) + ".";
-  } else if (exitStatus > 0) {
-    // navmeld fails after writing only when the second file could not be
-    // loaded: it then writes the first file alone.
+    // With a count of warnings after it, the shorter words leave the name
+    // room in the label.
+    const char* how = !replaced ? " written" : warnings.empty() ? " written (replaced the earlier one)"
+                                                                 : " replaced the earlier one";
+    line = name.empty() ? StatusLine("Done: navmeld has ended") : StatusLine("Done: ").name(shown(name)).add(how);
+  } else if (exitStatus == kFirstFileAlone) {
     line = StatusLine("Failed: ").name(shown(name)).add(replaced ? " now holds the Axis file alone"
-                                                               : " written with the Axis file alone");
-    message += "Written: " + shown(name) + ", with the Axis file " + shown(run.axis) + " alone" +
-               (replaced ? "; it replaced the earlier one" : "") + ".\nNot merged: the Allies file " +
-               shown(run.allies) + ".";
+                                                                 : " written with the Axis file alone");
+    message = "navmeld could not merge " + pair + " (" + status + ").\n\nWritten: " + shown(name) +
+              ", with the Axis file " + shown(run.axis) + " alone" + (replaced ? "; it replaced the earlier one" : "") +
+              ".\nNot merged: the Allies file " + shown(run.allies) +
+              (failure.what.empty() ? std::string() : " (navmeld: " + shown(failure.whole()) + ")") + ".";
+  } else if (exitStatus == kNothingWritten || exitStatus == kUsage) {
+    wroteSomething = false;
+    if (failure.what.empty())
+      line = "Failed: nothing was written (" + status + ")";
+    else
+      line = StatusLine("Failed: ")
+                 .add(shown(failure.what))
+                 .name(shown(failure.name))
+                 .add(failure.reason.empty() ? std::string() : " (" + shown(failure.reason) + ")", Shorten::End);
+    message = "navmeld failed on " + pair + " (" + status + ")" +
+              (failure.what.empty() ? std::string(".") : ": it " + shown(failure.whole()) + ".") +
+              "\n\nNothing was written" +
+              (run.replaces ? "; the earlier " + shown(run.result) + " is as it was" : std::string()) + ".";
   } else {
-    line = StatusLine("Failed, no exit status: ").name(shown(name)).add(" written");
-    message += "Written: " + shown(name) + (replaced ? ", in place of the earlier one" : "") +
-               ". navmeld was ended before it said whether both files were merged.";
+    // Ended by a signal, or a status that says nothing of what was
+    // written: navmeld's writer leaves the earlier file or the whole new
+    // one, never a part.
+    line = StatusLine("Failed, " + status + ": ").name(shown(name)).add(" may or may not be new");
+    message = "navmeld ended on " + pair + " with " + (exitStatus >= 0 ? status : "no exit status") +
+              ", before it said what it wrote.\n\n" + shown(name) + " is " +
+              (run.replaces ? "the earlier file as it was" : "not there") + " or the whole new result.";
+  }
+  if (wroteSomething) line.add(warningCount(warnings.size()));
+  if (exitStatus == kMerged || exitStatus == kFirstFileAlone) {
+    picture_ = name;
+    view_->setPictureEnabled(!name.empty());
   }
   appendStatus(line);
-  if (ConsoleView* view = console->view()) {
-    view->restoreAndRaise();
-    view->showMessage(message + "\n\nIts console shows what navmeld printed.");
-    untold_.clear();
+  const std::vector<StatusLine> named = wroteSomething ? warningLines(warnings, 2) : std::vector<StatusLine>();
+  for (const StatusLine& warning : named) appendStatus(warning);
+  if (message.empty() && named.empty()) return;
+  // The whole list of warnings, or what went wrong, in sight; warnings
+  // alone ask nothing of the user, so the keyboard stays where it is.
+  ConsoleView* view = console->view();
+  if (!view) return;
+  if (message.empty()) {
+    view->restore();
+    return;
   }
+  view->restoreAndRaise();
+  for (const StatusLine& warning : named) message += (&warning == &named.front() ? "\n\n" : "\n") + warning.whole();
+  // The box may stand over the console's last lines; it shows them itself.
+  message += "\n\nnavmeld's last lines:";
+  for (const std::string& printed : lastOutputLines(transcript, kLastLinesShown)) message += "\n" + shown(printed);
+  view->showMessage(message);
+  untold_.clear();
+}
+
+void MeldpanelCore::cmdPictureClick() {
+  Handling handling(this);
+  if (!picture_.empty()) showPicture(picture_);
+}
+
+void MeldpanelCore::showPicture(const std::string& name) {
+  std::string error;
+  if (launcher_->showPicture(name, &error)) {
+    appendStatus(StatusLine("Picture: wptview shows ").name(shown(name)));
+    return;
+  }
+  appendStatus(StatusLine("No picture: ").add(error, Shorten::End));
+  showError("wptview cannot show the picture of " + shown(name) + ": " + error + ".");
 }
 
 void MeldpanelCore::combineFailed(const StatusLine& statusLine, const std::string& message) {

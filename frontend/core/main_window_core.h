@@ -72,18 +72,27 @@ class MeldpanelCore : public ConsoleOwner {
   // nothing and leave Combine enabled; a refusal and a failure say why in
   // a status line and a message.
   void cmdCombineClick();
+  // The Click of cmdPicture: wptview shows the picture of the last result
+  // written (Launcher::showPicture); where it cannot start, a status line
+  // and a message say why.
+  void cmdPictureClick();
   // The user chose `folder` (the Folder button): it becomes the working
   // folder; the list, the watcher and the banner follow, and the choices of
   // both sides are cleared. One that cannot be entered changes nothing and
-  // is named in a message.
+  // is named in a message; an empty one is a chooser cancelled, which
+  // changes nothing. Either way the keyboard is then on the list, as after
+  // every message and question: on the side's chosen file.
   void folderChosen(const std::string& folder);
   // Files were added, removed or renamed in the working folder.
   void folderChanged();
   // Called by a console's core when its program has ended: the outcome
-  // line, which says first how it went and then what was written (and
-  // whether that replaced an earlier result); on failure its console is
-  // restored and raised, with a message above it that says what was written
-  // and what was not.
+  // line, which says first how it went, then what was written (and whether
+  // that replaced an earlier result), as navmeld's exit status tells, and
+  // how many warnings navmeld printed, with up to two lines that name them.
+  // With warnings, or on failure, its console is restored and raised; a
+  // failure also has a message, which names the cause navmeld printed and
+  // carries the console's last lines. A result written can be shown with
+  // the Picture button.
   void programEnded(ConsoleCore* console, int exitStatus) override;
 
   // Writes one line into the status panel: labels 0 to 5 fill from the top;
@@ -99,6 +108,8 @@ class MeldpanelCore : public ConsoleOwner {
   class Handling;
 
   void showError(const std::string& message);
+  void showPicture(const std::string& name);
+  void backToList();
   void selectSide(Side side);
   void choose(const std::string& name);
   void refuseChoice(const StatusLine& line);
@@ -117,6 +128,8 @@ class MeldpanelCore : public ConsoleOwner {
   std::string alliesFile_;
   // What the loader made of each side's file when it was chosen.
   WaypointCheck axisCheck_, alliesCheck_;
+  // The result that the Picture button shows; empty when none.
+  std::string picture_;
   int16_t nextLine_ = 0;
   int16_t lineCount_ = 0;
   StatusLine captions_[kLabelCount];

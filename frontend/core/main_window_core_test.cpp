@@ -257,6 +257,10 @@ TEST_F(CoreTest, CombineWritesBothFilesStartsTheScriptAndTypesThreeEnterKeys) {
   EXPECT_EQ(launcher.startedWithInput, launcher.written["input.txt"]);
   EXPECT_EQ(launcher.lastSession->typed, "\r\r\r");
   EXPECT_FALSE(view.combineEnabled);
+  // The list has the keyboard before Combine is disabled, so that the focus
+  // never moves on from Combine to the next control.
+  EXPECT_EQ(view.focusedWithCombine, std::vector<bool>{true});
+  EXPECT_EQ(view.focusedOn, std::vector<std::string>{"dod_harbor_allies.wpt"});
   EXPECT_TRUE(view.errors.empty());
   EXPECT_EQ(view.captions, (std::vector<std::string>{"AXIS waypoint file = dod_harbor_axis.wpt", kAlliesPattern,
                                                      "ALLIES waypoint file = dod_harbor_allies.wpt", "Running...",
@@ -294,11 +298,15 @@ TEST_F(CoreTest, CombineFailuresSayWhyAndLeaveCombineEnabled) {
       {"input.txt unwritable", "", "input.txt", "",
        {"check a_axis.wpt + b_allies.wpt", "write input.txt", "status Combine failed: cannot write input.txt",
         "error"},
-       "Combine failed: cannot write input.txt", "Cannot write input.txt in /home/me/maps: Is a directory."},
+       "Combine failed: cannot write input.txt", "Cannot write input.txt in /home/me/maps: Is a directory. meldpanel and navmeld write into the folder "
+       "shown; where it cannot be written, copy the two waypoint files into a folder of your own and choose it with "
+       "Folder..."},
       {"runme.bat unwritable", "", "runme.bat", "",
        {"check a_axis.wpt + b_allies.wpt", "write input.txt", "write runme.bat",
         "status Combine failed: cannot write runme.bat", "error"},
-       "Combine failed: cannot write runme.bat", "Cannot write runme.bat in /home/me/maps: Is a directory."},
+       "Combine failed: cannot write runme.bat", "Cannot write runme.bat in /home/me/maps: Is a directory. meldpanel and navmeld write into the folder "
+       "shown; where it cannot be written, copy the two waypoint files into a folder of your own and choose it with "
+       "Folder..."},
       {"start refused", "", "", "navmeld is not in /opt/meldpanel",
        {"check a_axis.wpt + b_allies.wpt", "write input.txt", "write runme.bat", "status Running...",
         "start runme.bat", "status Combine failed: navmeld is not in /opt/meldpanel", "error"},
@@ -370,66 +378,167 @@ TEST_F(CoreTest, ConsoleShowsTheTranscriptAndTheOutcomeOfASuccess) {
   EXPECT_EQ(console->transcript(), expected);
   EXPECT_EQ(view.consoleViews[0]->text, expected);
   EXPECT_EQ(console->savedName(), "dod_harborcombined.wpt");
-  EXPECT_EQ(lastStatus(), "Done: dod_harborcombined.wpt written");
+  EXPECT_EQ(view.captions[4], "Done: dod_harborcombined.wpt written, 1 warning");
+  EXPECT_EQ(lastStatus(), "Waypoint 32 has no paths");
+  EXPECT_EQ(view.consoleViews[0]->restored, 1);
   EXPECT_EQ(view.consoleViews[0]->raised, 0);
   // Later looks change nothing.
   EXPECT_TRUE(console->checkEnd());
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
-  EXPECT_EQ(lastStatus(), "Done: dod_harborcombined.wpt written");
+  EXPECT_EQ(lastStatus(), "Waypoint 32 has no paths");
+  EXPECT_EQ(view.consoleViews[0]->restored, 1);
   EXPECT_EQ(console->transcript(), expected);
 }
 
+// The outcome is what navmeld's exit status says was written; its output
+// gives the warnings and the cause of a failure, and "Saving NAME" only
+// the result's name.
 TEST_F(CoreTest, OutcomeLines) {
   struct Case {
     std::string output;
     int exitStatus;
-    const char* line;
+    std::vector<std::string> lines;  // the outcome line and the warnings' lines
     const char* endLine;
     bool raised;
+    bool message;
   };
+  const std::string noPaths32 = "WARNING: Waypoint 32 has got no paths!\n",
+                    noPaths65 = "WARNING: Waypoint 65 has got no paths!\n",
+                    notReached7 = "WARNING: No paths leading to waypoint 7 !\n",
+                    notFlushed =
+                        "WARNING: dod_xcombined.wpt was written, but its folder could not be flushed to the disk "
+                        "(Input/output error); a power cut may still lose it!\n";
+  std::string many;
+  for (int w = 1; w <= 8; ++w) many += "WARNING: Waypoint " + std::to_string(w) + " has got no paths!\n";
   const Case cases[] = {
-      {"Saving a combined.wpt\r\nDone!\r\n", 0, "Done: a combined.wpt written",
-       "[The program has ended, exit status 0.]", false},
-      // The last "Saving" line counts; one inside a line does not.
-      {"Saving first.wpt\nx Saving other.wpt\nSaving second.wpt\n", 0, "Done: second.wpt written",
-       "[The program has ended, exit status 0.]", false},
-      {"Saving \nDone!\n", 0, "Done: navmeld has ended", "[The program has ended, exit status 0.]", false},
-      {"Press any key to exit\r\n", 0, "Done: navmeld has ended", "[The program has ended, exit status 0.]", false},
-      // A failed write: "Saving", but no "Done!" after it.
-      {"Saving dod_xcombined.wpt\r\nERROR: Could not write dod_xcombined.wpt!\r\n", 1,
-       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
-      // A second file that could not be loaded: the first is written alone.
-      {"could not load b_allies.wpt!\r\nSaving dod_xcombined.wpt\r\nDone!\r\nPress any key to exit\r\n", 1,
-       "Failed: dod_xcombined.wpt written with the Axis file alone", "[The program has ended, exit status 1.]", true},
-      // The first file failed: nothing was saved.
-      {"a_axis.wpt is not a ZARVOK waypoint file!\r\nPress any key to exit\r\n", 1,
-       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
-      {"", 3, "Failed: nothing was written (exit status 3)", "[The program has ended, exit status 3.]", true},
-      {"loading", -1, "Failed: nothing was written (no exit status)", "[The program has ended.]", true},
-      // Ended by a signal at the key wait, after a whole merge.
-      {"Saving dod_xcombined.wpt\nDone!\nPress any key to exit\n", -1,
-       "Failed, no exit status: dod_xcombined.wpt written", "[The program has ended.]", true},
-      // "Done!" of an earlier line does not count for a later "Saving".
-      {"Done!\nSaving dod_xcombined.wpt\nERROR: Could not write dod_xcombined.wpt!\n", 1,
-       "Failed: nothing was written (exit status 1)", "[The program has ended, exit status 1.]", true},
+      {"Saving a combined.wpt\r\nDone!\r\n", 0, {"Done: a combined.wpt written"},
+       "[The program has ended, exit status 0.]", false, false},
+      // The last "Saving" line names the result; one inside a line does not.
+      {"Saving first.wpt\nx Saving other.wpt\nSaving second.wpt\n", 0, {"Done: second.wpt written"},
+       "[The program has ended, exit status 0.]", false, false},
+      // Without one, the result is named after the map name checked.
+      {"Press any key to exit\r\n", 0, {"Done: combined.wpt written"}, "[The program has ended, exit status 0.]",
+       false, false},
+      // Warnings: counted, named, and the console restored to show them all.
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 1 warning", "Waypoint 32 has no paths"},
+       "[The program has ended, exit status 0.]", true, false},
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + noPaths65 + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 2 warnings", "Waypoints 32 and 65 have no paths"},
+       "[The program has ended, exit status 0.]", true, false},
+      {"Saving dod_xcombined.wpt\n" + many + notReached7 + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 9 warnings", "Waypoints 1, 2 and 3 have no paths",
+        "No path leads to waypoint 7, and 5 more: see the console"},
+       "[The program has ended, exit status 0.]", true, false},
+      // A result whose folder was not flushed is written, never "nothing".
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + notFlushed + "Done!\n", 0,
+       {"Done: dod_xcombined.wpt written, 2 warnings",
+        "A power cut may still lose dod_xcombined.wpt: its folder was not flushed", "Waypoint 32 has no paths"},
+       "[The program has ended, exit status 0.]", true, false},
+      {"could not load b_allies.wpt!\nSaving dod_xcombined.wpt\n" + notFlushed + "Done!\n", 3,
+       {"Failed: dod_xcombined.wpt written with the Axis file alone, 1 warning",
+        "A power cut may still lose dod_xcombined.wpt: its folder was not flushed"},
+       "[The program has ended, exit status 3.]", true, true},
+      // A failed write names navmeld's reason.
+      {"Saving dod_xcombined.wpt\r\nERROR: Could not write dod_xcombined.wpt!\r\n(Is a directory)\r\n", 1,
+       {"Failed: could not write dod_xcombined.wpt (Is a directory)"}, "[The program has ended, exit status 1.]",
+       true, true},
+      // Warnings of a result that was not written are not counted.
+      {"Saving dod_xcombined.wpt\n" + noPaths32 + "ERROR: Could not write dod_xcombined.wpt!\n(No space left on "
+       "device)\n",
+       1, {"Failed: could not write dod_xcombined.wpt (No space left on device)"},
+       "[The program has ended, exit status 1.]", true, true},
+      // The second file refused: the first is written alone.
+      {"loading waypoint file: b_allies.wpt\ncould not load b_allies.wpt!\r\nSaving dod_xcombined.wpt\r\nDone!\r\n"
+       "Press any key to exit\r\n",
+       3, {"Failed: dod_xcombined.wpt written with the Axis file alone"}, "[The program has ended, exit status 3.]",
+       true, true},
+      // The first file refused: nothing was saved.
+      {"loading waypoint file: a_axis.wpt\r\na_axis.wpt is not a ZARVOK waypoint file!\r\nPress any key to exit\r\n",
+       1, {"Failed: could not load a_axis.wpt (a_axis.wpt is not a ZARVOK waypoint file)"},
+       "[The program has ended, exit status 1.]", true, true},
+      // No reason printed: the exit status follows what is known.
+      {"", 1, {"Failed: nothing was written (exit status 1)"}, "[The program has ended, exit status 1.]", true, true},
+      {"", 2, {"Failed: nothing was written (exit status 2)"}, "[The program has ended, exit status 2.]", true, true},
+      // The words of a merge do not make one: the status says nothing was.
+      {"Saving dod_xcombined.wpt\nDone!\n", 1, {"Failed: nothing was written (exit status 1)"},
+       "[The program has ended, exit status 1.]", true, true},
+      // Ended by a signal, or with a status of no meaning, even after "Done!".
+      {"loading", -1, {"Failed, no exit status: combined.wpt may or may not be new"}, "[The program has ended.]", true,
+       true},
+      {"Saving dod_xcombined.wpt\nDone!\nPress any key to exit\n", 99,
+       {"Failed, exit status 99: dod_xcombined.wpt may or may not be new"},
+       "[The program has ended, exit status 99.]", true, true},
   };
   core.formLoad();
   choose("a_axis.wpt", "b_allies.wpt");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.output);
+    SCOPED_TRACE(c.output + " " + std::to_string(c.exitStatus));
     doubleClick("b_allies.wpt");
     ConsoleCore* console = combine();
     ASSERT_TRUE(console);
     if (!c.output.empty()) launcher.lastSession->chunks = {c.output};
     launcher.lastSession->exitStatus = c.exitStatus;
+    events.clear();
     EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
-    EXPECT_EQ(lastStatus(), c.line);
+    EXPECT_EQ(statusLines(), c.lines);
     const std::string& text = view.consoleViews.back()->text;
     EXPECT_EQ(text.substr(text.size() - std::string(c.endLine).size() - 1), std::string(c.endLine) + "\n");
-    EXPECT_EQ(view.consoleViews.back()->raised, c.raised ? 1 : 0);
-    // A failure also has its message, above the console.
-    EXPECT_EQ(view.consoleViews.back()->messages.size(), c.raised ? 1u : 0u);
+    // A failure raises the console, warnings alone restore it.
+    EXPECT_EQ(view.consoleViews.back()->raised, c.raised && c.message ? 1 : 0);
+    EXPECT_EQ(view.consoleViews.back()->restored, c.raised && !c.message ? 1 : 0);
+    // A failure also has its message, which names the warnings too.
+    ASSERT_EQ(view.consoleViews.back()->messages.size(), c.message ? 1u : 0u);
+    for (size_t k = 1; c.message && k < c.lines.size(); ++k)
+      EXPECT_NE(view.consoleViews.back()->messages[0].find(c.lines[k]), std::string::npos) << c.lines[k];
   }
+}
+
+// The box about a failure names navmeld's reason and carries the console's
+// last lines whole, since it may stand over them.
+TEST_F(CoreTest, FailureMessageNamesTheCauseAndCarriesTheLastLines) {
+  launcher.mapnames = {{"a_axis.wpt", "dod_harbor"}, {"b_allies.wpt", "dod_harbor"}};
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
+  view.said.clear();
+  launcher.lastSession->chunks = {
+      "Please enter the name of the first .wpt file to combine:loading waypoint file: a_axis.wpt\r\n"
+      "Please enter the name of the second .wpt file to combine:loading waypoint file: b_allies.wpt\r\n"
+      "Saving dod_harborcombined.wpt\r\nWARNING: Waypoint 32 has got no paths!\r\n"
+      "ERROR: Could not write dod_harborcombined.wpt!\r\n(Is a directory)\r\nPress any key to exit\r\n"};
+  launcher.lastSession->exitStatus = 1;
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(lastStatus(), "Failed: could not write dod_harborcombined.wpt (Is a directory)");
+  EXPECT_EQ(view.consoleViews.back()->messages,
+            std::vector<std::string>{
+                "navmeld failed on a_axis.wpt + b_allies.wpt (exit status 1): it could not write "
+                "dod_harborcombined.wpt (Is a directory).\n\nNothing was written.\n\nnavmeld's last lines:\n"
+                "Please enter the name of the second .wpt file to combine:loading waypoint file: b_allies.wpt\n"
+                "Saving dod_harborcombined.wpt\nWARNING: Waypoint 32 has got no paths!\n"
+                "ERROR: Could not write dod_harborcombined.wpt!\n(Is a directory)\nPress any key to exit"});
+  // The box is read out; the panel's lines are not told as well.
+  EXPECT_EQ(view.said, std::vector<std::string>{});
+}
+
+// A merge with warnings is told with their count and the first of them.
+TEST_F(CoreTest, WarningsAreToldWithTheOutcome) {
+  launcher.mapnames = {{"a_axis.wpt", "dod_harbor"}, {"b_allies.wpt", "dod_harbor"}};
+  core.formLoad();
+  choose("a_axis.wpt", "b_allies.wpt");
+  ConsoleCore* console = combine();
+  ASSERT_TRUE(console);
+  view.said.clear();
+  launcher.lastSession->chunks = {
+      "Saving dod_harborcombined.wpt\r\nWARNING: Waypoint 32 has got no paths!\r\n"
+      "WARNING: Waypoint 65 has got no paths!\r\nDone!\r\nPress any key to exit\r\n"};
+  EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+  EXPECT_EQ(view.said, std::vector<std::string>{
+                           "Done: dod_harborcombined.wpt written, 2 warnings\nWaypoints 32 and 65 have no paths"});
+  EXPECT_EQ(view.consoleViews.back()->restored, 1);
+  EXPECT_EQ(view.consoleViews.back()->raised, 0);
+  EXPECT_TRUE(view.consoleViews.back()->messages.empty());
 }
 
 TEST_F(CoreTest, EachConsoleReportsItsOwnOutcome) {
@@ -514,9 +623,11 @@ TEST_F(CoreTest, StartOpensWhatTheCommandLineNames) {
        Side::Axis, "here_axis.wpt", "none", {"AXIS waypoint file = here_axis.wpt"}},
       {"a .wpt file of neither side", "dod/x.wpt", {"enter dod", "select x.wpt"}, maps, Side::Axis, "none", "none",
        {"Not chosen, names neither side: \"x.wpt\""}},
-      {"a result of navmeld", "dod/dod_harborCombined.wpt", {"enter dod", "select dod_harborCombined.wpt"}, maps,
-       Side::Axis, "none", "none",
-       {"Not chosen, a merged result: wptview shows \"dod_harborCombined.wpt\""}},
+      // Its picture opens, as from the Picture button.
+      {"a result of navmeld", "dod/dod_harborCombined.wpt",
+       {"enter dod", "select dod_harborCombined.wpt", "picture dod_harborCombined.wpt"}, maps, Side::Axis, "none",
+       "none",
+       {"Not chosen, a merged result: \"dod_harborCombined.wpt\"", "Picture: wptview shows dod_harborCombined.wpt"}},
       {"a file that is no .wpt file", "dod/notes.txt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"a FIFO", "dod/pipe_axis.wpt", {"error"}, kFolder, Side::Axis, "none", "none", {}},
       {"nothing there", "gone", {"error"}, kFolder, Side::Axis, "none", "none", {}},
@@ -755,12 +866,12 @@ TEST_F(CoreTest, CombineAsksBeforeMergingTwoMapsOrOneFileWithItself) {
   };
   const Case cases[] = {
       {"two maps", "forest_axis.wpt", "anzio_allies.wpt", true,
-       "The two files name different maps: the Axis file forest_axis.wpt the map dod_forest, the Allies file "
-       "anzio_allies.wpt the map dod_anzio. navmeld names the result after the Axis file's map and would write it "
+       "The two files name different maps. The Axis file forest_axis.wpt names the map dod_forest; the Allies file "
+       "anzio_allies.wpt names dod_anzio. navmeld names the result after the Axis file's map and would write it "
        "into dod_forestcombined.wpt, which replaces the earlier one.\n\nCombine the files of two maps?"},
       {"a map and none", "forest_axis.wpt", "blank_allies.wpt", false,
-       "The two files name different maps: the Axis file forest_axis.wpt the map dod_forest, the Allies file "
-       "blank_allies.wpt the map (no map name). navmeld names the result after the Axis file's map and would write "
+       "The two files name different maps. The Axis file forest_axis.wpt names the map dod_forest; the Allies file "
+       "blank_allies.wpt names no map. navmeld names the result after the Axis file's map and would write "
        "it into dod_forestcombined.wpt.\n\nCombine the files of two maps?"},
       {"one name on both sides", "axis_allies.wpt", "axis_allies.wpt", false,
        "Both sides are the same file, axis_allies.wpt: navmeld would merge it with itself into "
@@ -829,8 +940,8 @@ TEST_F(CoreTest, FilesThatChangeWhileTheQuestionWaitsAreReadAgain) {
   view.answers = {true, false};
   combine();
   ASSERT_EQ(view.questions.size(), 2u);
-  EXPECT_NE(view.questions[0].find("the map dod_anzio"), std::string::npos) << view.questions[0];
-  EXPECT_NE(view.questions[1].find("the map dod_kalt"), std::string::npos) << view.questions[1];
+  EXPECT_NE(view.questions[0].find("a_allies.wpt names dod_anzio."), std::string::npos) << view.questions[0];
+  EXPECT_NE(view.questions[1].find("a_allies.wpt names dod_kalt."), std::string::npos) << view.questions[1];
   EXPECT_EQ(lastStatus(), "Combine cancelled: nothing was written");
   EXPECT_TRUE(launcher.written.empty());
 }
@@ -849,18 +960,22 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
   const Case cases[] = {
       {"Saving dod_xcombined.wpt\nDone!\n", 0, "Done: dod_xcombined.wpt written (replaced the earlier one)",
        nullptr},
-      {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n", 1,
+      {"Saving dod_xcombined.wpt\nWARNING: Waypoint 3 has got no paths!\nDone!\n", 0,
+       "Done: dod_xcombined.wpt replaced the earlier one, 1 warning", nullptr},
+      {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n", 3,
        "Failed: dod_xcombined.wpt now holds the Axis file alone",
-       "navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nWritten: dod_xcombined.wpt, with the Axis "
-       "file x_axis.wpt alone; it replaced the earlier one.\nNot merged: the Allies file x_allies.wpt.\n\nIts console "
-       "shows what navmeld printed."},
-      {"x_axis.wpt is not a ZARVOK waypoint file!\n", 1, "Failed: nothing was written (exit status 1)",
-       "navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nNothing was written; the earlier "
-       "dod_xcombined.wpt is as it was.\n\nIts console shows what navmeld printed."},
-      {"Saving dod_xcombined.wpt\nDone!\n", -1, "Failed, no exit status: dod_xcombined.wpt written",
-       "navmeld ended without an exit status on x_axis.wpt + x_allies.wpt.\n\nWritten: dod_xcombined.wpt, in place "
-       "of the earlier one. navmeld was ended before it said whether both files were merged.\n\nIts console shows "
-       "what navmeld printed."},
+       "navmeld could not merge x_axis.wpt + x_allies.wpt (exit status 3).\n\nWritten: dod_xcombined.wpt, with the "
+       "Axis file x_axis.wpt alone; it replaced the earlier one.\nNot merged: the Allies file x_allies.wpt.\n\n"
+       "navmeld's last lines:\ncould not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!"},
+      {"loading waypoint file: x_axis.wpt\nx_axis.wpt is not a ZARVOK waypoint file!\n", 1,
+       "Failed: could not load x_axis.wpt (x_axis.wpt is not a ZARVOK waypoint file)",
+       "navmeld failed on x_axis.wpt + x_allies.wpt (exit status 1): it could not load x_axis.wpt (x_axis.wpt is "
+       "not a ZARVOK waypoint file).\n\nNothing was written; the earlier dod_xcombined.wpt is as it was.\n\n"
+       "navmeld's last lines:\nloading waypoint file: x_axis.wpt\nx_axis.wpt is not a ZARVOK waypoint file!"},
+      {"Saving dod_xcombined.wpt\nDone!\n", -1, "Failed, no exit status: dod_xcombined.wpt may or may not be new",
+       "navmeld ended on x_axis.wpt + x_allies.wpt with no exit status, before it said what it wrote.\n\n"
+       "dod_xcombined.wpt is the earlier file as it was or the whole new result.\n\nnavmeld's last lines:\n"
+       "Saving dod_xcombined.wpt\nDone!"},
       // navmeld named another result than the map name gives: nothing is
       // known of an earlier file of that name.
       {"Saving other.wpt\nDone!\n", 0, "Done: other.wpt written", nullptr},
@@ -872,8 +987,10 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
     ASSERT_TRUE(console);
     launcher.lastSession->chunks = {c.output};
     launcher.lastSession->exitStatus = c.exitStatus;
+    events.clear();
     EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
-    EXPECT_EQ(lastStatus(), c.line);
+    ASSERT_FALSE(statusLines().empty());
+    EXPECT_EQ(statusLines().front(), c.line);
     EXPECT_EQ(view.consoleViews.back()->messages,
               c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
   }
@@ -881,14 +998,18 @@ TEST_F(CoreTest, OutcomeSaysWhenTheResultReplacedAnEarlierOne) {
   launcher.files.erase("dod_xcombined.wpt");
   doubleClick("x_allies.wpt");
   ConsoleCore* console = combine();
-  launcher.lastSession->chunks = {"could not load x_allies.wpt!\nSaving dod_xcombined.wpt\nDone!\n"};
-  launcher.lastSession->exitStatus = 1;
+  launcher.lastSession->chunks = {
+      "loading waypoint file: x_allies.wpt\nERROR: Waypoint file corrupted!\nSaving dod_xcombined.wpt\nDone!\n"};
+  launcher.lastSession->exitStatus = 3;
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(lastStatus(), "Failed: dod_xcombined.wpt written with the Axis file alone");
   EXPECT_EQ(view.consoleViews.back()->messages,
-            (std::vector<std::string>{"navmeld failed (exit status 1) on x_axis.wpt + x_allies.wpt.\n\nWritten: "
-                                      "dod_xcombined.wpt, with the Axis file x_axis.wpt alone.\nNot merged: the "
-                                      "Allies file x_allies.wpt.\n\nIts console shows what navmeld printed."}));
+            (std::vector<std::string>{"navmeld could not merge x_axis.wpt + x_allies.wpt (exit status 3).\n\n"
+                                      "Written: dod_xcombined.wpt, with the Axis file x_axis.wpt alone.\nNot merged: "
+                                      "the Allies file x_allies.wpt (navmeld: could not load x_allies.wpt (Waypoint "
+                                      "file corrupted)).\n\nnavmeld's last lines:\nloading waypoint file: "
+                                      "x_allies.wpt\nERROR: Waypoint file corrupted!\nSaving dod_xcombined.wpt\n"
+                                      "Done!"}));
 }
 
 // navmeld opens the two files again by name: a file changed after the
@@ -1093,6 +1214,195 @@ TEST_F(CoreTest, LaterConsolesOfOnePairAreNumbered) {
                                               "navmeld: a_axis.wpt + b_allies.wpt (4)"}));
 }
 
+// --- The keyboard after a dialog -----------------------------------------------
+
+// After every message box, question and folder chooser the keyboard goes
+// back to the list, on the chosen file of the side shown (none: the list's
+// current entry), so that Enter never repeats what the box was about.
+TEST_F(CoreTest, FocusReturnsToTheListOnTheChosenFileAfterEachDialog) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> focusedOn;
+  };
+  const Case cases[] = {
+      {"a refusal's box",
+       [this] {
+         launcher.refusals["b_allies.wpt"] = refused(LoadRefusal::kCutShort);
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt"}},
+      {"a file gone",
+       [this] {
+         launcher.files.erase("a_axis.wpt");
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt"}},
+      {"a write that fails, on the Axis side",
+       [this] {
+         view.selected = Side::Axis;
+         core.optAxisClick();
+         view.entry = "c_axis.wpt";  // selected, not chosen
+         launcher.writeErrors["input.txt"] = "Read-only file system";
+         core.cmdCombineClick();
+       },
+       // Once before the write, and after its box.
+       {"a_axis.wpt", "a_axis.wpt"}},
+      {"a question answered No",
+       [this] {
+         launcher.mapnames = {{"a_axis.wpt", "dod_a"}, {"b_allies.wpt", "dod_b"}};
+         view.answers = {false};
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt"}},
+      {"a question answered Yes, then the start",
+       [this] {
+         launcher.mapnames = {{"a_axis.wpt", "dod_a"}, {"b_allies.wpt", "dod_b"}};
+         view.answers = {true};
+         core.cmdCombineClick();
+       },
+       {"b_allies.wpt", "b_allies.wpt"}},
+      {"a folder chosen: nothing chosen there",
+       [this] {
+         launcher.folders["/srv/dod"] = "/srv/dod";
+         core.folderChosen("/srv/dod");
+       },
+       {""}},
+      {"a folder chooser cancelled",
+       [this] {
+         const std::string before = core.folder();
+         core.folderChosen("");
+         EXPECT_EQ(core.folder(), before);
+         EXPECT_EQ(core.chosenAlliesFile(), "b_allies.wpt");
+       },
+       {"b_allies.wpt"}},
+      {"a folder that cannot be entered",
+       [this] { core.folderChosen("/root"); },
+       {"b_allies.wpt"}},
+      {"wptview that cannot start",
+       [this] {
+         launcher.pictureError = "Permission denied";
+         ConsoleCore* console = combine();
+         launcher.lastSession->chunks = {"Saving x.wpt\n"};
+         console->consoleReadable();
+         core.cmdPictureClick();
+       },
+       {"b_allies.wpt", "b_allies.wpt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh window for each case, both sides chosen.
+    events.clear();
+    view.focusedOn.clear();
+    view.errors.clear();
+    launcher.refusals.clear();
+    launcher.writeErrors.clear();
+    launcher.pictureError.clear();
+    launcher.mapnames.clear();
+    core.formLoad();
+    choose("a_axis.wpt", "b_allies.wpt");
+    launcher.files.insert("c_axis.wpt");
+    view.focusedOn.clear();
+    c.act();
+    EXPECT_EQ(view.focusedOn, c.focusedOn);
+  }
+}
+
+// The window opens with the keyboard on the list, on the file the command
+// line chose, after any box at start.
+TEST_F(CoreTest, StartPutsTheKeyboardOnTheList) {
+  launcher.files = {"/home/me/maps/x_allies.wpt"};
+  launcher.folders["/home/me/maps"] = "/home/me/maps";
+  core.start("/home/me/maps/x_allies.wpt");
+  EXPECT_EQ(view.focusedOn, std::vector<std::string>{"x_allies.wpt"});
+  Events events2;
+  FakeView view2(&events2);
+  FakeLauncher launcher2(&events2);
+  MeldpanelCore core2(&view2, &launcher2, kFolder);
+  core2.start("/nowhere");
+  EXPECT_EQ(view2.errors.size(), 1u);
+  EXPECT_FALSE(view2.focusedOn.empty());
+  for (const std::string& name : view2.focusedOn) EXPECT_EQ(name, "");
+}
+
+// --- The picture of the result ------------------------------------------------
+
+// The Picture button shows the last result written, once there is one, by
+// wptview through the launcher; where wptview cannot start, a line and a
+// box say why.
+TEST_F(CoreTest, PictureShowsTheLastResultWritten) {
+  launcher.mapnames = {{"a_axis.wpt", "dod_harbor"}, {"b_allies.wpt", "dod_harbor"}};
+  core.formLoad();
+  EXPECT_FALSE(view.pictureEnabled);
+  choose("a_axis.wpt", "b_allies.wpt");
+  struct Case {
+    std::string output;
+    int exitStatus;
+    bool enabled;  // after this run
+    const char* shown;  // what the button then shows; nullptr: nothing
+  };
+  const Case cases[] = {
+      // Nothing written: the button stays as it was.
+      {"", 1, false, nullptr},
+      {"Saving dod_harborcombined.wpt\nDone!\n", 0, true, "dod_harborcombined.wpt"},
+      {"", 1, true, "dod_harborcombined.wpt"},
+      // navmeld's own name for the result.
+      {"Saving dod_othercombined.wpt\nDone!\n", 3, true, "dod_othercombined.wpt"},
+      {"Saving dod_harborcombined.wpt\nDone!\n", -1, true, "dod_othercombined.wpt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output + std::to_string(c.exitStatus));
+    doubleClick("b_allies.wpt");
+    ConsoleCore* console = combine();
+    ASSERT_TRUE(console);
+    if (!c.output.empty()) launcher.lastSession->chunks = {c.output};
+    launcher.lastSession->exitStatus = c.exitStatus;
+    EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
+    EXPECT_EQ(view.pictureEnabled, c.enabled);
+    events.clear();
+    view.said.clear();
+    core.cmdPictureClick();
+    if (!c.shown) {
+      EXPECT_EQ(events, Events{});
+      continue;
+    }
+    EXPECT_EQ(events, (Events{std::string("picture ") + c.shown, std::string("status Picture: wptview shows ") + c.shown}));
+    EXPECT_EQ(view.said, std::vector<std::string>{std::string("Picture: wptview shows ") + c.shown});
+  }
+
+  // wptview cannot start: the reason, in a line and a box.
+  launcher.pictureError = "/opt/navmeld/wptview is not there";
+  const size_t errors = view.errors.size();
+  events.clear();
+  core.cmdPictureClick();
+  EXPECT_EQ(events, (Events{"picture dod_othercombined.wpt", "status No picture: /opt/navmeld/wptview is not there",
+                            "error"}));
+  ASSERT_EQ(view.errors.size(), errors + 1);
+  EXPECT_EQ(view.errors.back(),
+            "wptview cannot show the picture of dod_othercombined.wpt: /opt/navmeld/wptview is not there.");
+
+  // Another folder: its results are not the one shown.
+  launcher.folders["/srv/dod"] = "/srv/dod";
+  core.folderChosen("/srv/dod");
+  EXPECT_FALSE(view.pictureEnabled);
+  events.clear();
+  core.cmdPictureClick();
+  EXPECT_EQ(events, Events{});
+}
+
+TEST_F(CoreTest, ResultGivenAtStartWhosePictureCannotOpenSaysWhy) {
+  launcher.files = {"/home/me/maps/dod_harborcombined.wpt"};
+  launcher.folders["/home/me/maps"] = "/home/me/maps";
+  launcher.pictureError = "Permission denied";
+  core.start("/home/me/maps/dod_harborcombined.wpt");
+  EXPECT_EQ(view.captions[3], "Not chosen, a merged result: \"dod_harborcombined.wpt\"");
+  EXPECT_EQ(view.captions[4], "No picture: Permission denied");
+  EXPECT_EQ(view.errors, std::vector<std::string>{"wptview cannot show the picture of dod_harborcombined.wpt: "
+                                                  "Permission denied."});
+  // The button tries again.
+  EXPECT_TRUE(view.pictureEnabled);
+}
+
 // --- What a screen reader is told ------------------------------------------
 
 // Each thing the user does is told once, all its lines in one notice, and
@@ -1123,8 +1433,9 @@ TEST_F(CoreTest, EachStepIsToldAsOneNoticeAndTheListNamedAfterItsSide) {
                            "Running...\nI hope this worked!\n" + std::string(kAgainHint),
                            "Done: dod_anziocombined.wpt written",
                        }));
-  // Once started, the keyboard is back on the list.
-  EXPECT_EQ(view.listFocused, 1);
+  // After each question, and once started, the keyboard is back on the
+  // list, on the side's chosen file.
+  EXPECT_EQ(view.focusedOn, (std::vector<std::string>{"b_allies.wpt", "b_allies.wpt", "b_allies.wpt"}));
   // A start on a file tells its choice, a folder chosen what it changed.
   view.said.clear();
   launcher.folders["/home/me/other"] = "/home/me/other";
@@ -1150,7 +1461,17 @@ TEST_F(CoreTest, WhatAMessageBoxSaysIsNotToldAgain) {
   launcher.files.erase("a_axis.wpt");
   combine();
   EXPECT_EQ(view.errors.size(), 1u);
-  EXPECT_EQ(view.listFocused, 0);
+  // Nothing told at the refusal: the box says it.
+  EXPECT_EQ(view.said, std::vector<std::string>{});
+  // Nor at a refusal of what navmeld would refuse.
+  launcher.files.insert("a_axis.wpt");
+  launcher.refusals["b_allies.wpt"] = refused(LoadRefusal::kCutShort);
+  combine();
+  launcher.refusals.clear();
+  EXPECT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(view.said, std::vector<std::string>{});
+  // Back on the list after each box.
+  EXPECT_EQ(view.focusedOn, (std::vector<std::string>{"b_allies.wpt", "b_allies.wpt"}));
   launcher.files.insert("a_axis.wpt");
   ConsoleCore* console = combine();
   ASSERT_TRUE(console);
@@ -1159,9 +1480,11 @@ TEST_F(CoreTest, WhatAMessageBoxSaysIsNotToldAgain) {
   launcher.lastSession->exitStatus = 1;
   EXPECT_EQ(console->consoleReadable(), ConsoleCore::State::Ended);
   EXPECT_EQ(view.consoleViews.back()->messages.size(), 1u);
+  EXPECT_EQ(view.said, std::vector<std::string>{});
   core.folderChosen("/nowhere");
+  EXPECT_EQ(view.said, std::vector<std::string>{});
   core.start("/nowhere/x.txt");
-  EXPECT_EQ(view.errors.size(), 3u);
+  EXPECT_EQ(view.errors.size(), 4u);
   EXPECT_EQ(view.said, std::vector<std::string>{});
 }
 
@@ -1245,7 +1568,7 @@ TEST_F(CoreTest, VerdictsShowWholeWithLongNames) {
     core2.filFilesDblClick();
     core2.cmdCombineClick();
     launcher2.lastSession->chunks = {"could not load x!\nSaving " + result + "\nDone!\n"};
-    launcher2.lastSession->exitStatus = 1;
+    launcher2.lastSession->exitStatus = 3;
     view2.consoles.back()->consoleReadable();  // failed, Axis alone
     keep();
     ASSERT_GE(lines.size(), 12u);

@@ -18,6 +18,9 @@ class MeldpanelView {
   // the label (fitStatusLine), its whole text as a tooltip when shortened.
   virtual void setLabelCaption(int index, const StatusLine& line) = 0;
   virtual void setCombineEnabled(bool enabled) = 0;
+  // The Picture button, beside Combine: enabled once there is a result to
+  // show.
+  virtual void setPictureEnabled(bool enabled) = 0;
   // Shows `side` as the selected option, without running any handler.
   virtual void selectOption(Side side) = 0;
   // Sets the list's pattern (e.g. "*axis*.wpt") and lists the folder anew.
@@ -27,8 +30,10 @@ class MeldpanelView {
   // The name by which a screen reader calls the list: the side whose files
   // it shows ("Axis waypoint files").
   virtual void setListName(const std::string& name) = 0;
-  // Gives the keyboard focus to the list.
-  virtual void focusList() = 0;
+  // Gives the keyboard focus to the list, on the entry `name` (selected)
+  // when the list shows it, else on its current entry; the entry under the
+  // keyboard is what a screen reader then names.
+  virtual void focusList(const std::string& name) = 0;
   // Lists the folder anew with the same pattern, keeping the selected
   // entry selected when it is still there.
   virtual void refreshList() = 0;

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "code_page.h"
+#include "name_rules.h"
 
 namespace {
-
-const char kEllipsis[] = "\xE2\x80\xA6";  // …
 
 // Where each character of the UTF-8 text starts, and its end last: a
 // character is never cut in two.
@@ -18,12 +17,22 @@ std::vector<size_t> characterStarts(const std::string& text) {
   return starts;
 }
 
-// `text` cut to `keep` characters, "…" in place of the rest.
+// The number of characters of the text's longest start of at most `keep`
+// characters that ends a word (the next character is a blank); 0 when the
+// first word alone is longer.
+size_t wholeWords(const std::string& text, const std::vector<size_t>& starts, size_t keep) {
+  for (size_t n = std::min(keep, starts.size() - 1); n > 0; --n)
+    if (text[starts[n]] == ' ') return n;
+  return 0;
+}
+
+// `text` cut to `keep` characters, "…" in place of the rest. A part cut at
+// its end keeps whole words only.
 std::string cut(const std::string& text, Shorten shorten, size_t keep) {
   const std::vector<size_t> starts = characterStarts(text);
   const size_t characters = starts.size() - 1;
   if (shorten == Shorten::Never || characters <= keep) return text;
-  if (shorten == Shorten::End) return text.substr(0, starts[keep]) + kEllipsis;
+  if (shorten == Shorten::End) return text.substr(0, starts[wholeWords(text, starts, keep)]) + kEllipsis;
   // A third of what shows from the start, the rest from the end, where a
   // folder's own name, a file's side and its ".wpt" stand.
   const size_t head = keep / 3, tail = keep - head;
@@ -69,10 +78,19 @@ std::string fitStatusLine(const StatusLine& line, const std::function<bool(const
   size_t longest = 0;
   for (const StatusPart& part : line.parts)
     if (part.shorten != Shorten::Never) longest = std::max(longest, characterStarts(part.text).size() - 1);
+  // The whole text does not fit, so a cut to `longest` characters, which
+  // cuts nothing, does not either.
   const long keep = largestFitting(longest, [&](size_t n) { return fits(withPartsCut(line, n)); });
   if (keep >= 0) return withPartsCut(line, size_t(keep));
-  // Even the words around the names are too long: the line's start shows.
+  // Even the words around the names are too long: the line's first words
+  // show, or, when even its first word is too long, that word's start.
   const std::vector<size_t> starts = characterStarts(text);
+  std::vector<size_t> wordEnds;
+  for (size_t n = 1; n + 1 < starts.size(); ++n)
+    if (text[starts[n]] == ' ' && text[starts[n - 1]] != ' ') wordEnds.push_back(starts[n]);
+  const long words =
+      largestFitting(wordEnds.size(), [&](size_t n) { return fits(text.substr(0, wordEnds[n]) + kEllipsis); });
+  if (words >= 0) return text.substr(0, wordEnds[size_t(words)]) + kEllipsis;
   const long head =
       largestFitting(starts.size() - 1, [&](size_t n) { return fits(text.substr(0, starts[n]) + kEllipsis); });
   return head >= 0 ? text.substr(0, starts[size_t(head)]) + kEllipsis : std::string();

@@ -1,7 +1,8 @@
 // One line of meldpanel's status panel, and how it is shortened to fit its
 // label: the verdict and the words around a name always show whole; only the
 // names (a file, a folder, a map) are shortened, in their middle, so that
-// their start and more of their end show, and a system's reason at its end.
+// their start and more of their end show, and a system's reason at its end,
+// by whole words.
 // Both windows measure the text in their own font and show what
 // fitStatusLine gives, with the whole text as a tooltip when it is shorter.
 #pragma once
@@ -38,8 +39,10 @@ struct StatusLine {
 // What a label shows of `line`: the whole text when fits() says it fits,
 // else the text with its shortenable parts cut to the most characters each
 // that still fits (a part shorter than that stays whole), "…" marking each
-// cut. When even "…" in place of every such part does not fit, the whole
-// text is cut at its end. fits() measures in the label's font.
+// cut; a part cut at its end keeps whole words only, so no word shows cut.
+// When even "…" in place of every such part does not fit, the line's first
+// words show, and only a first word that alone is too long is cut. fits()
+// measures in the label's font, on as many lines as the label has room for.
 std::string fitStatusLine(const StatusLine& line, const std::function<bool(const std::string&)>& fits);
 
 // A file's name as one line of a label or a message: control characters

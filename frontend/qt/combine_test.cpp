@@ -73,6 +73,11 @@ class NoticeRecorder : public QObject {
   }
 };
 
+// What the window says of the warnings navmeld prints for the pair above.
+const QString kDoneWithWarnings = QStringLiteral("Done: dod_e2ecombined.wpt written, 3 warnings");
+const QString kNoPathsLine = QStringLiteral("Waypoints 2 and 4 have no paths");
+const QString kNotReachedLine = QStringLiteral("No path leads to waypoint 3");
+
 QString lastStatusOf(const QStringList& lines) {
   for (int k = int(lines.size()) - 1; k >= 0; --k)
     if (!lines[k].isEmpty()) return lines[k];
@@ -223,13 +228,52 @@ class CombineTest : public QObject {
     QVERIFY(!fileExists(pathIn(*dir_, "planted.txt")));
     QVERIFY(console->isVisible());
     QCOMPARE(console->windowTitle(), QStringLiteral("navmeld: dod_e2e_axis.wpt + dod_e2e_allies.wpt"));
-    // The outcome, as navmeld named its result; the console stays minimized.
-    QCOMPARE(status(), (after.mid(1, 5) + QStringList{"Done: dod_e2ecombined.wpt written", ""}));
-    QVERIFY(console->isMinimized());
+    // The outcome, as navmeld named its result, with the warnings navmeld
+    // printed; the console is restored, so that they are all in sight.
+    QCOMPARE(status(), (after.mid(3, 3) + QStringList{kDoneWithWarnings, kNoPathsLine, kNotReachedLine, ""}));
+    QVERIFY(console->text().contains(QStringLiteral("WARNING: Waypoint 2 has got no paths!")));
+    QVERIFY(!console->isMinimized());
     // Combine waits for a choice.
     QVERIFY(!combine()->isEnabled());
     doubleClick("dod_e2e_allies.wpt");
     QVERIFY(combine()->isEnabled());
+  }
+
+  // After a merge, Alt+P has wptview draw the result and hand the picture
+  // to the system's viewer (here a stand-in for xdg-open that notes what
+  // it was given); the status panel says so.
+  void pictureOfTheResultIsOneKeyAway() {
+    put("dod_e2e_axis.wpt", axisWpt());
+    put("dod_e2e_allies.wpt", alliesWpt());
+    QTemporaryDir tools(QDir::tempPath() + QStringLiteral("/navmeld-test-XXXXXX"));
+    QVERIFY(tools.isValid());
+    const std::string shown = pathIn(tools, "shown");
+    QVERIFY(writeBytes(pathIn(tools, "xdg-open"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + shown + ".tmp' && mv '" +
+                                                     shown + ".tmp' '" + shown + "'\n"));
+    QCOMPARE(chmod(pathIn(tools, "xdg-open").c_str(), 0755), 0);
+    const QByteArray savedPath = qgetenv("PATH"), savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("PATH", tools.path().toLocal8Bit() + ":" + savedPath);
+    qputenv("XDG_CACHE_HOME", tools.path().toLocal8Bit() + "/cache");
+    open();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* picture = control<QPushButton>("cmdPicture");
+    QVERIFY(!picture->isEnabled());
+    choose("dod_e2e_axis.wpt", "dod_e2e_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    QVERIFY(picture->isEnabled());
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(lastStatusOf(status()), QStringLiteral("Picture: wptview shows dod_e2ecombined.wpt"));
+    for (int i = 0; i < 6000 && !fileExists(shown); ++i) QTest::qWait(10);
+    const std::string svg = readFileBytes(shown);
+    qputenv("PATH", savedPath);
+    if (savedCache.isNull()) qunsetenv("XDG_CACHE_HOME"); else qputenv("XDG_CACHE_HOME", savedCache);
+    QVERIFY2(svg.rfind(tools.path().toStdString() + "/cache/wptview/show-", 0) == 0, svg.c_str());
+    QVERIFY2(svg.size() > 4 && svg.compare(svg.size() - 4, 4, ".svg") == 0, svg.c_str());
+    QVERIFY(readFileBytes(svg).find("<svg") != std::string::npos);
   }
 
   // A file that changes between the check and navmeld's read: the Allies
@@ -254,7 +298,8 @@ class CombineTest : public QObject {
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Failed: dod_e2ecombined.wpt written with the Axis file alone"));
+    QCOMPARE(status().mid(4, 2), (QStringList{"Failed: dod_e2ecombined.wpt written with the Axis file alone, 1 warning",
+                                              "Waypoint 2 has no paths"}));
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(console->text().endsWith(QStringLiteral("\n[The program has ended, exit status 3.]\n")));
     QVERIFY(!console->isMinimized());
@@ -263,10 +308,15 @@ class CombineTest : public QObject {
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QCOMPARE(box->parentWidget(), static_cast<QWidget*>(console));
-    QCOMPARE(box->text(), QStringLiteral("navmeld failed (exit status 3) on bad_axis.wpt + bad_allies.wpt.\n\n"
-                                         "Written: dod_e2ecombined.wpt, with the Axis file bad_axis.wpt alone.\n"
-                                         "Not merged: the Allies file bad_allies.wpt.\n\n"
-                                         "Its console shows what navmeld printed."));
+    // The cause as navmeld printed it, and the console's last lines, which
+    // the box may cover.
+    QVERIFY2(box->text().startsWith(QStringLiteral(
+                 "navmeld could not merge bad_axis.wpt + bad_allies.wpt (exit status 3).\n\n"
+                 "Written: dod_e2ecombined.wpt, with the Axis file bad_axis.wpt alone.\n"
+                 "Not merged: the Allies file bad_allies.wpt (navmeld: could not load bad_allies.wpt (Waypoint file "
+                 "corrupted)).\n\nWaypoint 2 has no paths\n\nnavmeld's last lines:\n")),
+             qPrintable(box->text()));
+    QVERIFY2(box->text().endsWith(QStringLiteral("\nDone!\nPress any key to exit")), qPrintable(box->text()));
   }
 
   // A program of the user's that renames a file of another map over the
@@ -406,7 +456,7 @@ class CombineTest : public QObject {
     auto* console = window_->findChild<ConsoleWindow*>();
     QVERIFY(console);
     QTRY_VERIFY_WITH_TIMEOUT(console->hasEnded(), 60000);
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
     QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
   }
 
@@ -437,7 +487,7 @@ class CombineTest : public QObject {
     QCOMPARE(told.notices, (QStringList{"AXIS waypoint file = k_axis.wpt", "File name must be *allies*.wpt",
                                         "ALLIES waypoint file = k_allies.wpt",
                                         "Running...\nI hope this worked!\nTo combine again, double-click a file",
-                                        "Done: dod_e2ecombined.wpt written"}));
+                                        kDoneWithWarnings + "\n" + kNoPathsLine + "\n" + kNotReachedLine}));
     QCOMPARE(window_->focusWidget(), list);
     // Alt+A goes back to Axis.
     console->close();
@@ -480,7 +530,7 @@ class CombineTest : public QObject {
   // it: a console never covers its status panel, and both fit the screen.
   // Run once more at twice the scale on a 1280 x 800 screen (CMakeLists.txt),
   // where no side of the main window has room for a console.
-  void consoleLeavesTheStatusPanelInSight() {
+  void consoleLeavesTheListAndTheStatusPanelInSight() {
     put("c_axis.wpt", axisWpt());
     put("c_allies.wpt", alliesWpt());
     open();
@@ -490,13 +540,15 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     ConsoleWindow* console = waitForConsole(1);
     QVERIFY(console);
-    auto* panel = control<QWidget>("frmStatus");
-    const QRect status(panel->mapToGlobal(QPoint(0, 0)), panel->size());
-    QVERIFY2(!console->frameGeometry().intersects(status),
-             qPrintable(QStringLiteral("%1,%2 %3x%4 over %5,%6 %7x%8 on %9x%10")
-                            .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
-                            .arg(status.x()).arg(status.y()).arg(status.width()).arg(status.height())
-                            .arg(free.width()).arg(free.height())));
+    for (const char* name : {"frmStatus", "filFiles"}) {
+      auto* part = control<QWidget>(name);
+      const QRect kept(part->mapToGlobal(QPoint(0, 0)), part->size());
+      QVERIFY2(!console->frameGeometry().intersects(kept),
+               qPrintable(QStringLiteral("%1,%2 %3x%4 over %11 %5,%6 %7x%8 on %9x%10")
+                              .arg(console->x()).arg(console->y()).arg(console->width()).arg(console->height())
+                              .arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())
+                              .arg(free.width()).arg(free.height()).arg(QLatin1String(name))));
+    }
     QVERIFY(free.contains(console->geometry()));
     QVERIFY(console->width() >= 160 && console->height() >= 100);
   }
@@ -533,8 +585,8 @@ class CombineTest : public QObject {
       QTest::mouseClick(combine(), Qt::LeftButton);
       QVERIFY(asked.answered);
       QVERIFY(asked.defaultIsNo);
-      QCOMPARE(asked.text, QStringLiteral("The two files name different maps: the Axis file dod_harbor_axis.wpt the "
-                                          "map dod_e2e, the Allies file dod_avalanche_allies.wpt the map "
+      QCOMPARE(asked.text, QStringLiteral("The two files name different maps. The Axis file dod_harbor_axis.wpt "
+                                          "names the map dod_e2e; the Allies file dod_avalanche_allies.wpt names "
                                           "dod_avalanche. navmeld names the result after the Axis file's map and "
                                           "would write it into dod_e2ecombined.wpt.\n\nCombine the files of two "
                                           "maps?"));
@@ -548,7 +600,7 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(asked.answered);
     QVERIFY(waitForConsole(1));
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
 
     // One file chosen for both sides; the earlier result is named.
     doubleClick("axis_and_allies.wpt");
@@ -603,7 +655,7 @@ class CombineTest : public QObject {
     QCOMPARE(readFileBytes(input), std::string("evil_axis.wpt\r\nevil_allies.wpt\r\n \r\n"));
     ConsoleWindow* console = waitForConsole(1);
     QVERIFY(console);
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
     QVERIFY(!fileExists(pathIn(*dir_, "evilcombined.wpt")));
     QVERIFY(console->text().contains(QStringLiteral("loading waypoint file: dod_e2e_allies.wpt")));
   }
@@ -645,11 +697,11 @@ class CombineTest : public QObject {
     check(QStringLiteral("ALLIES waypoint file = "), QStringLiteral("_allies.wpt"));
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(waitForConsole(1));
-    check(QStringLiteral("Done: "), QStringLiteral(" written"));
+    check(QStringLiteral("Done: "), QStringLiteral(" written, 3 warnings"));
     doubleClick(alliesName);
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(waitForConsole(2));
-    check(QStringLiteral("Done: "), QStringLiteral(" written (replaced the earlier one)"));
+    check(QStringLiteral("Done: "), QStringLiteral(" replaced the earlier one, 3 warnings"));
     doubleClick(QString::fromStdString(map + "_cut_allies.wpt"));
     check(QStringLiteral("Note: navmeld refuses "), QStringLiteral(": cut short"));
     QTest::mouseClick(combine(), Qt::LeftButton);
@@ -685,7 +737,43 @@ class CombineTest : public QObject {
     QTest::mouseClick(combine(), Qt::LeftButton);
     QVERIFY(waitForConsole(1));
     QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
-    QCOMPARE(lastStatusOf(status()), QStringLiteral("Done: dod_e2ecombined.wpt written"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
+    QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
+  }
+
+  // The same pair chosen in the list, by a double-click and by Enter: the
+  // entry hands on its name's bytes, not the text it shows, so navmeld
+  // merges "c\xe9_axis.wpt" and the look-alike is never read.
+  void nameWhoseBytesAreNoUtf8IsChosenInTheList() {
+    WptFile lookAlike = axisWpt();
+    lookAlike.mapname = "dod_lookalike";
+    put("c\xe9_axis.wpt", axisWpt());
+    put("c\xef\xbf\xbd_axis.wpt", lookAlike);
+    put("c_allies.wpt", alliesWpt());
+    open();
+    const QString shown = QStringLiteral("c\uFFFD_axis.wpt (invalid encoding)");
+    auto* list = control<QListWidget>("filFiles");
+    for (bool byEnter : {false, true}) {
+      if (byEnter) {
+        const QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        list->setCurrentItem(items.first(), QItemSelectionModel::NoUpdate);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+      } else {
+        doubleClick(shown);
+      }
+      // Loaded as navmeld loads it: its map, no note that it cannot be read.
+      QCOMPARE(lastStatusOf(status()), QStringLiteral("AXIS waypoint file = ") + shown);
+    }
+    QTest::mouseClick(control<QWidget>("optAllies"), Qt::LeftButton);
+    doubleClick("c_allies.wpt");
+    QTest::mouseClick(combine(), Qt::LeftButton);
+    QVERIFY(waitForConsole(1));
+    QCOMPARE(readFileBytes(pathIn(*dir_, "input.txt")), std::string("c\xe9_axis.wpt\r\nc_allies.wpt\r\n \r\n"));
+    QCOMPARE(lastStatusOf(status()), kNotReachedLine);
+    QVERIFY(status().contains(kDoneWithWarnings));
+    QVERIFY(fileExists(pathIn(*dir_, "dod_e2ecombined.wpt")));
     QVERIFY(!fileExists(pathIn(*dir_, "dod_lookalikecombined.wpt")));
   }
 

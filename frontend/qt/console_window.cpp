@@ -48,7 +48,7 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<ConsoleCore> console, QWidget* pare
 
 ConsoleWindow::~ConsoleWindow() = default;
 
-void ConsoleWindow::placeOnScreen(int stagger, const QRect& keepVisible) {
+void ConsoleWindow::placeOnScreen(int stagger, const QList<QRect>& keepVisible) {
   const QScreen* where = screen();
   const QRect free = where ? where->availableGeometry() : QRect(0, 0, 640, 400);
   // Room for the frame and the title bar, which the window manager adds
@@ -58,10 +58,11 @@ void ConsoleWindow::placeOnScreen(int stagger, const QRect& keepVisible) {
                                 100 + frame.height(), 24};
   const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
   const QRect mainRect = main ? main->frameGeometry() : QRect();
-  const ScreenRect place =
-      placeConsole({free.x(), free.y(), free.width(), free.height()},
-                   {mainRect.x(), mainRect.y(), mainRect.width(), mainRect.height()},
-                   {keepVisible.x(), keepVisible.y(), keepVisible.width(), keepVisible.height()}, layout, stagger);
+  std::vector<ScreenRect> kept;
+  for (const QRect& part : keepVisible) kept.push_back({part.x(), part.y(), part.width(), part.height()});
+  const ScreenRect place = placeConsole({free.x(), free.y(), free.width(), free.height()},
+                                        {mainRect.x(), mainRect.y(), mainRect.width(), mainRect.height()}, kept,
+                                        layout, stagger);
   resize(QSize(place.width, place.height) - frame);
   move(place.left, place.top);
 }
@@ -78,6 +79,11 @@ void ConsoleWindow::restoreAndRaise() {
   raise();
   activateWindow();
   output->ensureCursorVisible();  // the cursor is at the end
+}
+
+void ConsoleWindow::restore() {
+  showNormal();  // shown without activating (WA_ShowWithoutActivating)
+  output->ensureCursorVisible();
 }
 
 void ConsoleWindow::showMessage(const std::string& message) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -31,10 +32,11 @@ class ConsoleWindow : public QWidget, private ConsoleView {
   bool hasEnded() const { return console_->hasEnded(); }
 
   // Sizes and places the window on the free area of its screen, beside the
-  // main window where there is room, else never over `keepVisible` (in
+  // main window where there is room, else never over `keepVisible` (its
+  // parts that must stay in sight, in
   // screen pixels; placeConsole), `stagger` steps down and right, so that
   // consoles opened one after another do not hide each other.
-  void placeOnScreen(int stagger, const QRect& keepVisible = QRect());
+  void placeOnScreen(int stagger, const QList<QRect>& keepVisible = {});
 
  signals:
   void programFinished(int exitStatus);
@@ -46,6 +48,7 @@ class ConsoleWindow : public QWidget, private ConsoleView {
  private:
   void appendText(const std::string& text) override;
   void restoreAndRaise() override;
+  void restore() override;
   void showMessage(const std::string& message) override;
   void handle(ConsoleCore::State state);
 

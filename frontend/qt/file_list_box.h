@@ -1,7 +1,10 @@
 // A list of the plain files of the working directory whose names match a
 // wildcard pattern, as a file list box shows them: matched without regard
 // to case, sorted by name, bare names only (listMatchingFiles). Enter on an
-// entry chooses it, as a double-click does.
+// entry chooses it, as a double-click does. A name too long for the list
+// shows its start and its end around "…", and whole as its tooltip.
+// Whenever the list gets the keyboard, a screen reader is told the entry
+// under it.
 #pragma once
 
 #include <QListWidget>
@@ -21,7 +24,8 @@ class FileListBox : public QListWidget {
   QString pattern() const { return pattern_; }
 
   // Lists the files that match the pattern now; the selected entry stays
-  // selected when it is still there.
+  // selected when it is still there, and the entry under the keyboard
+  // stays under it.
   void refresh();
 
   // Selects the entry of the name with these bytes, and makes it the one the
@@ -32,6 +36,10 @@ class FileListBox : public QListWidget {
   // opens it; empty when none is selected.
   std::string fileNameBytes() const;
 
+  // The text that entry `row` shows now: its whole name, or its start and
+  // its end around "…" where the list is too narrow for it.
+  QString shownEntry(int row) const;
+
  signals:
   // A double-click on an entry, or Enter on the entry that the keyboard is
   // on (which it selects).
@@ -39,6 +47,7 @@ class FileListBox : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   QString pattern_;

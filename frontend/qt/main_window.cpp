@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +18,15 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "accessibility.h"
 #include "console_window.h"
 #include "file_list_box.h"
 #include "folder_files.h"
+#include "plain_tool_tip.h"
 #include "program_folder.h"
+#include "window_layout.h"
 
 namespace {
 
@@ -29,8 +34,8 @@ namespace {
 // and Qt's pixels are device-independent, so high-density screens scale it.
 constexpr int twips(int t) { return t / 15; }
 
-void place(QWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+void place(QWidget* widget, const TwipRect& place) {
+  widget->setGeometry(twips(place.left), twips(place.top), twips(place.width), twips(place.height));
 }
 
 // Buttons fill with the Button role, frames and labels with the Window role.
@@ -66,12 +71,6 @@ void paintClassicFrame(QGroupBox* frame) {
 QString fromCore(const std::string& text) { return QString::fromUtf8(text); }
 std::string toCore(const QString& text) { return text.toUtf8().toStdString(); }
 
-// A tooltip that shows `text` as it is: a tooltip that looks like markup is
-// rendered as markup, so a file name such as "<h1>x_axis.wpt" is escaped.
-QString plainToolTip(const QString& text) {
-  return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidget(parent) {
@@ -81,60 +80,101 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   QIcon icon;
   for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) icon.addFile(png.filePath());
   setWindowIcon(icon);
-  // A fixed border, a maximize button and no minimize button.
+  // A border that can be dragged, a maximize button and no minimize button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(twips(5550), twips(4860));
+  // It opens at its least size, and grows from there (resizeEvent).
+  setMinimumSize(twips(kClientWidth), twips(kClientHeight));
+  resize(minimumSize());
   fillBackground(this, kGrey);
 
+  createControls();
+  placeControls();
+  connectControls();
+
+  // The script's program is looked up beside meldpanel itself only. Folders
+  // and names stay the system's bytes from here on: a QString would turn
+  // bytes that are no UTF-8 into another name.
+  launcher_ = makeScriptLauncher(executableFolder());
+  core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(), workingFolder());
+  core_->start(startTarget);
+}
+
+void MainWindow::createControls() {
   frmSetup1 = new QGroupBox(QStringLiteral("Setup"), this);
   frmSetup1->setObjectName(QStringLiteral("frmSetup1"));
-  place(frmSetup1, 120, 120, 5295, 2175);
   fillBackground(frmSetup1, kGrey);
   frmSetup1->installEventFilter(this);
 
   filFiles = new FileListBox(frmSetup1);
   filFiles->setObjectName(QStringLiteral("filFiles"));
-  place(filFiles, 1320, 240, 3735, 1650);
 
   optAxis = new QRadioButton(QStringLiteral("&Axis"), frmSetup1);
   optAxis->setObjectName(QStringLiteral("optAxis"));
-  place(optAxis, 240, 720, 975, 255);
   fillBackground(optAxis, QColor(0xFF, 0x80, 0x80));
 
   optAllies = new QRadioButton(QStringLiteral("A&llies"), frmSetup1);
   optAllies->setObjectName(QStringLiteral("optAllies"));
-  place(optAllies, 240, 1080, 975, 255);
   fillBackground(optAllies, QColor(0x80, 0xFF, 0x80));
 
   cmdCombine = new QPushButton(QStringLiteral("&Combine"), frmSetup1);
   cmdCombine->setObjectName(QStringLiteral("cmdCombine"));
-  place(cmdCombine, 240, 1560, 975, 375);
   cmdCombine->setAutoDefault(false);  // Enter does not press it
   cmdCombine->setDefault(false);
+
+  // Beside Combine, below the list: the picture of what Combine wrote.
+  cmdPicture = new QPushButton(QStringLiteral("&Picture"), frmSetup1);
+  cmdPicture->setObjectName(QStringLiteral("cmdPicture"));
+  cmdPicture->setAutoDefault(false);
+  cmdPicture->setToolTip(QStringLiteral("Show the picture of the result with wptview"));
 
   // Above the options, where the list's top begins: the window alone can
   // reach any folder, also when started from a menu in the home folder.
   cmdFolder = new QPushButton(QStringLiteral("&Folder..."), frmSetup1);
   cmdFolder->setObjectName(QStringLiteral("cmdFolder"));
-  place(cmdFolder, 240, 240, 975, 375);
   cmdFolder->setAutoDefault(false);
   cmdFolder->setToolTip(QStringLiteral("Show the waypoint files of another folder (Ctrl+O)"));
 
   frmStatus = new StatusPanel(QStringLiteral("Status"), this);
   frmStatus->setObjectName(QStringLiteral("frmStatus"));
-  place(frmStatus, 120, 2400, 5295, 2295);
   fillBackground(frmStatus, kGrey);
   frmStatus->installEventFilter(this);
 
+  // Labels 0 to 5 hold the six lines of the panel. Label 6 never shows
+  // text: its caption, always empty, is what moves up into label 5 just
+  // before a new line replaces it (MeldpanelCore::appendStatus). A line
+  // wraps where its label is tall enough (fitCaption).
   for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
     lblLabel1[k] = new StatusLabel(frmStatus);
     lblLabel1[k]->setObjectName(QStringLiteral("lblLabel1_%1").arg(k));
     lblLabel1[k]->setTextFormat(Qt::PlainText);
-    place(lblLabel1[k], 240, 360 + 240 * k, 4815, 255);
+    lblLabel1[k]->setWordWrap(true);
+    lblLabel1[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // as a Win32 label draws it
     fillBackground(lblLabel1[k], Qt::white);
   }
 
+  // The list follows the folder: files added, removed or renamed show at
+  // once (watchFolder).
+  folderWatcher = new QFileSystemWatcher(this);
+}
+
+void MainWindow::placeControls() {
+  const WindowLayout layout = layoutWindow(width() * 15, height() * 15, MeldpanelCore::kLabelCount);
+  place(frmSetup1, layout.setupFrame);
+  place(filFiles, layout.files);
+  place(optAxis, layout.axis);
+  place(optAllies, layout.allies);
+  place(cmdCombine, layout.combine);
+  place(cmdPicture, layout.picture);
+  place(cmdFolder, layout.folder);
+  place(frmStatus, layout.statusFrame);
+  for (int k = 0; k < MeldpanelCore::kLabelCount; ++k) {
+    place(lblLabel1[k], layout.label(k));
+    fitCaption(k);
+  }
+}
+
+void MainWindow::connectControls() {
   // The two option buttons share one parent and so form one exclusive group.
   // toggled() runs for a click, a Space or an arrow key alike, and only once
   // per change; a selection the core makes does not run it.
@@ -147,28 +187,19 @@ MainWindow::MainWindow(const std::string& startTarget, QWidget* parent) : QWidge
   // A double-click on an entry or Enter on it; a single click only selects.
   connect(filFiles, &FileListBox::entryChosen, this, &MainWindow::filFilesDblClick);
   connect(cmdCombine, &QPushButton::clicked, this, &MainWindow::cmdCombineClick);
+  connect(cmdPicture, &QPushButton::clicked, this, &MainWindow::cmdPictureClick);
   connect(cmdFolder, &QPushButton::clicked, this, &MainWindow::cmdFolderClick);
   auto* openFolder = new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this);
   connect(openFolder, &QShortcut::activated, this, &MainWindow::cmdFolderClick);
+  connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
 
-  // The Folder button comes after the others, whose order stays.
+  // The Folder and Picture buttons come after the others, whose order stays.
   setTabOrder(filFiles, optAllies);
   setTabOrder(optAllies, cmdCombine);
   setTabOrder(cmdCombine, optAxis);
   setTabOrder(optAxis, cmdFolder);
+  setTabOrder(cmdFolder, cmdPicture);
   filFiles->setFocus();
-
-  // The list follows the folder: files added, removed or renamed show at
-  // once (watchFolder).
-  folderWatcher = new QFileSystemWatcher(this);
-  connect(folderWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::folderChanged);
-
-  // The script's program is looked up beside meldpanel itself only. Folders
-  // and names stay the system's bytes from here on: a QString would turn
-  // bytes that are no UTF-8 into another name.
-  launcher_ = makeScriptLauncher(executableFolder());
-  core_ = std::make_unique<MeldpanelCore>(static_cast<MeldpanelView*>(this), launcher_.get(), workingFolder());
-  core_->start(startTarget);
 }
 
 MainWindow::~MainWindow() {
@@ -185,6 +216,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (frmSetup1) placeControls();
+}
+
 void MainWindow::optAxisClick() {
   updateOptionTabStops();
   core_->optAxisClick();
@@ -197,12 +233,16 @@ void MainWindow::optAlliesClick() {
 
 void MainWindow::filFilesDblClick() { core_->filFilesDblClick(); }
 void MainWindow::cmdCombineClick() { core_->cmdCombineClick(); }
+void MainWindow::cmdPictureClick() { core_->cmdPictureClick(); }
 void MainWindow::folderChanged() { core_->folderChanged(); }
 
 void MainWindow::cmdFolderClick() {
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the waypoint files"),
                                                            QDir::currentPath());
-  if (folder.isEmpty()) return;
+  if (folder.isEmpty()) {
+    core_->folderChosen(std::string());  // cancelled: the keyboard back on the list
+    return;
+  }
   // The chooser names folders as text: a name whose bytes are no UTF-8
   // comes back with U+FFFD in their place, which would name another folder.
   if (folder.contains(QChar(0xFFFD))) {
@@ -219,11 +259,21 @@ void MainWindow::updateOptionTabStops() {
 }
 
 void MainWindow::setLabelCaption(int index, const StatusLine& line) {
+  lines_[index] = line;
+  fitCaption(index);
+}
+
+void MainWindow::fitCaption(int index) {
   QLabel* label = lblLabel1[index];
+  const StatusLine& line = lines_[index];
   const QFontMetrics metrics = label->fontMetrics();
-  const int width = label->contentsRect().width();
-  const std::string shown = fitStatusLine(
-      line, [&](const std::string& text) { return metrics.horizontalAdvance(fromCore(text)) <= width; });
+  const QRect room = label->contentsRect();
+  // As many lines as the label is tall, and always one.
+  const int height = std::max(room.height(), metrics.height());
+  const std::string shown = fitStatusLine(line, [&](const std::string& text) {
+    const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), height), Qt::TextWordWrap, fromCore(text));
+    return needed.width() <= room.width() && needed.height() <= height;
+  });
   const std::string whole = line.whole();
   label->setText(fromCore(shown));
   label->setToolTip(shown == whole ? QString() : plainToolTip(fromCore(whole)));
@@ -231,6 +281,7 @@ void MainWindow::setLabelCaption(int index, const StatusLine& line) {
 }
 
 void MainWindow::setCombineEnabled(bool enabled) { cmdCombine->setEnabled(enabled); }
+void MainWindow::setPictureEnabled(bool enabled) { cmdPicture->setEnabled(enabled); }
 
 void MainWindow::selectOption(Side side) {
   const QSignalBlocker blockAxis(optAxis), blockAllies(optAllies);
@@ -241,7 +292,14 @@ void MainWindow::selectOption(Side side) {
 void MainWindow::setListPattern(const std::string& pattern) { filFiles->setPattern(fromCore(pattern)); }
 std::string MainWindow::listPattern() { return toCore(filFiles->pattern()); }
 void MainWindow::setListName(const std::string& name) { filFiles->setAccessibleName(fromCore(name)); }
-void MainWindow::focusList() { filFiles->setFocus(); }
+void MainWindow::focusList(const std::string& name) {
+  if (!name.empty()) filFiles->selectName(name);
+  // An entry under the keyboard, selected or not, is what a screen reader
+  // names when the list has the focus.
+  if (!filFiles->currentItem() && filFiles->count() > 0) filFiles->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  // Also while a box is open: the list has the keyboard once it closes.
+  filFiles->setFocus();
+}
 void MainWindow::announce(const std::string& text) { ::announce(this, fromCore(text)); }
 void MainWindow::refreshList() { filFiles->refresh(); }
 std::string MainWindow::chosenListEntry() { return filFiles->fileNameBytes(); }
@@ -261,7 +319,12 @@ void MainWindow::showError(const std::string& message) {
   box->setObjectName(QStringLiteral("combineError"));
   box->setTextFormat(Qt::PlainText);  // names as they are, never as markup
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  // A box of the start waits for the window to show, so that it stands on
+  // it rather than where the screen begins.
+  if (isVisible())
+    box->open();
+  else
+    QTimer::singleShot(0, box, [box] { box->open(); });
 }
 
 bool MainWindow::askYesNo(const std::string& question) {
@@ -276,7 +339,9 @@ bool MainWindow::askYesNo(const std::string& question) {
 void MainWindow::openConsole(std::unique_ptr<ConsoleCore> console) {
   auto* window = new ConsoleWindow(std::move(console), this);
   window->setObjectName(QStringLiteral("console"));
-  // Beside the main window, or else never over its status panel.
-  window->placeOnScreen(consolesOpened_++, QRect(frmStatus->mapToGlobal(QPoint(0, 0)), frmStatus->size()));
+  // Beside the main window, or else never over its list and its status
+  // panel.
+  window->placeOnScreen(consolesOpened_++, {QRect(filFiles->mapToGlobal(QPoint(0, 0)), filFiles->size()),
+                                            QRect(frmStatus->mapToGlobal(QPoint(0, 0)), frmStatus->size())});
   window->showMinimized();
 }

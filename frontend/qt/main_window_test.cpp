@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -121,6 +122,39 @@ class MainWindowTest : public QObject {
     return next;
   }
   void click(const char* name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
+  // Resizes the window as a user drags its border, and waits until it has
+  // the size `expected` (the size asked for when none is given).
+  void resizeTo(QSize size, QSize expected = QSize()) {
+    window_->resize(size);
+    QTRY_COMPARE(window_->size(), expected.isValid() ? expected : size);
+    QApplication::processEvents();
+  }
+  // Whether `shown`, what a label shows of the line `whole`, holds only
+  // whole words of it, but for names shortened in their middle ("dod_a…
+  // lies.wpt": the start of a word, "…", the end of a word) and one "…" at
+  // its end after a whole word.
+  static bool keepsItsWords(const QString& shown, const QString& whole) {
+    const QStringList words = whole.split(QLatin1Char(' '));
+    const QChar ellipsis(0x2026);
+    for (const QString& token : shown.split(QLatin1Char(' '))) {
+      if (!token.contains(ellipsis)) {
+        if (!words.contains(token)) return false;
+        continue;
+      }
+      const QString head = token.left(token.indexOf(ellipsis)), tail = token.mid(token.lastIndexOf(ellipsis) + 1);
+      if (tail.isEmpty()) {
+        if (!head.isEmpty() && !words.contains(head)) return false;
+        continue;
+      }
+      bool starts = false, ends = false;
+      for (const QString& word : words) {
+        starts = starts || word.startsWith(head);
+        ends = ends || word.endsWith(tail);
+      }
+      if (!starts || !ends) return false;
+    }
+    return true;
+  }
 
   std::unique_ptr<QTemporaryDir> dir_;
   QString folder_;
@@ -139,7 +173,9 @@ class MainWindowTest : public QObject {
     open({});
     QCOMPARE(window_->windowTitle(), QStringLiteral("navmeld GUI v1.0"));
     QCOMPARE(window_->size(), QSize(370, 324));
-    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+    // It opens at its least size and can grow without bound.
+    QCOMPARE(window_->minimumSize(), QSize(370, 324));
+    QCOMPARE(window_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QVERIFY(!window_->windowIcon().isNull());
     // Rendered from the one SVG at each size, small ones to the large view's.
     const QList<QSize> iconSizes = window_->windowIcon().availableSizes();
@@ -156,7 +192,8 @@ class MainWindowTest : public QObject {
     const Expected expected[] = {
         {"frmSetup1", "", QRect(8, 8, 353, 145)},    {"optAxis", "frmSetup1", QRect(16, 48, 65, 17)},
         {"optAllies", "frmSetup1", QRect(16, 72, 65, 17)}, {"cmdCombine", "frmSetup1", QRect(16, 104, 65, 25)},
-        {"filFiles", "frmSetup1", QRect(88, 16, 249, 110)}, {"frmStatus", "", QRect(8, 160, 353, 153)},
+        {"filFiles", "frmSetup1", QRect(88, 16, 249, 82)},  {"cmdPicture", "frmSetup1", QRect(88, 104, 65, 25)},
+        {"frmStatus", "", QRect(8, 160, 353, 153)},
         {"lblLabel1_0", "frmStatus", QRect(16, 24, 321, 17)}, {"lblLabel1_6", "frmStatus", QRect(16, 120, 321, 17)},
     };
     for (const Expected& e : expected) {
@@ -187,15 +224,19 @@ class MainWindowTest : public QObject {
     const QImage whole = window_->grab().toImage();
     QCOMPARE(whole.pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(!combine()->isDefault() && !combine()->autoDefault());
+    // Nothing to show yet.
+    QVERIFY(!control<QPushButton>("cmdPicture")->isEnabled());
+    QCOMPARE(control<QPushButton>("cmdPicture")->text(), QStringLiteral("&Picture"));
 
     // Tab order: the list first, then Allies, Combine, Axis, where of the
-    // option pair only the selected one is a Tab stop; the Folder button
-    // after them all.
+    // option pair only the selected one is a Tab stop; the Folder and the
+    // Picture buttons after them all.
     QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(list()));
     QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
     QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
     QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
-    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), static_cast<QWidget*>(list()));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), control<QWidget>("cmdPicture"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdPicture")), static_cast<QWidget*>(list()));
     click("optAllies");
     QCOMPARE(nextTabStop(list()), control<QWidget>("optAllies"));
     QCOMPARE(nextTabStop(control<QWidget>("optAllies")), control<QWidget>("cmdCombine"));
@@ -291,6 +332,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(listed(), (QStringList{"m_allies.wpt"}));
     QCOMPARE(selected(), QStringLiteral("m_allies.wpt"));
     QCOMPARE(status()[4], QStringLiteral("ALLIES waypoint file = m_allies.wpt"));
+
+    // A box of the start stands on the window, shown with it, and leaves
+    // the keyboard on the list.
+    window_.reset();
+    QVERIFY(QDir::setCurrent(savedCurrent_));
+    window_ = std::make_unique<MainWindow>((folder + QStringLiteral("/gone")).toStdString());
+    window_->move(200, 150);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = window_->findChild<QMessageBox*>(QStringLiteral("combineError"))) && box->isVisible());
+    // On its middle, not merely touching it.
+    const QPoint offset = box->frameGeometry().center() - window_->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    box->close();
+    QTRY_COMPARE(window_->focusWidget(), control<QWidget>("filFiles"));
   }
 
   void namesThatLookLikeMarkupShowAsThemselves() {
@@ -584,6 +641,129 @@ class MainWindowTest : public QObject {
     QCOMPARE(toolTipText(label(2)->toolTip()), longLine);
     QCOMPARE(label(3)->text(), QString::fromLatin1(kAlliesPattern));
     QCOMPARE(label(3)->toolTip(), QString());
+  }
+
+  // Made larger, the list and the status panel take the room, the options
+  // and the buttons stay where they are, and so does the Tab order; it is
+  // never made smaller than it opens.
+  void windowGrowsWithItsListAndPanel() {
+    open({"a_axis.wpt"});
+    const char* fixed[] = {"optAxis", "optAllies", "cmdCombine", "cmdFolder"};
+    QList<QRect> fixedAt;
+    for (const char* name : fixed) fixedAt << control<QWidget>(name)->geometry();
+    resizeTo(QSize(740, 648));
+    struct Expected {
+      const char* name;
+      QRect pixels;
+    };
+    const Expected expected[] = {
+        {"frmSetup1", QRect(8, 8, 353 + 370, 145 + 162)},
+        {"filFiles", QRect(88, 16, 249 + 370, 82 + 162)},
+        // Picture follows the list's bottom down.
+        {"cmdPicture", QRect(88, 104 + 162, 65, 25)},
+        {"frmStatus", QRect(8, 160 + 162, 353 + 370, 153 + 162)},
+        // The panel's half of the height shared among the seven labels.
+        {"lblLabel1_0", QRect(16, 24, 321 + 370, 40)},
+        {"lblLabel1_1", QRect(16, 63, 321 + 370, 40)},
+        {"lblLabel1_6", QRect(16, 258, 321 + 370, 40)},
+    };
+    for (const Expected& e : expected) QCOMPARE(control<QWidget>(e.name)->geometry(), e.pixels);
+    QVERIFY(control<QWidget>("frmStatus")->rect().contains(label(6)->geometry()));
+    for (int k = 0; k < 4; ++k) QCOMPARE(control<QWidget>(fixed[k])->geometry(), fixedAt[k]);
+    QCOMPARE(nextTabStop(list()), control<QWidget>("cmdCombine"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdCombine")), control<QWidget>("optAxis"));
+    QCOMPARE(nextTabStop(control<QWidget>("optAxis")), control<QWidget>("cmdFolder"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdFolder")), control<QWidget>("cmdPicture"));
+    QCOMPARE(nextTabStop(control<QWidget>("cmdPicture")), static_cast<QWidget*>(list()));
+    // Back at its least, every control is where it opened.
+    resizeTo(QSize(100, 100), QSize(370, 324));
+    QCOMPARE(list()->geometry(), QRect(88, 16, 249, 82));
+    QCOMPARE(control<QWidget>("cmdPicture")->geometry(), QRect(88, 104, 65, 25));
+    QCOMPARE(label(6)->geometry(), QRect(16, 120, 321, 17));
+  }
+
+  // A line too long for its label keeps whole words and shortens only the
+  // names in it, in their middle; in a taller window it wraps, in a wider
+  // one it shows whole, and its tooltip goes.
+  void noStatusLineCutsAWord() {
+    open({}, {}, QStringLiteral("harbor_maps_2"));
+    const QString banner = banner2();
+    QLabel* line = label(1);
+    const QFontMetrics metrics = line->fontMetrics();
+    // The folder alone fits one line of the label; with the words before
+    // it, it does not.
+    QVERIFY(metrics.horizontalAdvance(banner) > line->contentsRect().width());
+    QVERIFY(metrics.horizontalAdvance(folder_) < line->contentsRect().width());
+    QVERIFY2(keepsItsWords(line->text(), banner), qPrintable(line->text()));
+    QCOMPARE(toolTipText(line->toolTip()), banner);
+
+    resizeTo(QSize(370, 700));
+    QVERIFY(line->height() >= 2 * metrics.lineSpacing());
+    QCOMPARE(line->text(), banner);
+    QCOMPARE(line->toolTip(), QString());
+    QCOMPARE(status()[0], QString::fromLatin1(kBanner1));
+
+    resizeTo(QSize(1400, 324));
+    QCOMPARE(line->height(), 17);
+    QCOMPARE(line->text(), banner);
+    QCOMPARE(line->toolTip(), QString());
+
+    // A line written while the window is small is shortened anew when it
+    // grows: a long file name, chosen.
+    resizeTo(QSize(370, 324));
+    const QString longName = QStringLiteral("dod_kalt_big_harbor_remake_final_version_1_axis.wpt");
+    QVERIFY(writeBytesTo(file(longName.toStdString())));
+    list()->refresh();
+    doubleClick(longName);
+    const QString chosen = QStringLiteral("AXIS waypoint file = ") + longName;
+    for (const QSize size : {QSize(370, 324), QSize(500, 324), QSize(1400, 324)}) {
+      resizeTo(size);
+      for (int k = 0; k < 7; ++k)
+        QVERIFY2(keepsItsWords(label(k)->text(), status()[k]), qPrintable(label(k)->text()));
+      QVERIFY(metrics.horizontalAdvance(label(3)->text()) <= label(3)->contentsRect().width());
+      QVERIFY2(label(3)->text().endsWith(QStringLiteral("version_1_axis.wpt")), qPrintable(label(3)->text()));
+      QCOMPARE(status()[3], chosen);
+    }
+    QCOMPARE(label(3)->text(), chosen);
+    QCOMPARE(label(1)->text(), banner);
+  }
+
+  // Two long names that differ near their end look different in the list:
+  // both ends show around "…", the whole name as the entry's tooltip; a
+  // name that fits shows whole, and so do all in a window wide enough.
+  void longNamesKeepBothEndsInTheList() {
+    const QString one = QStringLiteral("dod_kalt_big_harbor_remake_final_version_1_axis.wpt");
+    const QString two = QStringLiteral("dod_kalt_big_harbor_remake_final_version_2_axis.wpt");
+    open({one.toStdString(), two.toStdString(), "short_axis.wpt"});
+    QCOMPARE(listed(), (QStringList{one, two, "short_axis.wpt"}));
+    QVERIFY(list()->fontMetrics().horizontalAdvance(one) > list()->viewport()->width());
+    const QString shownOne = list()->shownEntry(0), shownTwo = list()->shownEntry(1);
+    QVERIFY2(shownOne != shownTwo, qPrintable(shownOne));
+    for (const QString& shown : {shownOne, shownTwo}) {
+      QVERIFY2(shown.startsWith(QStringLiteral("dod_kalt")) && shown.contains(QChar(0x2026)), qPrintable(shown));
+      QVERIFY(list()->fontMetrics().horizontalAdvance(shown) < list()->viewport()->width());
+    }
+    QVERIFY2(shownOne.endsWith(QStringLiteral("version_1_axis.wpt")), qPrintable(shownOne));
+    QVERIFY2(shownTwo.endsWith(QStringLiteral("version_2_axis.wpt")), qPrintable(shownTwo));
+    QCOMPARE(list()->shownEntry(2), QStringLiteral("short_axis.wpt"));
+    // What a screen reader reads, and what a double-click chooses, is whole.
+    QCOMPARE(list()->item(0)->text(), one);
+
+    auto hover = [&](int row) {
+      const QPoint at = list()->visualItemRect(list()->item(row)).center();
+      QHelpEvent help(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(list()->viewport(), &help);
+    };
+    hover(2);
+    QVERIFY(!QToolTip::isVisible());
+    hover(1);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(toolTipText(QToolTip::text()), two);
+    QToolTip::hideText();
+
+    resizeTo(QSize(1000, 324));
+    QCOMPARE(list()->shownEntry(0), one);
+    QCOMPARE(list()->shownEntry(1), two);
   }
 
   void startShowsTheAxisFilesOnly() {

@@ -6,7 +6,8 @@ switch on as a screen reader sets it, this starts meldpanel in a folder that
 holds the example pair, reads its tree through pyatspi (the client library
 that screen readers use), merges the pair by keys alone and checks that the
 outcome is spoken: a notification shows with it, and the focus is on the
-list. Exit status 0 when all holds, 1 with the reasons otherwise.
+list, on the file chosen, which is named as the focus at start and after
+a dialog. Exit status 0 when all holds, 1 with the reasons otherwise.
 
     python3 screen_reader_test.py MELDPANEL EXAMPLES_FOLDER
 """
@@ -21,7 +22,8 @@ import time
 
 TITLE = "navmeld GUI v1.0"
 AXIS, ALLIES = "dod_harbor_axis.wpt", "dod_harbor_allies.wpt"
-DONE = "Done: dod_harborcombined.wpt written"
+DONE = "Done: dod_harborcombined.wpt written, 2 warnings"
+WARNINGS = "Waypoints 32 and 65 have no paths"
 # Long enough that the banner naming it is shortened on the screen.
 FOLDER = "a_folder_of_waypoint_files_for_maps_of_many_kinds_and_sizes"
 
@@ -172,7 +174,8 @@ def run(session, pyatspi, GLib, meldpanel, examples, scratch):
         check(lists[0].name == "Axis waypoint files", "the list named after its side: %r" % lists[0].name)
         check(named(lists[0], "list item") == [AXIS], "the list's entries: %r" % named(lists[0], "list item"))
     check(named(setup, "radio button") == ["Axis", "Allies"], "the options: %r" % named(setup, "radio button"))
-    check(named(setup, "push button") == ["Combine", "Folder..."], "the buttons: %r" % named(setup, "push button"))
+    check(named(setup, "push button") == ["Combine", "Picture", "Folder..."],
+          "the buttons: %r" % named(setup, "push button"))
 
     def keys(control):
         try:
@@ -181,10 +184,14 @@ def run(session, pyatspi, GLib, meldpanel, examples, scratch):
         except NotImplementedError:
             return ""
 
-    # Combine, disabled, has no action yet.
+    # Combine and Picture, disabled, have no action yet.
     bindings = {child.name: keys(child) for child in setup if child.getRoleName() != "list"}
-    check(bindings == {"Axis": "Alt+A", "Allies": "Alt+l", "Combine": "", "Folder...": "Alt+F"},
+    check(bindings == {"Axis": "Alt+A", "Allies": "Alt+l", "Combine": "", "Picture": "", "Folder...": "Alt+F"},
           "the underlined letters' keys: %r" % bindings)
+
+    def focused_now():
+        return [(role, name) for kind, role, name, shown in heard if kind.endswith("focused") and shown]
+
 
     banner = "navmeld merges the .wpt files of " + os.path.realpath(folder)
     lines = [child.name for child in status]
@@ -201,13 +208,16 @@ def run(session, pyatspi, GLib, meldpanel, examples, scratch):
     if not check(len(windows) == 1, "one window titled %r: %r" % (TITLE, windows)):
         return
     subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
-    pump(0.5)
-    for keys, told in (("Return", "AXIS waypoint file = " + AXIS), ("alt+l", "File name must be *allies*.wpt"),
-                       ("shift+Tab", None), ("Return", "ALLIES waypoint file = " + ALLIES), ("alt+c", DONE)):
-        subprocess.run(["xdotool", "key", keys], check=True)
+    # At start the file under the keyboard is named: what Enter chooses.
+    check(pump(10, lambda: ("list item", AXIS) in focused_now()),
+          "at start the focus names the list's file: %r" % focused_now())
+    for pressed, told in (("Return", "AXIS waypoint file = " + AXIS), ("alt+l", "File name must be *allies*.wpt"),
+                          ("shift+Tab", None), ("Return", "ALLIES waypoint file = " + ALLIES),
+                          ("alt+c", DONE + "\n" + WARNINGS)):
+        subprocess.run(["xdotool", "key", pressed], check=True)
         if told:
             spoken = lambda: ("object:state-changed:showing", "notification", told, 1) in heard
-            check(pump(30, spoken), "after %s, a notification says %r; heard: %r" % (keys, told, heard))
+            check(pump(30, spoken), "after %s, a notification says %r; heard: %r" % (pressed, told, heard))
         else:
             pump(0.5)
 
@@ -215,7 +225,33 @@ def run(session, pyatspi, GLib, meldpanel, examples, scratch):
     check(focused and focused[-1] in (("list", "Allies waypoint files"), ("list item", ALLIES)),
           "after Combine the focus is on the list: %r" % focused[-3:])
     lines = [child.name for child in status]
-    check(lines[-1] == DONE and len(lines) == 6 and "" not in lines, "the panel after Combine: %r" % lines)
+    check(lines[-2:] == [DONE, WARNINGS] and len(lines) == 6 and "" not in lines,
+          "the panel after Combine: %r" % lines)
+    check(("push button", "Picture") in [(child.getRoleName(), child.name) for child in setup] and
+          {child.name: keys(child) for child in setup if child.getRoleName() == "push button"}.get("Picture") ==
+          "Alt+P", "after a merge the Picture button has its key")
+
+    # The folder chooser, cancelled: the keyboard is back on the list, on
+    # the Allies file chosen, and that file is named.
+    del heard[:]
+    subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
+    subprocess.run(["xdotool", "key", "ctrl+o"], check=True)
+    chooser = lambda: ("object:state-changed:showing", "dialog", "Folder of the waypoint files", 1) in heard
+    if check(pump(30, chooser), "Ctrl+O opens the folder chooser: %r" % heard):
+        # No window manager gives it the keyboard: the test does.
+        dialogs = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Folder of the waypoint files"],
+                                 capture_output=True, text=True).stdout.split()
+        if dialogs:
+            subprocess.run(["xdotool", "windowfocus", "--sync", dialogs[0]], check=True)
+        pump(0.5)
+        del heard[:]
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        pump(1)
+        # And gives the keyboard back to the main window, as a window
+        # manager would.
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
+        back = lambda: focused_now() and focused_now()[-1] == ("list item", ALLIES)
+        check(pump(30, back), "after the chooser the focus names the chosen file: %r" % heard)
 
     console = frame_titled("navmeld: %s + %s" % (AXIS, ALLIES))
     if check(console is not None, "the console is a frame named by its title"):

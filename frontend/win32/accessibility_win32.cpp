@@ -47,6 +47,15 @@ void setAccessibleHidden(HWND control, bool hidden) {
   annotate(control, PROPID_ACC_STATE, state);
 }
 
+LabelReading* annotatedLabelReading() {
+  struct Annotated : LabelReading {
+    void setName(HWND label, const std::wstring& name) override { setAccessibleName(label, name); }
+    void setHidden(HWND label, bool hidden) override { setAccessibleHidden(label, hidden); }
+  };
+  static Annotated annotated;
+  return &annotated;
+}
+
 void announce(HWND window, HWND notices[2], const std::wstring& text) {
   if (notices[0]) DestroyWindow(notices[0]);
   notices[0] = notices[1];

@@ -17,6 +17,19 @@ void setAccessibleName(HWND control, const std::wstring& name);
 // or puts it back.
 void setAccessibleHidden(HWND control, bool hidden);
 
+// The two calls that tell screen readers what a status label reads, its
+// name and whether it is read at all, behind one interface: the window
+// makes them through it, and a test records them, since Wine's oleacc
+// keeps no annotation to read back.
+class LabelReading {
+ public:
+  virtual ~LabelReading() = default;
+  virtual void setName(HWND label, const std::wstring& name) = 0;
+  virtual void setHidden(HWND label, bool hidden) = 0;
+};
+// The one that annotates: setAccessibleName and setAccessibleHidden.
+LabelReading* annotatedLabelReading();
+
 // Tells `text` through screen readers, wherever the focus is: a new static
 // control of `window` that shows nothing (it has no room), a polite live
 // region whose change screen readers read out. Each notice is a control of

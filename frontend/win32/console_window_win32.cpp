@@ -52,6 +52,15 @@ class Win32ConsoleView : public ConsoleView {
     scrollToEnd(*text_);
   }
 
+  void restore() override {
+    // Some systems activate a minimized window that is restored all the
+    // same: the window that was active gets the activation back.
+    HWND active = GetForegroundWindow();
+    ShowWindow(*window_, SW_SHOWNOACTIVATE);
+    if (active && active != *window_ && GetForegroundWindow() != active) SetForegroundWindow(active);
+    scrollToEnd(*text_);
+  }
+
   void showMessage(const std::string& message) override {
     messages_->push_back(message);
     PostMessageW(*window_, kShowMessageMessage, 0, 0);
@@ -181,7 +190,8 @@ bool registerConsoleWindowClass(HINSTANCE instance) {
   return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow, const RECT& keepVisible) {
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow,
+                       const std::vector<RECT>& keepVisible) {
   RECT area;
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
     area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -193,11 +203,12 @@ HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mai
   const int dpi = systemDpi();
   const ConsoleLayout layout = {MulDiv(640, dpi, 96), MulDiv(400, dpi, 96), MulDiv(160, dpi, 96),
                                 MulDiv(100, dpi, 96), step};
-  const ScreenRect place = placeConsole(
-      {area.left, area.top, area.right - area.left, area.bottom - area.top},
-      {main.left, main.top, main.right - main.left, main.bottom - main.top},
-      {keepVisible.left, keepVisible.top, keepVisible.right - keepVisible.left, keepVisible.bottom - keepVisible.top},
-      layout, index);
+  std::vector<ScreenRect> kept;
+  for (const RECT& part : keepVisible)
+    kept.push_back({part.left, part.top, part.right - part.left, part.bottom - part.top});
+  const ScreenRect place = placeConsole({area.left, area.top, area.right - area.left, area.bottom - area.top},
+                                        {main.left, main.top, main.right - main.left, main.bottom - main.top}, kept,
+                                        layout, index);
 
   auto* c = new ConsoleWindow;
   c->core = std::move(console);

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 class ConsoleCore;
 
@@ -23,10 +24,12 @@ int systemDpi();
 // Opens the window for `console`, minimized, without taking the focus from
 // the main window `mainWindow`: a top-level window with a task bar button of
 // its own, beside the main window where the screen has room, else never
-// over `keepVisible` (its status panel, in screen pixels; placeConsole).
+// over `keepVisible` (its list and its status panel, in screen pixels;
+// placeConsole).
 // The `index`-th console of the run sits a step down and right of the one
 // before; none is larger than the screen's free area or reaches out of it.
-HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow, const RECT& keepVisible);
+HWND openConsoleWindow(std::unique_ptr<ConsoleCore> console, int index, HWND mainWindow,
+                       const std::vector<RECT>& keepVisible);
 
 // Closes every console window of this program (when the main window goes).
 void closeConsoleWindows();

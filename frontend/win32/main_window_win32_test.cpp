@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "console_window_win32.h"
 #include "main_window_win32.h"
+#include "name_rules.h"
 #include "screen_pixels_win32.h"
 #include "test_support.h"
 #include "wait_win32.h"
@@ -239,8 +241,6 @@ std::string readFileW(const std::string& path) {
   return bytes;
 }
 
-const char kEllipsis[] = "\xE2\x80\xA6";  // …
-
 // A status line as its label shows it: whole, or with "…" in place of the
 // middle of the names it holds where it was too long for the label.
 bool showsLine(const std::string& shown, const std::string& whole) {
@@ -250,6 +250,60 @@ bool showsLine(const std::string& shown, const std::string& whole) {
   const std::string head = shown.substr(0, first), tail = shown.substr(last + std::strlen(kEllipsis));
   return whole.size() > head.size() + tail.size() && whole.compare(0, head.size(), head) == 0 &&
          whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether `shown`, what a label shows of the line `whole`, holds only whole
+// words of it, but for names shortened in their middle ("dod_a…lies.wpt":
+// the start of a word, "…", the end of a word) and one "…" at its end after
+// a whole word.
+bool keepsItsWords(const std::string& shown, const std::string& whole) {
+  auto split = [](const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    for (size_t blank; (blank = text.find(' ', start)) != std::string::npos; start = blank + 1)
+      words.push_back(text.substr(start, blank - start));
+    words.push_back(text.substr(start));
+    return words;
+  };
+  const std::vector<std::string> words = split(whole);
+  auto isWord = [&](const std::string& word) { return std::find(words.begin(), words.end(), word) != words.end(); };
+  for (const std::string& token : split(shown)) {
+    const size_t first = token.find(kEllipsis), last = token.rfind(kEllipsis);
+    if (first == std::string::npos) {
+      if (!isWord(token)) return false;
+      continue;
+    }
+    const std::string head = token.substr(0, first), tail = token.substr(last + std::strlen(kEllipsis));
+    if (tail.empty()) {
+      if (!head.empty() && !isWord(head)) return false;
+      continue;
+    }
+    bool starts = false, ends = false;
+    for (const std::string& word : words) {
+      starts = starts || word.compare(0, head.size(), head) == 0;
+      ends = ends || (word.size() >= tail.size() && word.compare(word.size() - tail.size(), tail.size(), tail) == 0);
+    }
+    if (!starts || !ends) return false;
+  }
+  return true;
+}
+
+// The place of `control` in the client area of `window`.
+RECT placeIn(HWND window, HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// Resizes `window` of another process as a user drags its border, to a
+// client area of `width` x `height` pixels (or its least).
+void resizeClient(HWND window, int width, int height) {
+  RECT outer, client;
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  SetWindowPos(window, nullptr, 0, 0, width + (outer.right - outer.left) - client.right,
+               height + (outer.bottom - outer.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Whether `text` fits the label `label` of another process, measured in the
@@ -536,7 +590,7 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
   LONG_PTR style = GetWindowLongPtrA(window_, GWL_STYLE);
   EXPECT_TRUE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_MINIMIZEBOX);
-  EXPECT_FALSE(style & WS_THICKFRAME) << "the border is fixed";
+  EXPECT_TRUE(style & WS_THICKFRAME) << "the border can be dragged";
   RECT client;
   GetClientRect(window_, &client);
   EXPECT_EQ(client.right, px(5550));
@@ -553,7 +607,8 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
       {kOptAllies, "A&llies", 120 + 240, 120 + 1080, 975, 255},
       {kCmdCombine, "&Combine", 120 + 240, 120 + 1560, 975, 375},
       {kCmdFolder, "&Folder...", 120 + 240, 120 + 240, 975, 375},
-      {kFilFiles, nullptr, 120 + 1320, 120 + 240, 3735, 1650},
+      {kFilFiles, nullptr, 120 + 1320, 120 + 240, 3735, 1230},
+      {kCmdPicture, "&Picture", 120 + 1320, 120 + 1560, 975, 375},
       {kLblLabel1 + 0, nullptr, 120 + 240, 2400 + 360, 4815, 255},
       {kLblLabel1 + 6, "", 120 + 240, 2400 + 360 + 6 * 240, 4815, 255},
   };
@@ -571,18 +626,22 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
       EXPECT_EQ(textOf(child), c.caption) << c.id;
     }
   }
-  // The Folder button overlaps no other control.
-  RECT folder;
-  GetWindowRect(control(kCmdFolder), &folder);
-  for (int id : {int(kFilFiles), int(kOptAxis), int(kOptAllies), int(kCmdCombine), kLblLabel1 + 0}) {
-    RECT other, both;
-    GetWindowRect(control(id), &other);
-    EXPECT_FALSE(IntersectRect(&both, &folder, &other)) << id;
+  // The Folder and Picture buttons overlap no other control.
+  for (int button : {int(kCmdFolder), int(kCmdPicture)}) {
+    RECT placed;
+    GetWindowRect(control(button), &placed);
+    for (int id : {int(kFilFiles), int(kOptAxis), int(kOptAllies), int(kCmdCombine), int(kCmdFolder),
+                   int(kCmdPicture), kLblLabel1 + 0}) {
+      RECT other, both;
+      GetWindowRect(control(id), &other);
+      if (id != button) EXPECT_FALSE(IntersectRect(&both, &placed, &other)) << button << " " << id;
+    }
   }
   // Right after start: Axis selected, its files listed, Combine disabled.
   EXPECT_TRUE(checked(kOptAxis));
   EXPECT_FALSE(checked(kOptAllies));
   EXPECT_FALSE(IsWindowEnabled(control(kCmdCombine)));
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdPicture)));  // nothing to show yet
   EXPECT_EQ(entries(), std::vector<std::string>{"k_axis.wpt"});
   EXPECT_EQ(label(2), "File name must be *axis*.wpt");
   EXPECT_EQ(focus(), control(kFilFiles));
@@ -603,6 +662,154 @@ TEST_F(MeldpanelWindow, IsScaledWithTheSystemDpi) {
   EXPECT_EQ(list.left, 144);
   EXPECT_EQ(list.top, 36);
   EXPECT_EQ(list.right - list.left, 374);  // 373.5, rounded
+}
+
+// Made larger, at 96 and at 192 dpi, the list and the status panel take the
+// room, the options and the buttons stay where they are, and no status line
+// loses a word; it is never made smaller than it opens.
+TEST_F(MeldpanelWindow, GrowsWithItsListAndPanelAndNoLineLosesAWord) {
+  const std::string folder = work_.file("harbor_maps_of_the_second_campaign");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  char fullPath[MAX_PATH];
+  ASSERT_GT(GetFullPathNameA(folder.c_str(), MAX_PATH, fullPath, nullptr), 0u);
+  const std::string banner = std::string("navmeld merges the .wpt files of ") + fullPath;
+  const std::string longName = "dod_kalt_big_harbor_remake_of_the_old_final_version_1_axis.wpt";
+  ASSERT_TRUE(writeBytes(std::string(fullPath) + "\\" + longName, encodeWpt(twoWaypointMap("dod_k"))));
+  const std::string chosen = "AXIS waypoint file = " + longName;
+  // At 192 dpi the least window nearly fills the test's screen of 1024 x 768.
+  const struct {
+    DWORD dpi;
+    int wider, taller, pitch;  // twips; the labels' pitch when grown
+  } cases[] = {{96, 3000, 4200, 240 + 2100 / 7}, {192, 1800, 420, 240 + 210 / 7}};
+  for (const auto& c : cases) {
+    const DWORD dpi = c.dpi;
+    SCOPED_TRACE(dpi);
+    setSystemDpi(dpi);
+    startIn(fullPath);
+    setSystemDpi(0);
+    auto px = [&](int twips) { return MulDiv(twips, int(dpi), 1440); };
+    click(entryPoint(longName), 2);
+    ASSERT_TRUE(waitFor([&] { return showsLine(label(3), chosen); })) << label(3);
+    EXPECT_NE(label(1), banner) << "the banner fits at the least size: the test shows nothing";
+    for (int k : {1, 3}) EXPECT_TRUE(keepsItsWords(label(k), k == 1 ? banner : chosen)) << label(k);
+    const size_t shownAtLeast = label(1).size();
+    const int fixed[] = {kOptAxis, kOptAllies, kCmdCombine, kCmdFolder};
+    RECT fixedAt[4];
+    for (int k = 0; k < 4; ++k) fixedAt[k] = placeIn(window_, control(fixed[k]));
+
+    // The list gains half the height, the panel the other half, shared
+    // among its seven labels.
+    resizeClient(window_, px(5550 + c.wider), px(4860 + c.taller));
+    ASSERT_TRUE(waitFor([&] {
+      RECT client;
+      GetClientRect(window_, &client);
+      return client.right == px(5550 + c.wider) && client.bottom == px(4860 + c.taller);
+    }));
+    const int listTaller = c.taller / 2, panelTaller = c.taller - listTaller;
+    const struct {
+      int id;
+      int left, top, width, height;  // twips, in the client area
+    } grown[] = {
+        {kFrmSetup1, 120, 120, 5295 + c.wider, 2175 + listTaller},
+        {kFilFiles, 120 + 1320, 120 + 240, 3735 + c.wider, 1230 + listTaller},
+        // Below the list, which it follows down.
+        {kCmdPicture, 120 + 1320, 120 + 1560 + listTaller, 975, 375},
+        {kFrmStatus, 120, 2400 + listTaller, 5295 + c.wider, 2295 + panelTaller},
+        {kLblLabel1 + 0, 120 + 240, 2400 + listTaller + 360, 4815 + c.wider, c.pitch + 15},
+        {kLblLabel1 + 6, 120 + 240, 2400 + listTaller + 360 + 6 * c.pitch, 4815 + c.wider, c.pitch + 15},
+    };
+    for (const auto& g : grown) {
+      const RECT rect = placeIn(window_, control(g.id));
+      EXPECT_EQ(rect.left, px(g.left)) << g.id;
+      EXPECT_EQ(rect.top, px(g.top)) << g.id;
+      EXPECT_EQ(rect.right - rect.left, px(g.left + g.width) - px(g.left)) << g.id;
+      EXPECT_EQ(rect.bottom - rect.top, px(g.top + g.height) - px(g.top)) << g.id;
+    }
+    for (int k = 0; k < 4; ++k) {
+      const RECT rect = placeIn(window_, control(fixed[k]));
+      EXPECT_TRUE(EqualRect(&rect, &fixedAt[k])) << fixed[k];
+    }
+    if (c.taller >= 4200) {
+      // Room for both lines whole, the banner wrapped if need be.
+      EXPECT_TRUE(waitFor([&] { return label(1) == banner && label(3) == chosen; })) << label(1) << "\n" << label(3);
+    } else {
+      EXPECT_TRUE(waitFor([&] { return label(1).size() > shownAtLeast; })) << label(1);
+    }
+    for (int k : {1, 3}) EXPECT_TRUE(keepsItsWords(label(k), k == 1 ? banner : chosen)) << label(k);
+
+    // Dragged smaller than it opens, it stays at its least, and the lines
+    // are shortened again.
+    resizeClient(window_, px(1000), px(1000));
+    ASSERT_TRUE(waitFor([&] {
+      RECT client;
+      GetClientRect(window_, &client);
+      return client.right == px(5550) && client.bottom == px(4860);
+    }));
+    const RECT list = placeIn(window_, control(kFilFiles));
+    EXPECT_EQ(list.right - list.left, px(120 + 1320 + 3735) - px(120 + 1320));
+    EXPECT_TRUE(waitFor([&] { return label(3) != chosen; }));
+    for (int k : {1, 3}) EXPECT_TRUE(keepsItsWords(label(k), k == 1 ? banner : chosen)) << label(k);
+    stop();
+  }
+}
+
+// Two long names that differ near their end look different in the list:
+// its entries keep both ends of a name around "…" while the list is not
+// scrolled sideways, and the list scrolls sideways to show the whole.
+TEST_F(MeldpanelWindow, LongNamesKeepBothEndsInTheList) {
+  const std::string stem = "dod_kalt_big_harbor_remake_of_the_old_final_version_";
+  for (const char* end : {"1_axis.wpt", "2_axis.wpt"})
+    ASSERT_TRUE(writeBytes(work_.file(stem + end), encodeWpt(twoWaypointMap("dod_k"))));
+  for (DWORD dpi : {96u, 192u}) {
+    SCOPED_TRACE(dpi);
+    setSystemDpi(dpi);
+    start();
+    setSystemDpi(0);
+    HWND list = control(kFilFiles);
+    ASSERT_EQ(entries(), (std::vector<std::string>{stem + "1_axis.wpt", stem + "2_axis.wpt", "k_axis.wpt"}));
+    EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), client.right);
+    // The inside of the first two rows as the screen shows them, without
+    // their edges, where the focus frame may be.
+    auto rowsDiffer = [&] {
+      const std::vector<uint32_t> pixels = shownPixels(list);
+      const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+      if (height < 4 || pixels.size() != size_t(client.right) * size_t(client.bottom)) return false;
+      for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < client.right; ++x)
+          if (pixels[size_t(y) * size_t(client.right) + size_t(x)] !=
+              pixels[size_t(y + height) * size_t(client.right) + size_t(x)])
+            return true;
+      return false;
+    };
+    EXPECT_TRUE(waitFor(rowsDiffer)) << "the two names look the same";
+    // Resting the mouse on a shortened entry shows its whole name; on an
+    // entry shown whole, no tooltip shows.
+    auto entryTip = [&](int row) {
+      RECT item = {};
+      SendMessageW(list, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+      POINT point = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+      ClientToScreen(list, &point);
+      click(centreOf(control(kFrmSetup1)), 0);
+      click(point, 0);
+      HWND tip = nullptr;
+      waitFor([&] {
+        tip = findWindowOf(process_.dwProcessId, L"tooltips_class32");
+        return tip && IsWindowVisible(tip) && !textOf(tip).empty();
+      }, 3000);
+      return tip && IsWindowVisible(tip) ? textOf(tip) : std::string();
+    };
+    EXPECT_EQ(entryTip(1), stem + "2_axis.wpt");
+    EXPECT_EQ(entryTip(0), stem + "1_axis.wpt");
+    EXPECT_EQ(entryTip(2), "");
+    const std::vector<uint32_t> unscrolled = shownPixels(list);
+    SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return shownPixels(list) != unscrolled; })) << "the list does not scroll sideways";
+    EXPECT_TRUE(waitFor(rowsDiffer)) << "scrolled to their end, the two names look the same";
+    stop();
+  }
 }
 
 TEST_F(MeldpanelWindow, TabGoesThroughTheListTheSelectedOptionAndCombine) {
@@ -969,6 +1176,32 @@ TEST_F(MeldpanelWindow, ScreenReadersReadEachControlAndHearEachStep) {
 // console comes to the front with its last line in sight, and a message
 // owned by the console, so above it, says what was written. At 192 dpi, as
 // at 96, the console leaves the main window's status panel in sight.
+// A merge whose result has waypoints without paths: the outcome line counts
+// navmeld's warnings and the next line names them; the console comes back
+// from minimized with the keyboard left on the list; Picture is enabled.
+TEST_F(MeldpanelWindow, MergeWithWarningsSaysSoAndOffersThePicture) {
+  WptFile lonely = twoWaypointMap("dod_k");
+  lonely.waypoints.resize(3);  // the third, 4 in the result, has no path, and none leads to it
+  ASSERT_TRUE(writeBytes(work_.file("k_allies.wpt"), encodeWpt(lonely)));
+  start();
+  EXPECT_FALSE(IsWindowEnabled(control(kCmdPicture)));
+  chooseThePairByClicks();
+  click(centreOf(control(kCmdCombine)));
+  ASSERT_TRUE(waitFor([&] { return label(5) == "No path leads to waypoint 4"; }))
+      << ::testing::PrintToString(labels());
+  EXPECT_EQ(label(3), "Done: dod_kcombined.wpt written, 2 warnings");
+  EXPECT_EQ(label(4), "Waypoint 4 has no paths");
+  HWND consoleWindow = console();
+  ASSERT_NE(consoleWindow, nullptr);
+  EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); })) << "warnings bring the console back";
+  EXPECT_NE(textOf(GetDlgItem(consoleWindow, kConsoleText)).find("WARNING: Waypoint 4 has got no paths!"),
+            std::string::npos);
+  EXPECT_TRUE(IsWindowEnabled(control(kCmdPicture)));
+  EXPECT_EQ(textOf(control(kCmdPicture)), "&Picture");
+  // The warnings take the keyboard from no one.
+  EXPECT_EQ(focus(), control(kFilFiles));
+}
+
 TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
   for (DWORD dpi : {96u, 192u}) {
     SCOPED_TRACE(dpi);
@@ -986,8 +1219,11 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     click(entryPoint("k_allies.wpt"), 2);
     ASSERT_TRUE(waitFor([&] { return IsWindowEnabled(control(kCmdCombine)) != FALSE; })) << label(5);
     click(centreOf(control(kCmdCombine)));
-    ASSERT_TRUE(waitFor([&] { return label(5) == "Failed: nothing was written (exit status 1)"; }))
+    // navmeld's own reason, never the exit status alone.
+    const std::string cause = "could not write dod_kcombined.wpt (";
+    ASSERT_TRUE(waitFor([&] { return label(5).rfind("Failed: " + cause, 0) == 0; }))
         << ::testing::PrintToString(labels());
+    EXPECT_EQ(label(5).find("exit status"), std::string::npos) << label(5);
     HWND consoleWindow = console();
     ASSERT_NE(consoleWindow, nullptr);
     EXPECT_TRUE(waitFor([&] { return !IsIconic(consoleWindow); })) << "the console of a failed merge is restored";
@@ -997,9 +1233,15 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
         if (GetWindow(found, GW_OWNER) == consoleWindow) box = found;
       return box != nullptr;
     }));
-    EXPECT_NE(childTexts(box).find("navmeld failed (exit status 1) on " + bad + " + k_allies.wpt."), std::string::npos)
+    EXPECT_NE(childTexts(box).find("navmeld failed on " + bad + " + k_allies.wpt (exit status 1): it " + cause),
+              std::string::npos)
         << childTexts(box);
     EXPECT_NE(childTexts(box).find("Nothing was written."), std::string::npos) << childTexts(box);
+    // The lines the box may cover, in the box.
+    const size_t lastLines = childTexts(box).find("navmeld's last lines:\n");
+    EXPECT_NE(lastLines, std::string::npos) << childTexts(box);
+    EXPECT_NE(childTexts(box).find("\nERROR: Could not write dod_kcombined.wpt!\n(", lastLines), std::string::npos)
+        << childTexts(box);
     HWND text = GetDlgItem(consoleWindow, kConsoleText);
     std::string transcript = textOf(text);
     EXPECT_NE(transcript.find("loading waypoint file: " + bad + "\r\n"), std::string::npos) << transcript;
@@ -1018,13 +1260,16 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     EXPECT_GE(short(HIWORD(at)), 0) << "first visible line " << SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0)
                                     << " of " << lines;
     EXPECT_LT(short(HIWORD(at)), client.bottom);
-    // Neither window hides the status panel.
-    RECT placed, panel, overlap;
+    // The console hides neither the status panel nor the list.
+    RECT placed;
     GetWindowRect(consoleWindow, &placed);
-    GetWindowRect(control(kFrmStatus), &panel);
-    EXPECT_FALSE(IntersectRect(&overlap, &placed, &panel))
-        << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom << " over " << panel.left
-        << "," << panel.top << "-" << panel.right << "," << panel.bottom;
+    for (int id : {int(kFrmStatus), int(kFilFiles)}) {
+      RECT kept, overlap;
+      GetWindowRect(control(id), &kept);
+      EXPECT_FALSE(IntersectRect(&overlap, &placed, &kept))
+          << placed.left << "," << placed.top << "-" << placed.right << "," << placed.bottom << " over " << id << " "
+          << kept.left << "," << kept.top << "-" << kept.right << "," << kept.bottom;
+    }
     pressIn(box, VK_RETURN);
     stop();
     ASSERT_TRUE(RemoveDirectoryA(work_.file("dod_kcombined.wpt").c_str()));
@@ -1120,6 +1365,12 @@ TEST_F(MeldpanelWindow, FileNavmeldWouldRefuseNeverReplacesAGoodResult) {
   EXPECT_EQ(readFileBytes(work_.file("dod_kcombined.wpt")), good);
   EXPECT_EQ(findWindowsOf(process_.dwProcessId, kConsoleWindowClass).size(), 1u);
   pressIn(box, VK_RETURN);
+  // Closed, the box leaves the keyboard on the list, on the Allies file
+  // chosen, so that the next Enter chooses rather than refuses once more.
+  ASSERT_TRUE(noDialog());
+  EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
+  EXPECT_EQ(SendMessageW(control(kFilFiles), LB_GETCURSEL, 0, 0),
+            SendMessageW(control(kFilFiles), LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(L"k_broken_allies.wpt")));
 }
 
 // Files of two maps: Combine asks, No the default; Escape and Enter write
@@ -1140,8 +1391,8 @@ TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
     HWND asked = question();
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(textOf(asked), "navmeld GUI v1.0");
-    EXPECT_NE(childTexts(asked).find("The two files name different maps: the Axis file k_axis.wpt the map dod_k, "
-                                     "the Allies file k_allies.wpt the map dod_avalanche."),
+    EXPECT_NE(childTexts(asked).find("The two files name different maps. The Axis file k_axis.wpt names the map "
+                                     "dod_k; the Allies file k_allies.wpt names dod_avalanche."),
               std::string::npos)
         << childTexts(asked);
     pressIn(asked, key);
@@ -1151,6 +1402,8 @@ TEST_F(MeldpanelWindow, CombineAsksBeforeMergingTwoMaps) {
     EXPECT_FALSE(fileExists(work_.file("input.txt")));
     EXPECT_EQ(console(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(control(kCmdCombine)));
+    // The keyboard is back on the list, not on Combine.
+    EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
   }
   click(centreOf(control(kCmdCombine)));
   HWND dialog = question();
@@ -1189,7 +1442,17 @@ TEST_F(MeldpanelWindow, DeviceNamesAreShownButNeverOpened) {
   ASSERT_NE(box, nullptr);
   EXPECT_NE(childTexts(box).find("its name is a Windows device name"), std::string::npos) << childTexts(box);
   EXPECT_EQ(label(3), "");
+  // The box of the start stands on the main window's middle.
+  RECT boxRect, mainRect;
+  GetWindowRect(box, &boxRect);
+  GetWindowRect(window_, &mainRect);
+  const POINT middle = {(boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2};
+  EXPECT_LE(std::abs(middle.x - (mainRect.left + mainRect.right) / 2), 2) << middle.x;
+  EXPECT_LE(std::abs(middle.y - (mainRect.top + mainRect.bottom) / 2), 2) << middle.y;
   pressIn(box, VK_RETURN);
+  // Closed, it leaves the keyboard on the list.
+  EXPECT_TRUE(noDialog());
+  EXPECT_TRUE(waitFor([&] { return focus() == control(kFilFiles); })) << focus();
   DeleteFileW(device.c_str());
 }
 

@@ -1,11 +1,16 @@
-// Renders meldpanel's window on Windows, as it looks right after start,
-// frame and title bar included, into a PNG file (run it in a folder of
-// waypoint files, on a display):
-//   meldpanel_screenshot OUTPUT.png
+// Renders meldpanel's window on Windows, frame and title bar included, into
+// a PNG file (run it in a folder of waypoint files, on a display):
+//   meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]
+// as it looks right after start, or with --merged after the first Axis and
+// the first Allies file of the folder were chosen and merged by navmeld.exe
+// (found beside it), once its outcome shows; at the size it opens at, or
+// with its client area made as large as WIDTH x HEIGHT pixels.
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -78,29 +83,73 @@ std::string grabRows(const RECT& rect) {
   return rows;
 }
 
+// Chooses the list's first entry, as a double-click on it does.
+void chooseFirstEntry(HWND window) {
+  HWND list = GetDlgItem(window, kFilFiles);
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(kFilFiles, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+}
+
+// True once a status line says how the merge went.
+bool outcomeShows(HWND window) {
+  for (int k = 0; k < 7; ++k) {
+    wchar_t text[8] = {};
+    GetWindowTextW(GetDlgItem(window, kLblLabel1 + k), text, 8);
+    if (std::wcsncmp(text, L"Done", 4) == 0 || std::wcsncmp(text, L"Failed", 6) == 0) return true;
+  }
+  return false;
+}
+
+bool merge(HWND window) {
+  chooseFirstEntry(window);
+  SendMessageW(GetDlgItem(window, kOptAllies), BM_CLICK, 0, 0);
+  chooseFirstEntry(window);
+  SendMessageW(GetDlgItem(window, kCmdCombine), BM_CLICK, 0, 0);
+  for (int waited = 0; waited < 60000 && !outcomeShows(window); waited += 100) runMessagesFor(100);
+  SetForegroundWindow(window);
+  runMessagesFor(1000);  // painted, and the display has it
+  return outcomeShows(window);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: meldpanel_screenshot OUTPUT.png\n");
+  const bool merged = argc > 1 && std::strcmp(argv[1], "--merged") == 0;
+  const int first = merged ? 2 : 1;  // OUTPUT.png
+  int width = 0, height = 0;
+  if (argc < first + 1 || argc > first + 2 ||
+      (argc == first + 2 && std::sscanf(argv[first + 1], "%dx%d", &width, &height) != 2)) {
+    std::fprintf(stderr, "usage: meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]\n");
     return 2;
   }
+  const char* output = argv[first];
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HWND window = registerMeldpanelClasses(instance) ? createMainWindow(instance, SW_SHOWNORMAL) : nullptr;
   if (!window) {
     std::fprintf(stderr, "meldpanel_screenshot: cannot open the window\n");
     return 1;
   }
+  if (width > 0 && height > 0) {
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  }
   SetForegroundWindow(window);
   runMessagesFor(1500);  // shown, painted, and the display has it
+  if (merged && !merge(window)) {
+    std::fprintf(stderr, "meldpanel_screenshot: no outcome of navmeld showed\n");
+    return 1;
+  }
   RECT rect;
   GetWindowRect(window, &rect);
   std::string png = encodePng(rect.right - rect.left, rect.bottom - rect.top, grabRows(rect));
-  FILE* f = std::fopen(argv[1], "wb");
+  FILE* f = std::fopen(output, "wb");
   bool written = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
   if (f && std::fclose(f) != 0) written = false;
   if (!written) {
-    std::fprintf(stderr, "meldpanel_screenshot: cannot write %s\n", argv[1]);
+    std::fprintf(stderr, "meldpanel_screenshot: cannot write %s\n", output);
     return 1;
   }
   DestroyWindow(window);

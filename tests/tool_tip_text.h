@@ -1,5 +1,5 @@
-// What a tooltip of the Qt window shows, for its tests: its text as Qt
-// renders it, markup and all.
+// What a tooltip of meldpanel's Qt window shows, for its tests: its text
+// as Qt renders it, markup and all.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// What the tests of wptview's parts share: waypoint files written into a
-// scratch folder of the test's own.
+// What the tests of wptview's parts share (wptview/*_test.cpp): waypoint
+// files written into a scratch folder of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -30,8 +30,7 @@ run: deps
 	cd $(BUILD)/run && ../bin/navmeld < names.txt
 	@ls -l $(BUILD)/run/dod_harborcombined.wpt
 
-# Every test, the Windows programs' under Wine included (a Wine test that
-# fails runs once more: see tools/run_tests.sh).
+# Every test, the Windows programs' under Wine included, each run once.
 test:
 	@sh tools/install-deps.sh build windows
 	$(MAKE) build CMAKE_FLAGS="$(CMAKE_FLAGS) -DNAVMELD_WINDOWS=ON -DNAVMELD_TESTS=ON"

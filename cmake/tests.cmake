@@ -93,7 +93,9 @@ function(navmeld_add_test)
       PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
     return()
   elseif(NOT CMAKE_CROSSCOMPILING)
-    gtest_discover_tests(${arg_NAME} DISCOVERY_TIMEOUT 60)
+    # NAME.CASE, so that `ctest -R NAME` finds a program's cases here and
+    # its run under Wine, wine.NAME.
+    gtest_discover_tests(${arg_NAME} TEST_PREFIX ${arg_NAME}. DISCOVERY_TIMEOUT 60)
     return()
   endif()
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "argument_scanner.h"
 #include "console_driver.h"
 #include "key_wait.h"
 #include "merge_status.h"
@@ -27,18 +26,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   if (!programArguments(argc, argv, "navmeld", &words)) return kNothingWritten;
   const NavmeldArguments arguments = parseNavmeldArguments(words);
-  switch (arguments.action) {
-    case NavmeldArguments::Action::Dialogue:
-      return runConsoleMerge(g_store, stdin);
-    case NavmeldArguments::Action::Merge:
-      return runCommandMerge(g_store, arguments.first, arguments.second);
-    case NavmeldArguments::Action::Help:
-      return printProgramText(navmeldHelpText(), "navmeld");
-    case NavmeldArguments::Action::Version:
-      return printProgramText(navmeldVersionText(), "navmeld");
-    case NavmeldArguments::Action::Usage:
-      break;
-  }
-  std::fputs(usageErrorText("navmeld", navmeldUsageText(), arguments.error).c_str(), stderr);
-  return kUsage;
+  if (arguments.action == NavmeldArguments::Action::Merge)
+    return runCommandMerge(g_store, arguments.first, arguments.second);
+  if (arguments.action == NavmeldArguments::Action::Dialogue) return runConsoleMerge(g_store, stdin);
+  return answerSharedAction(arguments, navmeldTexts());
 }

@@ -7,20 +7,7 @@ NavmeldArguments parseNavmeldArguments(const std::vector<std::string>& arguments
   NavmeldArguments parsed;
   if (arguments.empty()) return parsed;
   const ScannedArguments scanned = scanArguments(arguments, {});
-  switch (scanned.outcome) {
-    case ScannedArguments::Outcome::Help:
-      parsed.action = NavmeldArguments::Action::Help;
-      return parsed;
-    case ScannedArguments::Outcome::Version:
-      parsed.action = NavmeldArguments::Action::Version;
-      return parsed;
-    case ScannedArguments::Outcome::Usage:
-      parsed.action = NavmeldArguments::Action::Usage;
-      parsed.error = scanned.error;
-      return parsed;
-    case ScannedArguments::Outcome::Run:
-      break;
-  }
+  if (takeSharedOutcome(scanned, &parsed)) return parsed;
   if (scanned.operands.size() != 2) {
     parsed.action = NavmeldArguments::Action::Usage;
     parsed.error = "two waypoint files are needed, not " + std::to_string(scanned.operands.size());
@@ -62,3 +49,5 @@ std::string navmeldHelpText() {
 }
 
 std::string navmeldVersionText() { return "navmeld " NAVMELD_VERSION "\n" NAVMELD_LICENSE_LINE "\n"; }
+
+ProgramTexts navmeldTexts() { return {"navmeld", navmeldUsageText(), navmeldHelpText(), navmeldVersionText()}; }

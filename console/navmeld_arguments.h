@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "program_text.h"
+
 struct NavmeldArguments {
   enum class Action { Dialogue, Merge, Help, Version, Usage };
   Action action = Action::Dialogue;
@@ -25,3 +27,4 @@ NavmeldArguments parseNavmeldArguments(const std::vector<std::string>& arguments
 std::string navmeldUsageText();
 std::string navmeldHelpText();
 std::string navmeldVersionText();
+ProgramTexts navmeldTexts();

@@ -74,8 +74,15 @@ std::string loudFile() {
   return encodeWpt(file);
 }
 
+// Ended at a random moment from the start of its write on, navmeld.exe
+// leaves the earlier result or the whole new one, as on POSIX systems: a
+// TerminateProcess that lands after the rename (at the key wait, say) finds
+// the new result in place, rightly. One moment leaves the whole new file
+// under its temporary name beside the earlier result: from the system no
+// longer deleting it to its rename.
 TEST(EndedTest, TerminateProcessAtAnyMomentOfTheWrite) {
   const std::string pair = largeFile();
+  const size_t wholeSize = 2 * pair.size() - 52 - 256 - 8;
   std::mt19937 random(std::random_device{}());
   int cut = 0;
   for (int round = 0; round < 6; ++round) {
@@ -87,16 +94,24 @@ TEST(EndedTest, TerminateProcessAtAnyMomentOfTheWrite) {
     ASSERT_TRUE(waitForTheWrite(run)) << run.output();
     Sleep(DWORD(random() % 40));
     TerminateProcess(run.process(), 99);
-    long status = run.exitStatus();
-    EXPECT_EQ(entriesAfter(run), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt", "out.txt"}));
+    const long status = run.exitStatus();
+    EXPECT_TRUE(status == 99 || status == 0) << status;
+    bool namedNotPlaced = false;
+    for (const std::string& name : entriesAfter(run)) {
+      if (isTempFile(name) && readFileBytes(run.file(name)).size() == wholeSize) {
+        namedNotPlaced = true;
+        EXPECT_TRUE(DeleteFileA(run.file(name).c_str()));
+      }
+    }
+    EXPECT_EQ(run.folder().entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt", "out.txt"}));
     const std::string result = readFileBytes(run.file("mcombined.wpt"));
-    if (status == 99) {
+    if (namedNotPlaced) {
+      EXPECT_EQ(result, kEarlier);
+    } else if (result == kEarlier) {
       ++cut;
-      EXPECT_TRUE(result == kEarlier) << "a result of " << result.size() << " bytes";
+      EXPECT_EQ(status, 99) << "ended by itself without its result";
     } else {
-      // It ended before it could be ended: its result is whole.
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(result.size(), 2 * pair.size() - 52 - 256 - 8);
+      EXPECT_EQ(result.size(), wholeSize) << "a result that is neither the earlier one nor the whole new one";
     }
   }
   EXPECT_GT(cut, 0) << "no run was ended in the middle of its write";

@@ -473,7 +473,8 @@ class NavmeldHostileTest : public NavmeldTest {
     bool outputPipe = false;                // into a page-sized pipe; *readEnd gets its end
     long addressSpace = 0;                  // a limit on the memory it may map
     bool withoutProc = false;               // in a mount namespace without /proc
-    long failingCall = -1;                  // this system call fails with EIO
+    long failingCall = -1;                  // this system call fails with failingErrno
+    int failingErrno = EIO;
   };
 
   // Starts navmeld in the folder, in a session of its own (no terminal).
@@ -491,6 +492,7 @@ class NavmeldHostileTest : public NavmeldTest {
     detached.addressSpace = how.addressSpace;
     detached.withoutProc = how.withoutProc;
     detached.failingCall = how.failingCall;
+    detached.failingErrno = how.failingErrno;
     return startDetached(detached, readEnd);
   }
 
@@ -848,36 +850,78 @@ TEST_F(NavmeldHostileTest, ResultReachesTheDiskBeforeItsName) {
   EXPECT_EQ(flushOrderFault(calls, dir_.path(), "mcombined.wpt"), "") << trace;
 }
 
-// A flush that fails is a failed write: of the new file, which then never
-// gets a name, and of the folder after the rename, when the new result
-// stands in place already.
-TEST_F(NavmeldHostileTest, FailedFlushIsAFailedWrite) {
+// A flush of the new file that fails is a failed write: it never gets a
+// name. A flush of the folder that fails after the rename leaves the new
+// result in place: written, with a warning that a power cut may lose it.
+TEST_F(NavmeldHostileTest, FailedFlushSaysWhatIsOnTheDisk) {
   put("a.wpt", axisFile("m"));
   put("b.wpt", alliesFile());
   const std::string earlier = "an earlier result";
+  const std::string head = std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
+                           "loading waypoint file: b.wpt\n"
+                           "Saving mcombined.wpt\n"
+                           "WARNING: No paths leading to waypoint 2 !\n";
   struct Case {
     const char* what;
     long call;
+    int status;
+    std::string tail;
     std::string result;
   };
-  for (const Case& c : {Case{"the file's flush", SYS_fdatasync, earlier}, Case{"the folder's", SYS_fsync, mergedBytes("m")}}) {
+  const Case cases[] = {
+      {"the file's flush", SYS_fdatasync, kNothingWritten,
+       "ERROR: Could not write mcombined.wpt!\n(Input/output error)\n", earlier},
+      {"the folder's", SYS_fsync, kMerged,
+       "WARNING: mcombined.wpt was written, but its folder could not be flushed to the disk (Input/output "
+       "error); a power cut may still lose it!\nDone!\n",
+       mergedBytes("m")},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), earlier));
     Start failing;
     failing.failingCall = c.call;
     int status = waitFor(start(failing));
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(output(), std::string(kFirstPrompt) + "loading waypoint file: a.wpt\n" + kSecondPrompt +
-                            "loading waypoint file: b.wpt\n"
-                            "Saving mcombined.wpt\n"
-                            "WARNING: No paths leading to waypoint 2 !\n"
-                            "ERROR: Could not write mcombined.wpt!\n"
-                            "(Input/output error)\n" +
-                            kPressAnyKey);
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    EXPECT_EQ(output(), head + c.tail + kPressAnyKey);
     EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), c.result);
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
   }
+  // With the second file refused, the result holds the first alone, and the
+  // status says so whatever the folder's flush did.
+  ASSERT_TRUE(writeBytes(dir_.file("b.wpt"), "not a waypoint file"));
+  Start failing;
+  failing.failingCall = SYS_fsync;
+  int status = waitFor(start(failing));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kFirstFileAlone);
+  EXPECT_NE(output().find("WARNING: mcombined.wpt was written, but its folder could not be flushed to the disk "
+                          "(Input/output error); a power cut may still lose it!\nDone!\n"),
+            std::string::npos)
+      << output();
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
+}
+
+// Without /proc and without the right to link a file by its descriptor
+// (linkat fails with ENOENT, as the system has it then), the result is made
+// under a temporary name of its own and written all the same.
+TEST_F(NavmeldHostileTest, WithoutProcOrTheRightToLinkTheResultIsStillWritten) {
+  std::string why;
+  if (!enterOwnMountNamespace(&why)) GTEST_SKIP() << why;
+  put("a.wpt", axisFile("m"));
+  put("b.wpt", alliesFile());
+  ASSERT_TRUE(writeBytes(dir_.file("mcombined.wpt"), "an earlier result"));
+  Start how;
+  how.withoutProc = true;
+  how.failingCall = SYS_linkat;
+  how.failingErrno = ENOENT;
+  const int status = waitFor(start(how));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_NE(WEXITSTATUS(status), 126) << "no mount namespace without /proc";
+  EXPECT_EQ(WEXITSTATUS(status), kMerged) << output();
+  EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), mergedBytes("m"));
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
 }
 
 // Another program writes to a file while navmeld reads it, switching it

@@ -50,3 +50,27 @@ ScannedArguments scanArguments(const std::vector<std::string>& arguments, const 
 // The text of a usage error: "PROGRAM: ERROR", then `usage` (its "Usage:"
 // lines), then "Try 'PROGRAM --help' for more information.".
 std::string usageErrorText(const std::string& program, const std::string& usage, const std::string& error);
+
+// Takes the outcomes that every program answers alike, Help, Version and
+// Usage, into a program's own reading of its command line, `line`, whose
+// Action names them so and which has an `error`. True for those, so that the
+// program reads no operand; false for Run.
+template <typename Line>
+bool takeSharedOutcome(const ScannedArguments& scanned, Line* line) {
+  using Action = typename Line::Action;
+  switch (scanned.outcome) {
+    case ScannedArguments::Outcome::Help:
+      line->action = Action::Help;
+      return true;
+    case ScannedArguments::Outcome::Version:
+      line->action = Action::Version;
+      return true;
+    case ScannedArguments::Outcome::Usage:
+      line->action = Action::Usage;
+      line->error = scanned.error;
+      return true;
+    case ScannedArguments::Outcome::Run:
+      break;
+  }
+  return false;
+}

@@ -52,9 +52,33 @@ FILE* openForOneReading(const char* path, FileStamp* stamp, bool* beingWritten, 
 // mapping made before the open moves none of them.
 bool unchangedSinceOpened(FILE* file, const FileStamp& stamp);
 
-// Makes later reads do without a lease, as where none can be had; for
-// tests. Windows has no leases.
-void setReadLeasesAllowed(bool allowed);
+// The reading of one version of a file, as a loader does it: opened by
+// openForOneReading, read, and checked by unchangedSinceOpened. Behind an
+// interface, so that a test can stand between the loader and the system
+// (read where no lease can be had, or do what another program does in the
+// middle of the read) and the programs carry no switch for it.
+// SystemFileReading is the system itself, which a test's reading derives
+// from to change one step.
+class FileReading {
+ public:
+  virtual FILE* open(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error) = 0;
+  // As fread: the number of bytes read into `into`, at most n.
+  virtual size_t read(void* into, size_t n, FILE* file) = 0;
+  virtual bool unchanged(FILE* file, const FileStamp& stamp) = 0;
+
+ protected:
+  ~FileReading() = default;
+};
+
+class SystemFileReading : public FileReading {
+ public:
+  FILE* open(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error) override;
+  size_t read(void* into, size_t n, FILE* file) override;
+  bool unchanged(FILE* file, const FileStamp& stamp) override;
+};
+
+// The one reading of the system that the programs use.
+FileReading& systemFileReading();
 
 // Moves to `offset` from the start of the file; 64-bit on every platform.
 bool seekFile(FILE* file, int64_t offset);
@@ -79,5 +103,7 @@ using SystemChar = char;
 bool stampPath(const SystemChar* path, FileStamp* stamp);
 
 // True when both names lead to one and the same regular file
-// (isSameFileIdentity). False when either is no regular file.
-bool isSameFile(const std::string& a, const std::string& b);
+// (isSameFileIdentity), each opened as openRegularFile opens it. False when
+// either is no regular file (a folder, a FIFO, nothing). For a folder or
+// anything else that stands at a name, see meldpanel's isSameFileOrFolder.
+bool isSameRegularFile(const std::string& a, const std::string& b);

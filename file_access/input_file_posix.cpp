@@ -10,8 +10,6 @@
 
 namespace {
 
-bool g_leasesAllowed = true;
-
 // A lease is broken: another process opens the file for writing, and waits
 // until the lease is given up (or the system's lease-break-time has passed).
 // It is given up at once; the reader finds it gone when it is done.
@@ -25,7 +23,6 @@ void giveUpLease(int, siginfo_t* info, void*) {
 // here, -1 when the file is open for writing or mapped writable now.
 int takeReadLease(int fd) {
 #ifdef F_SETLEASE
-  if (!g_leasesAllowed) return 0;
   static bool handlerSet = false;
   if (!handlerSet) {
     struct sigaction onBreak = {};
@@ -119,5 +116,3 @@ bool unchangedSinceOpened(FILE* file, const FileStamp& stamp) {
   FileStamp now;
   return stampOpenFile(file, &now) && now == stamp;
 }
-
-void setReadLeasesAllowed(bool allowed) { g_leasesAllowed = allowed; }

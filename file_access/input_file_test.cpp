@@ -77,10 +77,10 @@ TEST(FileIdentityTest, NamesOfOneFileShareItACopyHasItsOwn) {
   EXPECT_FALSE(isSameFileIdentity(a, folder));
   EXPECT_EQ(a.size, 3);
 
-  EXPECT_TRUE(isSameFile(dir.file("a.wpt"), dir.file("link.wpt")));
-  EXPECT_FALSE(isSameFile(dir.file("a.wpt"), dir.file("copy.wpt")));
-  EXPECT_FALSE(isSameFile(dir.path(), dir.path()));  // a folder is no regular file
-  EXPECT_FALSE(isSameFile(dir.file("missing.wpt"), dir.file("missing.wpt")));
+  EXPECT_TRUE(isSameRegularFile(dir.file("a.wpt"), dir.file("link.wpt")));
+  EXPECT_FALSE(isSameRegularFile(dir.file("a.wpt"), dir.file("copy.wpt")));
+  EXPECT_FALSE(isSameRegularFile(dir.path(), dir.path()));  // a folder is no regular file
+  EXPECT_FALSE(isSameRegularFile(dir.file("missing.wpt"), dir.file("missing.wpt")));
 }
 
 // Puts `bytes`, as long as what the file held, over the file at `path`, and

@@ -89,8 +89,6 @@ bool unchangedSinceOpened(FILE* file, const FileStamp& stamp) {
   return stampOpenFile(file, &now) && now == stamp;
 }
 
-void setReadLeasesAllowed(bool) {}
-
 bool stampOpenFile(FILE* file, FileStamp* stamp) {
   return stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), stamp);
 }

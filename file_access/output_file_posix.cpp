@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "system_error.h"
+
 namespace {
 
 // The named temporary file of the write in progress, for a signal handler: a
@@ -15,8 +17,6 @@ namespace {
 // sees half a name, and never a name whose file is not ours.
 char g_pendingName[4352];
 volatile sig_atomic_t g_pending = 0;
-
-NewFileWay g_way = NewFileWay::kAsTheSystemAllows;
 
 // Blocks every signal that can be blocked while it lives.
 class SignalsBlocked {
@@ -51,14 +51,14 @@ enum class Linking { kThroughProc, kByDescriptor };
 // A new file without a name in `folder`, or -1 where it could not be given
 // one later: the file system cannot make it, or Linux cannot link it into a
 // folder, neither through /proc nor by its descriptor.
-int createNameless(const std::string& folder, Linking* linking) {
+int createNameless(NewFileWay way, const std::string& folder, Linking* linking) {
 #ifdef O_TMPFILE
-  if (g_way == NewFileWay::kNamed) return -1;
+  if (way == NewFileWay::kNamed) return -1;
   int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   char link[64];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  if (g_way != NewFileWay::kWithoutProc && access(link, F_OK) == 0) {
+  if (way != NewFileWay::kWithoutProc && access(link, F_OK) == 0) {
     *linking = Linking::kThroughProc;
     return fd;
   }
@@ -73,6 +73,7 @@ int createNameless(const std::string& folder, Linking* linking) {
   close(fd);
   return -1;
 #else
+  (void)way;
   (void)folder;
   (void)linking;
   return -1;
@@ -139,32 +140,35 @@ bool flushFolder(const std::string& folder) {
   return flushed;
 }
 
-std::string reason(int error) { return std::strerror(error ? error : EIO); }
-
 }  // namespace
 
-bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
-                        std::string* error) {
+WriteOutcome writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                                std::string* error) {
+  return writeFileReplacing(NewFileWay::kAsTheSystemAllows, finalName, writeBody, error);
+}
+
+WriteOutcome writeFileReplacing(NewFileWay way, const std::string& finalName,
+                                const std::function<bool(FILE*)>& writeBody, std::string* error) {
   const std::string folder = folderOf(finalName);
   std::string name;  // the temporary name, once the file has one
   Linking linking = Linking::kThroughProc;
-  int fd = createNameless(folder, &linking);
+  int fd = createNameless(way, folder, &linking);
   const bool nameless = fd >= 0;
   if (!nameless) {
     SignalsBlocked blocked;
     fd = takeTempName(finalName, -1, linking, &name);
     if (fd < 0) {
-      *error = reason(errno);
-      return false;
+      *error = systemErrorText(errno);
+      return WriteOutcome::kNotWritten;
     }
   }
   FILE* file = fdopen(fd, "wb");
   if (!file) {
-    *error = reason(errno);
+    *error = systemErrorText(errno);
     close(fd);
     SignalsBlocked blocked;
     if (!nameless) removeTempName(name);
-    return false;
+    return WriteOutcome::kNotWritten;
   }
 
   errno = 0;
@@ -198,19 +202,20 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
       removeTempName(name);
     }
   }
-  // The file is in place: if its new name cannot be made to last, that is
-  // told as a failure all the same.
-  if (written && !flushFolder(folder)) {
-    written = false;
-    failure = errno;
+  if (!written) {
+    *error = systemErrorText(failure);
+    return WriteOutcome::kNotWritten;
   }
-  if (!written) *error = reason(failure);
-  return written;
+  // The file is in place, whatever the folder's flush does: a failure there
+  // only means that its new name may not survive a power cut.
+  if (!flushFolder(folder)) {
+    *error = systemErrorText(errno);
+    return WriteOutcome::kWrittenNotFlushed;
+  }
+  return WriteOutcome::kWritten;
 }
 
 void removePendingTempFile() {
   if (g_pending) unlink(g_pendingName);
   g_pending = 0;
 }
-
-void setNewFileWay(NewFileWay way) { g_way = way; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,11 +47,14 @@ bool writeText(FILE* file, const std::string& text) {
 // systems that cannot.
 class WriteFileTest : public ::testing::TestWithParam<NewFileWay> {
  protected:
-  void SetUp() override { setNewFileWay(GetParam()); }
-  void TearDown() override { setNewFileWay(NewFileWay::kAsTheSystemAllows); }
+  WriteOutcome writeAsParam(const std::string& path, const std::function<bool(FILE*)>& body, std::string* error) {
+    return writeFileReplacing(GetParam(), path, body, error);
+  }
 
+  // Whether the file was written and flushed, its folder too.
   bool write(const std::string& name, const std::string& text, std::string* error) {
-    return writeFileReplacing(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error);
+    return writeAsParam(dir_.file(name), [&](FILE* file) { return writeText(file, text); }, error) ==
+           WriteOutcome::kWritten;
   }
   TempDir dir_;
 };
@@ -68,14 +74,15 @@ TEST_P(WriteFileTest, FailedBodyLeavesTheEarlierFileAndNothingElse) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
   std::string error;
   bool called = false;
-  EXPECT_FALSE(writeFileReplacing(
-      dir_.file("out.wpt"),
-      [&](FILE* file) {
-        called = true;
-        writeText(file, "half of it");
-        return false;
-      },
-      &error));
+  EXPECT_EQ(writeAsParam(
+                dir_.file("out.wpt"),
+                [&](FILE* file) {
+                  called = true;
+                  writeText(file, "half of it");
+                  return false;
+                },
+                &error),
+            WriteOutcome::kNotWritten);
   EXPECT_TRUE(called);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "earlier");
@@ -85,13 +92,14 @@ TEST_P(WriteFileTest, FailedBodyLeavesTheEarlierFileAndNothingElse) {
 TEST_P(WriteFileTest, FileThatCannotBeCreatedGetsNoBody) {
   std::string error;
   bool called = false;
-  EXPECT_FALSE(writeFileReplacing(
-      dir_.file("missing/out.wpt"),
-      [&](FILE*) {
-        called = true;
-        return true;
-      },
-      &error));
+  EXPECT_EQ(writeAsParam(
+                dir_.file("missing/out.wpt"),
+                [&](FILE*) {
+                  called = true;
+                  return true;
+                },
+                &error),
+            WriteOutcome::kNotWritten);
   EXPECT_FALSE(called);
   EXPECT_EQ(error, SYSTEM_TEXT(ENOENT, ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(dir_.entries().empty());
@@ -120,7 +128,8 @@ TEST_P(WriteFileTest, NameWithoutAFolderIsWrittenInTheWorkingFolder) {
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
   std::string error;
-  bool written = writeFileReplacing("here.txt", [&](FILE* file) { return writeText(file, "here"); }, &error);
+  const bool written =
+      writeAsParam("here.txt", [&](FILE* file) { return writeText(file, "here"); }, &error) == WriteOutcome::kWritten;
   std::filesystem::current_path(before);
   ASSERT_TRUE(written) << error;
   EXPECT_EQ(readFileBytes(dir_.file("here.txt")), "here");
@@ -182,7 +191,9 @@ const char kTracedWrite[] = "NAVMELD_TRACED_WRITE";
 TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
   if (const char* target = std::getenv(kTracedWrite)) {
     std::string error;
-    EXPECT_TRUE(writeFileReplacing(target, [](FILE* file) { return writeText(file, "traced"); }, &error)) << error;
+    EXPECT_EQ(writeAsParam(target, [](FILE* file) { return writeText(file, "traced"); }, &error),
+              WriteOutcome::kWritten)
+        << error;
     return;
   }
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
@@ -201,6 +212,58 @@ TEST_P(WriteFileTest, FlushedBeforeItIsNamedAndItsFolderAfter) {
   EXPECT_EQ(flushOrderFault(calls, dir_.path(), dir_.file("out.wpt")), "") << trace;
 }
 
+// Writes `text` to `path` in a child in which the system call `call` fails
+// with `error` (a seccomp filter); gives "OUTCOME:REASON", as the write gave
+// them, or "no filter" where the child could not have one.
+std::string writeWithFailingCall(NewFileWay way, long call, int error, const std::string& path,
+                                 const std::string& text) {
+  int result[2];
+  if (pipe(result) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(result[0]);
+    std::string report = "no filter";
+    if (failSystemCall(call, error)) {
+      std::string reason;
+      const WriteOutcome outcome =
+          writeFileReplacing(way, path, [&](FILE* file) { return writeText(file, text); }, &reason);
+      report = std::to_string(int(outcome)) + ":" + reason;
+    }
+    _exit(::write(result[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1);
+  }
+  close(result[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
+  close(result[0]);
+  waitpid(child, nullptr, 0);
+  return report;
+}
+
+// A folder that cannot be flushed after the rename (fsync fails): the new
+// file stands in place, and the write says so, with the reason, not that
+// nothing was written.
+TEST_P(WriteFileTest, FolderThatCannotBeFlushedLeavesTheFileInPlaceAndSaysSo) {
+  ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
+  EXPECT_EQ(writeWithFailingCall(GetParam(), SYS_fsync, EIO, dir_.file("out.wpt"), "new"),
+            std::to_string(int(WriteOutcome::kWrittenNotFlushed)) + ":" + std::strerror(EIO));
+  EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), "new");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.wpt"});
+}
+
+// Without /proc, and without the right to link a file by its descriptor
+// (linkat fails with ENOENT, as the system then has it), the new file is
+// made under a temporary name instead, and the write succeeds.
+TEST(WriteFileWithoutProcTest, NoRightToLinkByDescriptorFallsBackToANamedFile) {
+  TempDir dir;
+  ASSERT_TRUE(writeBytes(dir.file("out.wpt"), "earlier"));
+  const std::string report =
+      writeWithFailingCall(NewFileWay::kWithoutProc, SYS_linkat, ENOENT, dir.file("out.wpt"), "new");
+  EXPECT_EQ(report, std::to_string(int(WriteOutcome::kWritten)) + ":");
+  EXPECT_EQ(readFileBytes(dir.file("out.wpt")), "new");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wpt"});
+}
+
 // What the handler of a signal that ends the program does in the middle of a
 // write. A named temporary file is removed, and the write then cannot put it
 // in place; a nameless one has nothing to remove (the system drops it with
@@ -210,15 +273,15 @@ TEST_P(WriteFileTest, PendingFileIsRemovedForAnEndingSignal) {
   ASSERT_TRUE(writeBytes(dir_.file("out.wpt"), "earlier"));
   std::string error;
   std::vector<std::string> during;
-  bool written = writeFileReplacing(
-      dir_.file("out.wpt"),
-      [&](FILE* file) {
-        writeText(file, "new");
-        during = dir_.entries();
-        removePendingTempFile();
-        return true;
-      },
-      &error);
+  const bool written = writeAsParam(
+                           dir_.file("out.wpt"),
+                           [&](FILE* file) {
+                             writeText(file, "new");
+                             during = dir_.entries();
+                             removePendingTempFile();
+                             return true;
+                           },
+                           &error) == WriteOutcome::kWritten;
   EXPECT_EQ(during.size(), nameless ? 1u : 2u);
   EXPECT_EQ(written, nameless);
   EXPECT_EQ(readFileBytes(dir_.file("out.wpt")), nameless ? "new" : "earlier");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "system_error.h"
 #include "wide_path.h"
 
 namespace {
@@ -47,12 +48,10 @@ bool renameOver(HANDLE file, const std::wstring& to) {
   return SetFileInformationByHandle(file, FileRenameInfo, rename, DWORD(buffer.size())) != 0;
 }
 
-std::string reason(DWORD error) { return systemErrorText(error, nameCodePage()); }
-
 }  // namespace
 
-bool writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
-                        std::string* error) {
+WriteOutcome writeFileReplacing(const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                                std::string* error) {
   const std::wstring target = widePath(finalName);
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -62,23 +61,23 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = reason(GetLastError());
-    return false;
+    *error = systemErrorText(GetLastError(), nameCodePage());
+    return WriteOutcome::kNotWritten;
   }
   if (!setDeleteOnClose(handle, true)) {
-    *error = reason(GetLastError());
+    *error = systemErrorText(GetLastError(), nameCodePage());
     CloseHandle(handle);
-    return false;
+    return WriteOutcome::kNotWritten;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
   if (!file) {
-    *error = reason(ERROR_NOT_ENOUGH_MEMORY);
+    *error = systemErrorText(ERROR_NOT_ENOUGH_MEMORY, nameCodePage());
     if (fd >= 0)
       _close(fd);
     else
       CloseHandle(handle);
-    return false;
+    return WriteOutcome::kNotWritten;
   }
 
   // Flushed before the close: msvcrt's fclose does not always tell when the
@@ -87,20 +86,21 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
   errno = 0;
   _doserrno = 0;
   bool written = writeBody(file) && std::fflush(file) == 0 && !std::ferror(file);
-  if (!written) *error = _doserrno ? reason(_doserrno) : errno ? std::strerror(errno) : reason(ERROR_WRITE_FAULT);
+  if (!written) *error = _doserrno ? systemErrorText(_doserrno, nameCodePage()) : errno ? std::strerror(errno) : systemErrorText(ERROR_WRITE_FAULT, nameCodePage());
   // On the disk before the mark that deletes it is cleared and it is renamed:
   // after a power cut the final name holds the earlier file or the whole new
   // one.
   if (written) {
     written = FlushFileBuffers(handle) && setDeleteOnClose(handle, false) && renameOver(handle, target);
     if (!written) {
-      *error = reason(GetLastError());
+      *error = systemErrorText(GetLastError(), nameCodePage());
       setDeleteOnClose(handle, true);
     }
   }
   // In place, the file is closed like any other; otherwise closing deletes it.
+  // Windows has no flush of a folder's entries: a file in place is written.
   std::fclose(file);
-  return written;
+  return written ? WriteOutcome::kWritten : WriteOutcome::kNotWritten;
 }
 
 // The system deletes the file of a write in progress when the program ends,
@@ -108,4 +108,7 @@ bool writeFileReplacing(const std::string& finalName, const std::function<bool(F
 void removePendingTempFile() {}
 
 // Windows files are always made with a name.
-void setNewFileWay(NewFileWay) {}
+WriteOutcome writeFileReplacing(NewFileWay, const std::string& finalName, const std::function<bool(FILE*)>& writeBody,
+                                std::string* error) {
+  return writeFileReplacing(finalName, writeBody, error);
+}

@@ -36,10 +36,9 @@ pid_t startWriting(const std::string& target) {
     setrlimit(RLIMIT_CORE, &noCore);
     close(ready[0]);
     if (!prepareProcess()) _exit(2);
-    setNewFileWay(NewFileWay::kNamed);
     std::string error;
     writeFileReplacing(
-        target,
+        NewFileWay::kNamed, target,
         [&](FILE* file) {
           std::fputs("the first half", file);
           std::fflush(file);

@@ -138,14 +138,10 @@ check_man wptview
 echo "== install meldpanel and show its window"
 install_package "$(basename "$meldpanel_deb")"
 check_man meldpanel
-# Xvfb picks a free display number and writes it once it takes clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-display_pid=$!
-for _ in $(seq 100); do
-  [ ! -s "$work/display" ] || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "check_deb: Xvfb did not start" >&2; exit 1; }
+# On a free display of NAVMELD_TEST_DISPLAYS (tools/start-xvfb.sh).
+sh "$(dirname "$0")/../tools/start-xvfb.sh" "$work/display" "$work/xvfb.pid" "$work/xvfb.log" \
+  -screen 0 1024x768x24 -nolisten tcp || { echo "check_deb: Xvfb did not start" >&2; exit 1; }
+display_pid=$(cat "$work/xvfb.pid")
 display=":$(cat "$work/display")"
 mkdir -m 700 "$root/tmp/runtime"
 setsid chroot "$root" /bin/sh -c "cd /tmp/maps && DISPLAY=$display XDG_RUNTIME_DIR=/tmp/runtime exec meldpanel" \

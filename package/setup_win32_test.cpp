@@ -36,6 +36,7 @@
 #include "main_window_win32.h"
 #include "resources_win32.h"
 #include "test_support.h"
+#include "wait_win32.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -144,18 +145,6 @@ bool writeValue(const std::wstring& key, const wchar_t* name, DWORD type, const 
 
 std::string utf8(const std::wstring& text) { return fromWide(text); }
 
-// Waits for `done`, answering this thread's messages meanwhile, as windows
-// that come and go send them to the threads that took part in activation.
-bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kSetupPatienceMs) {
-  for (DWORD start = GetTickCount(); !done();) {
-    if (GetTickCount() - start > milliseconds) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-  return true;
-}
-
 // The text of a window of another process, asked of the window itself.
 std::wstring windowText(HWND window) {
   wchar_t text[4096] = {};
@@ -255,7 +244,7 @@ HWND meldpanelWindow(DWORD process) {
   waitFor([&] {
     window = topWindow(process, kMainWindowClass, nullptr);
     return window && windowText(GetDlgItem(window, kLblLabel1 + 2)).find(L"*axis*.wpt") != std::wstring::npos;
-  });
+  }, kSetupPatienceMs);
   return window;
 }
 
@@ -266,7 +255,7 @@ void closeMeldpanel(HWND window) {
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
   ASSERT_TRUE(process);
   PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(waitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }))
+  EXPECT_TRUE(waitFor([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kSetupPatienceMs))
       << "meldpanel did not end when its window was closed";
   CloseHandle(process);
 }
@@ -492,7 +481,7 @@ HWND dialogWith(DWORD process, const std::wstring& text) {
 // Waits for that dialog; `shown`: the text.
 HWND waitForDialog(DWORD process, const std::wstring& text, std::wstring* shown = nullptr) {
   HWND box = nullptr;
-  if (!waitFor([&] { return (box = dialogWith(process, text)) != nullptr; })) return nullptr;
+  if (!waitFor([&] { return (box = dialogWith(process, text)) != nullptr; }, kSetupPatienceMs)) return nullptr;
   if (shown) *shown = windowText(childWindow(box, L"Static", text));
   return box;
 }
@@ -503,7 +492,7 @@ bool answer(DWORD process, const std::wstring& text, WORD key, std::wstring* sho
   if (!box || !waitFor([&] {
         SetForegroundWindow(box);
         return GetForegroundWindow() == box;
-      }))
+      }, kSetupPatienceMs))
     return false;
   press(key);
   return true;
@@ -516,7 +505,7 @@ struct SetupWindow {
   std::wstring title;  // on the welcome page
   HWND page(const wchar_t* className, const std::wstring& text) const {
     HWND control = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }))
+    EXPECT_TRUE(waitFor([&] { return (control = childWindow(window, className, text)) != nullptr; }, kSetupPatienceMs))
         << "no page with " << utf8(text);
     return control;
   }
@@ -526,7 +515,7 @@ struct SetupWindow {
 // and the licence to the folder page; `window` null when it did not show.
 SetupWindow toTheFolderPage(const Started& installer) {
   SetupWindow setup;
-  if (!waitFor([&] { return (setup.window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }) ||
+  if (!waitFor([&] { return (setup.window = topWindow(installer.id(), L"#32770", nullptr)) != nullptr; }, kSetupPatienceMs) ||
       !setup.page(L"Static", L"Welcome to navmeld " CMAKE_PROJECT_VERSION " Setup"))
     return SetupWindow();
   setup.title = windowText(setup.window);
@@ -836,7 +825,7 @@ TEST(Installed, OpenCommandsStartMeldpanelWithTheFileChosen) {
         if (windowText(GetDlgItem(window, kLblLabel1 + k)) == L"ALLIES waypoint file = dod_harbor_allies.wpt")
           return true;
       return false;
-    });
+    }, kSetupPatienceMs);
     EXPECT_TRUE(chosen) << "the file is not chosen";
     EXPECT_TRUE(checked(GetDlgItem(window, kOptAllies)));
     EXPECT_EQ(listEntries(window), std::vector<std::wstring>{L"dod_harbor_allies.wpt"});
@@ -885,7 +874,7 @@ TEST(Uninstall, QuietlyAsAddRemoveProgramsStartsItDoneWhenItReturns) {
   EXPECT_FALSE(readValue(kClasses + kClass, nullptr).found);
   EXPECT_FALSE(readValue(L"Software\\RegisteredApplications", L"meldpanel").found);
   EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
-  EXPECT_TRUE(waitFor([&] { return !exists(folder); })) << "the program folder stays";
+  EXPECT_TRUE(waitFor([&] { return !exists(folder); }, kSetupPatienceMs)) << "the program folder stays";
 }
 
 // Started without _?=, NSIS runs the uninstaller from a copy in %TEMP%
@@ -897,7 +886,7 @@ TEST(Uninstall, QuietlyByUninstallExeAlone) {
   Started uninstaller(quoted(folder + L"\\uninstall.exe") + L" /S");
   ASSERT_TRUE(uninstaller.started());
   EXPECT_EQ(uninstaller.exitStatus(), 0);
-  EXPECT_TRUE(waitFor([&] { return !exists(folder) && !readValue(kUninstallKey, L"InstallLocation").found; }))
+  EXPECT_TRUE(waitFor([&] { return !exists(folder) && !readValue(kUninstallKey, L"InstallLocation").found; }, kSetupPatienceMs))
       << "the program folder or the entry stays";
   EXPECT_FALSE(exists(knownFolder(FOLDERID_Programs) + L"\\navmeld"));
 }
@@ -954,7 +943,7 @@ TEST(Uninstall, ByKeysAfterAnInstallOverTheUsersChanges) {
       << utf8(left);
   ASSERT_TRUE(answer(uninstaller.id(), L"Uninstallation Complete", VK_RETURN));  // Close
   EXPECT_EQ(uninstaller.exitStatus(), 0);
-  EXPECT_TRUE(waitFor([&] { return filesIn(folder).size() == 2; }));
+  EXPECT_TRUE(waitFor([&] { return filesIn(folder).size() == 2; }, kSetupPatienceMs));
   EXPECT_EQ(filesIn(folder), (std::set<std::wstring>{L"dod_harbor_axis.wpt", L"dod_harborcombined.wpt"}));
   EXPECT_EQ(readWide(folder + L"\\dod_harbor_axis.wpt"), edited);
   EXPECT_FALSE(readValue(kUninstallKey, L"InstallLocation").found);

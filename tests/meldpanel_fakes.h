@@ -162,7 +162,7 @@ class FakeLauncher : public Launcher {
     store->pairs[0] = PairEntry{-1, -1};
     return store;
   }
-  bool sameFile(const std::string& a, const std::string& b) override {
+  bool isSameFileOrFolder(const std::string& a, const std::string& b) override {
     return a == b || (sameFiles.count(a) && sameFiles.count(b));
   }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {

@@ -26,19 +26,6 @@
 
 namespace {
 
-// Makes the system call `number` fail with EIO from now on, for this process
-// and what it runs.
-bool failCall(long number) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(number), 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& folder, const std::string& input,
                       long fileSizeLimit, bool errorsApart) {
   ProgramRun run;
@@ -91,6 +78,17 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
 
 }  // namespace
 
+bool failSystemCall(long number, int error) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(number), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (uint32_t(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 ProgramRun runDetached(const std::string& program, const std::string& folder, const std::string& input,
                        long fileSizeLimit) {
   return runDetached(std::vector<std::string>{program}, folder, input, fileSizeLimit);
@@ -138,7 +136,7 @@ int startDetached(const DetachedStart& how, int* readEnd) {
       std::string why;
       if (!enterOwnMountNamespace(&why) || mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0) _exit(126);
     }
-    if (how.failingCall >= 0 && !failCall(how.failingCall)) _exit(126);
+    if (how.failingCall >= 0 && !failSystemCall(how.failingCall, how.failingErrno)) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }

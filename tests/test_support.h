@@ -3,6 +3,7 @@
 // running a program detached from the terminal (run_detached_posix.cpp).
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,10 @@ struct DetachedStart {
   // only: see enterOwnMountNamespace). A child that cannot have that exits
   // with status 126 before the program starts.
   bool withoutProc = false;
-  // This system call (SYS_...) fails with EIO, made so by a seccomp filter;
-  // -1 for none.
+  // This system call (SYS_...) fails with failingErrno, made so by a
+  // seccomp filter; -1 for none.
   long failingCall = -1;
+  int failingErrno = EIO;
 };
 // Its process id; with outputPipe, *readEnd is the pipe's end to read.
 int startDetached(const DetachedStart& how, int* readEnd = nullptr);
@@ -88,6 +90,11 @@ int startDetached(const DetachedStart& how, int* readEnd = nullptr);
 // The wait status once the process has ended. One still running after
 // `seconds` is killed, and -1 is returned.
 int waitForEnd(int pid, int seconds = 60);
+
+// Makes the system call `number` (SYS_...) fail with `error` from now on, for
+// the calling process and what it starts, by a seccomp filter (Linux only).
+// Call it in a child made for the test: nothing takes the filter off.
+bool failSystemCall(long number, int error);
 
 // Whether the process has ended; it is not waited for, so waitForEnd still
 // gives its status.

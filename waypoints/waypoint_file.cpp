@@ -21,7 +21,8 @@ const char kCorrupted[] = "ERROR: Waypoint file corrupted!\n";
 class InputFile {
  public:
   // Why a file did not open is in *error.
-  InputFile(const char* path, std::string* error) : file_(openForOneReading(path, &stamp_, &beingWritten_, error)) {
+  InputFile(FileReading& reading, const char* path, std::string* error)
+      : reading_(reading), file_(reading.open(path, &stamp_, &beingWritten_, error)) {
     if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);  // the chunks are the only buffer
   }
   ~InputFile() {
@@ -65,7 +66,7 @@ class InputFile {
 
   // True while nobody is seen to have written to the file since it was
   // opened (input_file.h).
-  bool unchanged() const { return unchangedSinceOpened(file_, stamp_); }
+  bool unchanged() const { return reading_.unchanged(file_, stamp_); }
   const FileStamp& stamp() const { return stamp_; }
 
  private:
@@ -78,7 +79,7 @@ class InputFile {
     if (left < int64_t(chunk)) chunk = size_t(left);
     pos_ = 0;
     end_ = kept;
-    if (chunk == 0 || std::fread(g_buffer + kept, 1, chunk, file_) != chunk) return false;
+    if (chunk == 0 || reading_.read(g_buffer + kept, chunk, file_) != chunk) return false;
     readFromFile_ += int64_t(chunk);
     end_ += chunk;
     return true;
@@ -87,6 +88,7 @@ class InputFile {
   // One buffer for every file: one is read at a time, and a buffer in the
   // program's data costs no page until it is used.
   static unsigned char g_buffer[1 << 16];
+  FileReading& reading_;
   FileStamp stamp_;
   bool beingWritten_ = false;
   FILE* file_;
@@ -198,7 +200,7 @@ bool refuseNameNotReadWhole(const char* shownName) {
 }
 
 bool loadWaypointFile(WaypointStore& store, const char* path, bool second, LoadedFileInfo* info,
-                      int32_t maxWaypoints) {
+                      int32_t maxWaypoints, FileReading& reading) {
   printMessage("loading waypoint file: %s\n", path);
   if (info) {
     info->version = info->count = 0;
@@ -210,7 +212,7 @@ bool loadWaypointFile(WaypointStore& store, const char* path, bool second, Loade
   // No system opens a longer name.
   const bool nameFits = std::strlen(path) <= kMaxNameLength;
   std::string openError;
-  InputFile in(nameFits ? path : "", &openError);
+  InputFile in(reading, nameFits ? path : "", &openError);
   if (in.beingWritten()) {
     changedWhileRead(path);
     return refused(info, LoadRefusal::kChanged);
@@ -279,8 +281,6 @@ bool loadWaypointFile(WaypointStore& store, const char* path, bool second, Loade
   clearLinkAllocationFailure(store);
   int dropped = 0;
   bool bodyRead = version < kFirstVersionWithPairs || readPairTable(store, in, base, &dropped);
-  if (bodyRead && dropped > 0)
-    printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
   bodyRead = bodyRead && readRecords(store, in, base, count);
   const LinksRead links = bodyRead ? readLinks(store, in, base, version) : LinksRead::kCutShort;
 
@@ -288,6 +288,8 @@ bool loadWaypointFile(WaypointStore& store, const char* path, bool second, Loade
   // soon.
   const bool unchanged = in.unchanged();
   if (links == LinksRead::kWhole && unchanged) {
+    // Told of a file that is kept only: a refused one has no entries left.
+    if (dropped > 0) printMessage("WARNING: %d pair entries of %s did not fit and were dropped!\n", dropped, path);
     finishLoad(store, checkpoint);
     if (info) std::memcpy(info->mapname, header.mapname, kMapNameSize);
     return true;

@@ -79,8 +79,11 @@ struct LoadedFileInfo {
   // file put at the name later.
   FileStamp stamp;
 };
+//
+// The file is read through `reading` (input_file.h): the system's in the
+// programs, a stand-in of a test's own in tests.
 bool loadWaypointFile(WaypointStore& store, const char* path, bool second, LoadedFileInfo* info = nullptr,
-                      int32_t maxWaypoints = kMaxWaypointsPerFile);
+                      int32_t maxWaypoints = kMaxWaypointsPerFile, FileReading& reading = systemFileReading());
 
 // What loadWaypointFile prints for a file that cannot be opened, for a name
 // that must not be opened at all because it was not read whole (cut at a

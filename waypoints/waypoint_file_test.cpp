@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -34,6 +35,46 @@
 #include "wpt_builder.h"
 
 namespace {
+
+// The system's reading with steps of a test's own: without a lease when
+// `leases` is false, as where none can be had, and `midway` run once, after
+// the first chunk of the file is read, as another program that acts while
+// the file loads.
+class TestReading : public SystemFileReading {
+ public:
+  FILE* open(const char* path, FileStamp* stamp, bool* beingWritten, std::string* error) override {
+    *beingWritten = false;
+    FILE* file = leases ? SystemFileReading::open(path, stamp, beingWritten, error) : openRegularFile(path, stamp, error);
+    leased = file && stamp->leased;
+    return file;
+  }
+  size_t read(void* into, size_t n, FILE* file) override {
+    const size_t got = SystemFileReading::read(into, n, file);
+    if (midway) {
+      const std::function<void()> step = std::move(midway);
+      midway = nullptr;
+      step();
+    }
+    return got;
+  }
+
+  bool leases = true;
+  bool leased = false;  // the last file opened is read under a lease
+  std::function<void()> midway;
+};
+
+// Collects the loader's messages while it lives.
+class MessagesKept {
+ public:
+  MessagesKept() {
+    setMessageSink([](const char* text, void* context) { *static_cast<std::string*>(context) += text; }, &text_);
+  }
+  ~MessagesKept() { setMessageSink(nullptr, nullptr); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 class LoaderTest : public ::testing::Test {
  protected:
@@ -193,6 +234,45 @@ TEST_F(LoaderTest, PairEntriesThatDoNotFitAreDroppedWithAWarning) {
   // The records and links behind the long table were read from their place.
   EXPECT_EQ(store.waypointCount, 6);
   EXPECT_EQ(linksOf(store.pathHeads[5]), (std::vector<int16_t>{3, 4, 5}));
+}
+
+// The warning is told of a file that is kept only: a second file whose
+// table does not fit and that is then refused prints its refusal alone.
+TEST_F(LoaderTest, PairEntriesOfARefusedFileAreNotWarnedOf) {
+  WptFile first = sampleFile(7);
+  first.pairs.assign(45, {0, 1});
+  loadOk(first, false);
+  const StoreSnapshot before = snapshotStore(store);
+
+  WptFile second = sampleFile(7);
+  second.pairs.assign(22, {1, 2});  // 17 of them do not fit
+  const std::string whole = encodeWpt(second);
+  const size_t tableEnd = kHeaderSize + kDescriptionSize + 23 * kPairEntrySize;
+  struct Case {
+    const char* what;
+    size_t size;  // the file cut to this many bytes
+  };
+  const Case cases[] = {
+      {"cut in its records", tableEnd + kRecordSize + 3},
+      {"cut in its links", whole.size() - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool loaded = true;
+    const std::string out = load("cut.wpt", whole.substr(0, c.size), true, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(out, "loading waypoint file: " + dir_.file("cut.wpt") + "\nERROR: Waypoint file corrupted!\n");
+    StoreSnapshot after = snapshotStore(store);
+    after.description = before.description;
+    EXPECT_TRUE(after == before);
+  }
+  // Whole, it is kept, and the warning follows its loading line.
+  bool loaded = false;
+  EXPECT_EQ(load("whole.wpt", whole, true, &loaded), "loading waypoint file: " + dir_.file("whole.wpt") +
+                                                         "\nWARNING: 17 pair entries of " + dir_.file("whole.wpt") +
+                                                         " did not fit and were dropped!\n");
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(store.pairCount, 50);
 }
 
 TEST_F(LoaderTest, ExactFitLeavesNoTerminatorAndDropsNothing) {
@@ -561,53 +641,44 @@ TEST_F(LoaderTest, FileThatDoesNotFitAndIsCutShortChangesNothing) {
 }
 
 #ifndef _WIN32
-// The loader warns about pair entries that do not fit after it has checked
-// the file and before it reads the links into the store. Cutting the file
-// there is a file that shrinks between the two passes. (On Windows nobody
-// can shorten a file while it loads: see ChangedFileTest.)
-struct ShrinkOnWarning {
-  std::string path;
-  uintmax_t size;
-  std::string messages;
-};
-void shrinkOnWarning(const char* text, void* context) {
-  auto* shrink = static_cast<ShrinkOnWarning*>(context);
-  if (std::string(text).rfind("WARNING: ", 0) == 0) std::filesystem::resize_file(shrink->path, shrink->size);
-  shrink->messages += text;
-}
-
+// A file that shrinks after its first chunk is read, before its links are:
+// it is refused as cut short and its load undone. Its pair entries that did
+// not fit are not told of, as none of them are kept. (On Windows nobody can
+// shorten a file while it loads: see ChangedFileTest.)
 TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
   WptFile first = sampleFile(7);
-  first.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries is dropped
+  first.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries does not fit
   loadOk(first, false);
   const StoreSnapshot before = snapshotStore(store);
 
-  // Links well beyond any read buffer, so the second pass reads the cut file.
+  // Links well beyond the first chunk, so the later reads find it cut.
   WptFile second = sampleFile(7);
   second.pairs = {{0, 1}, {1, 2}, {2, 0}};
   for (WptWaypoint& w : second.waypoints) w.paths.assign(30000, 1);
   const std::string bytes = encodeWpt(second);
-  ShrinkOnWarning shrink{dir_.file("second.wpt"), bytes.size() - 1000, ""};
-  ASSERT_TRUE(writeBytes(shrink.path, bytes));
-  setMessageSink(shrinkOnWarning, &shrink);
-  const bool loaded = loadWaypointFile(store, shrink.path.c_str(), true);
-  setMessageSink(nullptr, nullptr);
-  EXPECT_FALSE(loaded);
-  EXPECT_EQ(shrink.messages, "loading waypoint file: " + shrink.path + "\nWARNING: 1 pair entries of " + shrink.path +
-                                 " did not fit and were dropped!\nERROR: Waypoint file corrupted!\n");
+  const std::string path = dir_.file("second.wpt");
+  ASSERT_TRUE(writeBytes(path, bytes));
+  TestReading shrinking;
+  shrinking.midway = [&] { std::filesystem::resize_file(path, bytes.size() - 1000); };
+  {
+    MessagesKept messages;
+    EXPECT_FALSE(loadWaypointFile(store, path.c_str(), true, nullptr, kMaxWaypointsPerFile, shrinking));
+    EXPECT_EQ(messages.text(), "loading waypoint file: " + path + "\nERROR: Waypoint file corrupted!\n");
+  }
   // Its records, links and pair entries are gone.
   StoreSnapshot after = snapshotStore(store);
   after.description = before.description;
   EXPECT_TRUE(after == before);
 
   // A first file that shrinks leaves the store reset, as navmeld started it.
-  store.pairCount = 49;  // so that its pair entries warn as well
-  shrink.messages.clear();
-  setMessageSink(shrinkOnWarning, &shrink);
-  ASSERT_TRUE(writeBytes(shrink.path, bytes));
-  EXPECT_FALSE(loadWaypointFile(store, shrink.path.c_str(), false));
-  setMessageSink(nullptr, nullptr);
-  EXPECT_NE(shrink.messages.find("ERROR: Waypoint file corrupted!\n"), std::string::npos);
+  store.pairCount = 49;  // so that its pair entries do not all fit either
+  ASSERT_TRUE(writeBytes(path, bytes));
+  shrinking.midway = [&] { std::filesystem::resize_file(path, bytes.size() - 1000); };
+  {
+    MessagesKept messages;
+    EXPECT_FALSE(loadWaypointFile(store, path.c_str(), false, nullptr, kMaxWaypointsPerFile, shrinking));
+    EXPECT_EQ(messages.text(), "loading waypoint file: " + path + "\nERROR: Waypoint file corrupted!\n");
+  }
   EXPECT_EQ(store.waypointCount, 0);
   EXPECT_EQ(store.pairCount, 0);
   EXPECT_EQ(store.pairs[0].first, -1);
@@ -615,77 +686,68 @@ TEST_F(LoaderTest, FileThatShrinksBeforeItsLinksAreReadIsUndone) {
 }
 #endif
 
-// Another program writing to the file while it loads. The loader warns
-// about pair entries that do not fit after the pair table and before the
-// records and links: the file is opened for writing there, and changed, its
+// Another program writing to the file while it loads: it opens the file
+// for writing once the first chunk is read, and changes its last byte, the
 // size kept.
-struct ChangeOnWarning {
-  std::string path;
-  std::string messages;
-  bool opened = false;  // the open for writing succeeded
-};
-void changeOnWarning(const char* text, void* context) {
-  auto* change = static_cast<ChangeOnWarning*>(context);
-  if (std::string(text).rfind("WARNING: ", 0) == 0) {
-    FILE* f = std::fopen(change->path.c_str(), "r+b");
-    change->opened = f != nullptr;
-    if (f) {
-      std::fseek(f, -2, SEEK_END);
-      std::fputc(2, f);  // the last target of the last list
-      std::fclose(f);
-    }
-  }
-  change->messages += text;
-}
-
 class ChangedFileTest : public LoaderTest {
  protected:
   void SetUp() override {
     LoaderTest::SetUp();
     first_ = sampleFile(7);
-    first_.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries is dropped
+    first_.pairs.assign(48, {0, 1});  // slots 48 and 49 left: one of three entries does not fit
     second_ = sampleFile(7);
     second_.pairs = {{0, 1}, {1, 2}, {2, 0}};
   }
-  void TearDown() override {
-    setReadLeasesAllowed(true);
-    LoaderTest::TearDown();
-  }
-  // Loads the file as the first or second, opened for writing and changed
-  // in the middle of the load; what the load printed is in change->messages.
-  bool loadChanging(bool asSecond, ChangeOnWarning* change, StoreSnapshot* before) {
+  // Loads the file as the first or second, opened for writing in the middle
+  // of the load, and changed when `change` is set; what the load printed is
+  // in *messages, whether the open for writing succeeded in *opened.
+  bool loadChanging(bool asSecond, bool change, std::string* messages, bool* opened, StoreSnapshot* before) {
     clearStore(store);
     loadOk(first_, false);
     store.pairCount = 48;
     *before = snapshotStore(store);
-    change->path = dir_.file("changed.wpt");
-    EXPECT_TRUE(writeBytes(change->path, encodeWpt(second_)));
-    setMessageSink(changeOnWarning, change);
-    const bool loaded = loadWaypointFile(store, change->path.c_str(), asSecond, &info_);
-    setMessageSink(nullptr, nullptr);
+    path_ = dir_.file("changed.wpt");
+    EXPECT_TRUE(writeBytes(path_, encodeWpt(second_)));
+    *opened = false;
+    reading_.midway = [this, change, opened] {
+      FILE* f = std::fopen(path_.c_str(), "r+b");
+      *opened = f != nullptr;
+      if (!f) return;
+      if (change) {
+        std::fseek(f, -2, SEEK_END);
+        std::fputc(2, f);  // the last target of the last list
+      }
+      std::fclose(f);
+    };
+    MessagesKept kept;
+    const bool loaded = loadWaypointFile(store, path_.c_str(), asSecond, &info_, kMaxWaypointsPerFile, reading_);
+    *messages = kept.text();
     return loaded;
   }
-  std::string warning(const std::string& path) const {
-    return "loading waypoint file: " + path + "\nWARNING: 1 pair entries of " + path + " did not fit and were dropped!\n";
-  }
+  std::string loading() const { return "loading waypoint file: " + path_ + "\n"; }
+  std::string warning() const { return "WARNING: 1 pair entries of " + path_ + " did not fit and were dropped!\n"; }
   WptFile first_, second_;
+  std::string path_;
+  TestReading reading_;
   LoadedFileInfo info_{};
 };
 
 #ifndef _WIN32
 // A file written to while it loads is refused, and its load undone: under a
 // lease, which the open for writing breaks, and without one, by its times.
+// Its pair entries that did not fit are not told of.
 TEST_F(ChangedFileTest, FileChangedWhileItLoadsIsRefused) {
   for (bool leases : {true, false}) {
-    setReadLeasesAllowed(leases);
+    reading_.leases = leases;
     for (bool asSecond : {true, false}) {
       SCOPED_TRACE(std::string(leases ? "leased, " : "not leased, ") + (asSecond ? "second" : "first"));
-      ChangeOnWarning change;
+      std::string messages;
+      bool opened = false;
       StoreSnapshot before;
-      EXPECT_FALSE(loadChanging(asSecond, &change, &before));
+      EXPECT_FALSE(loadChanging(asSecond, true, &messages, &opened, &before));
       EXPECT_EQ(info_.refusal, LoadRefusal::kChanged);
-      EXPECT_TRUE(change.opened);
-      EXPECT_EQ(change.messages, warning(change.path) + "ERROR: " + change.path + " changed while it was read!\n");
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(messages, loading() + "ERROR: " + path_ + " changed while it was read!\n");
       if (asSecond) {
         StoreSnapshot after = snapshotStore(store);
         after.description = before.description;
@@ -700,17 +762,37 @@ TEST_F(ChangedFileTest, FileChangedWhileItLoadsIsRefused) {
     }
   }
 }
+
+// A writer that opens the file while it loads and writes nothing keeps its
+// size and times: only the broken lease tells of it, and the file is
+// refused all the same. Without a lease nothing can tell, and it loads.
+TEST_F(ChangedFileTest, OpenForWritingWhileItLoadsIsToldByTheLease) {
+  for (bool leases : {true, false}) {
+    SCOPED_TRACE(leases ? "leased" : "not leased");
+    reading_.leases = leases;
+    std::string messages;
+    bool opened = false;
+    StoreSnapshot before;
+    const bool loaded = loadChanging(true, false, &messages, &opened, &before);
+    EXPECT_TRUE(opened);
+    if (leases && !reading_.leased) GTEST_SKIP() << "no read lease can be had here";
+    EXPECT_EQ(loaded, !leases);
+    EXPECT_EQ(messages, loading() + (leases ? "ERROR: " + path_ + " changed while it was read!\n" : warning()));
+    EXPECT_EQ(readFileBytes(path_), encodeWpt(second_));
+  }
+}
 #else
 // Nobody can open the file for writing while it loads: it loads as it was.
 TEST_F(ChangedFileTest, FileCannotBeOpenedForWritingWhileItLoads) {
   for (bool asSecond : {true, false}) {
     SCOPED_TRACE(asSecond ? "second" : "first");
-    ChangeOnWarning change;
+    std::string messages;
+    bool opened = false;
     StoreSnapshot before;
-    EXPECT_TRUE(loadChanging(asSecond, &change, &before));
-    EXPECT_FALSE(change.opened);
-    EXPECT_EQ(change.messages, warning(change.path));
-    EXPECT_EQ(readFileBytes(change.path), encodeWpt(second_));
+    EXPECT_TRUE(loadChanging(asSecond, true, &messages, &opened, &before));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messages, loading() + warning());
+    EXPECT_EQ(readFileBytes(path_), encodeWpt(second_));
   }
 }
 #endif
@@ -868,7 +950,7 @@ long loaderOffset(const std::string& path, int own) {
 }
 
 TEST_F(ChangedFileTest, FileRewrittenWhileItLoadsWithoutALeaseIsNeverMixed) {
-  setReadLeasesAllowed(false);
+  reading_.leases = false;
   loadOk(sampleFile(7), false);
   const StoreSnapshot before = snapshotStore(store);
   // 500 waypoints with 2 000 paths each, all to the file's waypoint 1 but
@@ -916,7 +998,7 @@ TEST_F(ChangedFileTest, FileRewrittenWhileItLoadsWithoutALeaseIsNeverMixed) {
   int mixed = 0, refused = 0, loaded = 0;
   for (int run = 0; run < 100; ++run) {
     setMessageSink(noteTheLoad, &rewriter);
-    const bool ok = loadWaypointFile(store, rewriter.path.c_str(), true);
+    const bool ok = loadWaypointFile(store, rewriter.path.c_str(), true, nullptr, kMaxWaypointsPerFile, reading_);
     setMessageSink(nullptr, nullptr);
     rewriter.loading = false;
     if (!ok) {

@@ -131,7 +131,7 @@ bool writeCombinedFile(const WaypointStore& store, const char* name, bool append
 
   bool created = false;
   std::string error;
-  bool written = writeFileReplacing(
+  const WriteOutcome outcome = writeFileReplacing(
       fileName,
       [&](FILE* file) {
         created = true;
@@ -142,11 +142,13 @@ bool writeCombinedFile(const WaypointStore& store, const char* name, bool append
         return !out.failed();
       },
       &error);
-  if (!written) {
+  if (outcome == WriteOutcome::kNotWritten) {
     printMessage(created ? "ERROR: Could not write %s!\n" : "ERROR: Could not create %s!\n", fileName.c_str());
     printMessage("(%s)\n", error.c_str());
     return false;
   }
+  if (outcome == WriteOutcome::kWrittenNotFlushed)
+    printMessage("%s\n", notFlushedWarning(fileName, error).c_str());
   printMessage("Done!\n");
   return true;
 }

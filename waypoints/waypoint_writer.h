@@ -11,7 +11,8 @@
 // (output_file.h), so an earlier file of that name survives a failure.
 // Prints its own messages, a failure followed by a line with its reason in
 // brackets ("(No space left on device)"); returns true when the file was
-// written.
+// written, which it is too when it stands in place but its folder could not
+// be flushed: then a warning that says so comes before "Done!".
 bool writeCombinedFile(const WaypointStore& store, const char* name, bool appendExtension);
 
 // The description of a combined file, which names the store's map:

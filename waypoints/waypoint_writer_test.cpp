@@ -149,7 +149,7 @@ TEST_F(WriterTest, MapNameOf31CharactersIsKeptWhole) {
 // fails: what the writer is to print after its message.
 std::string reasonLine(const std::string& name) {
   std::string error;
-  EXPECT_FALSE(writeFileReplacing(name, [](FILE*) { return true; }, &error));
+  EXPECT_EQ(writeFileReplacing(name, [](FILE*) { return true; }, &error), WriteOutcome::kNotWritten);
   EXPECT_FALSE(error.empty());
   return "(" + error + ")\n";
 }

@@ -75,7 +75,7 @@ void addNotes(MergeView* view) {
                           " waypoints, " + std::to_string(kMaxWaypointsPerFile) + " at most");
   if (sources.size() != 2) return;
   // By identity: two names of one file (a link, "./", another case on Windows).
-  if (isSameFile(sources[0].path, sources[1].path)) {
+  if (isSameRegularFile(sources[0].path, sources[1].path)) {
     view->notes.push_back("both names are one file: " + printablePath(sources[0].path) + " and " +
                           printablePath(sources[1].path) + "; navmeld would merge it with itself");
   } else if (sources[0].mapname != sources[1].mapname) {

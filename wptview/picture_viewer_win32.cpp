@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "key_wait.h"
+#include "system_error.h"
 #include "wide_path.h"
 
 namespace {
@@ -15,8 +16,6 @@ constexpr unsigned long long kKeptFor = 24ull * 60 * 60 * 10000000;  // a day in
 unsigned long long ticksOf(const FILETIME& time) {
   return (unsigned long long)(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
-
-std::string reason(DWORD error) { return systemErrorText(error, nameCodePage()); }
 
 const std::wstring& mark() {
   static const std::wstring name = toUtf16(kFolderMark, kUtf8CodePage);
@@ -152,7 +151,7 @@ bool enterNewPictureFolder(const std::string& picture, std::string* folder, std:
   }
   const std::wstring parent = std::wstring(cache, length) + L"\\wptview";
   if (!CreateDirectoryW(parent.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-    *error = "cannot make the folder " + narrowPath(parent) + ": " + reason(GetLastError());
+    *error = "cannot make the folder " + narrowPath(parent) + ": " + systemErrorText(GetLastError(), nameCodePage());
     return false;
   }
   // Old pictures are removed only in a folder of wptview's own; a junction
@@ -177,11 +176,11 @@ bool enterNewPictureFolder(const std::string& picture, std::string* folder, std:
   }
   if (own != INVALID_HANDLE_VALUE) CloseHandle(own);
   if (!made) {
-    *error = "cannot make a folder in " + narrowPath(parent) + ": " + reason(failure);
+    *error = "cannot make a folder in " + narrowPath(parent) + ": " + systemErrorText(failure, nameCodePage());
     return false;
   }
   if (!SetCurrentDirectoryW(name.c_str())) {
-    *error = "cannot enter " + narrowPath(name) + ": " + reason(GetLastError());
+    *error = "cannot enter " + narrowPath(name) + ": " + systemErrorText(GetLastError(), nameCodePage());
     return false;
   }
   *folder = narrowPath(name);
@@ -197,7 +196,7 @@ bool openWithViewer(const std::string& name, std::string* error) {
   wchar_t here[32768];
   const DWORD length = GetCurrentDirectoryW(sizeof here / sizeof here[0], here);
   if (length == 0 || length >= sizeof here / sizeof here[0]) {
-    *error = "the working folder is unknown: " + reason(GetLastError());
+    *error = "the working folder is unknown: " + systemErrorText(GetLastError(), nameCodePage());
     return false;
   }
   const std::wstring path = std::wstring(here, length) + L"\\" + widePath(name);
@@ -213,7 +212,7 @@ bool openWithViewer(const std::string& name, std::string* error) {
   open.nShow = SW_SHOWNORMAL;
   const bool opened = ShellExecuteExW(&open) != 0;
   if (!opened) {
-    *error = reason(GetLastError());
+    *error = systemErrorText(GetLastError(), nameCodePage());
     // Some of the system's texts name the file as "%1".
     const size_t at = error->find("%1");
     if (at != std::string::npos) error->replace(at, 2, name);

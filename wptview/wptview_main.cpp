@@ -60,15 +60,22 @@ const std::vector<ProgramOption> kOptions = {
 enum { kOutput, kShow, kHeights };
 
 struct Options {
+  enum class Action { Run, Help, Version, Usage };
+  Action action = Action::Run;
+  std::string error;  // Usage: what is wrong, one line
   std::vector<std::string> files;
   std::string picture;  // empty: none
   bool show = false;
   HeightRange heights;
 };
 
-int usageError(const std::string& message) {
-  std::fputs(usageErrorText("wptview", kUsage, message).c_str(), stderr);
-  return 2;
+const ProgramTexts kTexts = {"wptview", kUsage, std::string(kUsage) + kHelp, kVersion};
+
+// A usage error of wptview's own reading of its command line; false.
+bool usageError(Options* options, const std::string& message) {
+  options->action = Options::Action::Usage;
+  options->error = message;
+  return false;
 }
 
 // One side of MIN:MAX: a finite number, or nothing for no bound.
@@ -83,64 +90,56 @@ bool parseHeight(const std::string& text, float unbounded, float* height) {
   return end == text.c_str() + text.size() && errno == 0 && std::isfinite(*height);
 }
 
-// Returns -1 when the range is good, or the exit status.
-int parseHeightRange(const std::string& text, HeightRange* heights) {
+// False, with a usage error, when the range is not good.
+bool parseHeightRange(const std::string& text, Options* options) {
+  HeightRange* heights = &options->heights;
   const size_t colon = text.find(':');
   const float inf = std::numeric_limits<float>::infinity();
   if (colon == std::string::npos || text == ":" || !parseHeight(text.substr(0, colon), -inf, &heights->low) ||
       !parseHeight(text.substr(colon + 1), inf, &heights->high))
-    return usageError("-z needs MIN:MAX, two heights of which one may be left out, not '" + text + "'");
-  if (heights->low > heights->high) return usageError("-z " + text + " is empty: MIN is above MAX");
+    return usageError(options, "-z needs MIN:MAX, two heights of which one may be left out, not '" + text + "'");
+  if (heights->low > heights->high) return usageError(options, "-z " + text + " is empty: MIN is above MAX");
   heights->limited = true;
-  return -1;
+  return true;
 }
 
-// Returns -1 when the program goes on, or the exit status.
-int parseArguments(const std::vector<std::string>& args, Options* options) {
+// Reads the command line into *options; false when wptview does not run
+// (options->action says why).
+bool parseArguments(const std::vector<std::string>& args, Options* options) {
   const ScannedArguments scanned = scanArguments(args, kOptions);
-  switch (scanned.outcome) {
-    case ScannedArguments::Outcome::Help:
-      return printProgramText(std::string(kUsage) + kHelp, "wptview");
-    case ScannedArguments::Outcome::Version:
-      return printProgramText(kVersion, "wptview");
-    case ScannedArguments::Outcome::Usage:
-      return usageError(scanned.error);
-    case ScannedArguments::Outcome::Run:
-      break;
-  }
+  if (takeSharedOutcome(scanned, options)) return false;
   for (const ScannedArguments::Given& given : scanned.options) {
     switch (given.option) {
       case kOutput:
-        if (!options->picture.empty()) return usageError("-o is given more than once");
-        if (given.value.empty()) return usageError("-o needs the name of the picture");
+        if (!options->picture.empty()) return usageError(options, "-o is given more than once");
+        if (given.value.empty()) return usageError(options, "-o needs the name of the picture");
         options->picture = given.value;
         break;
       case kShow:
         options->show = true;
         break;
       case kHeights: {
-        if (options->heights.limited) return usageError("-z is given more than once");
-        const int status = parseHeightRange(given.value, &options->heights);
-        if (status >= 0) return status;
+        if (options->heights.limited) return usageError(options, "-z is given more than once");
+        if (!parseHeightRange(given.value, options)) return false;
         break;
       }
     }
   }
   options->files = scanned.operands;
-  if (options->files.empty()) return usageError("no waypoint file given");
-  if (options->files.size() > 2) return usageError("at most two waypoint files, not " + std::to_string(options->files.size()));
+  if (options->files.empty()) return usageError(options, "no waypoint file given");
+  if (options->files.size() > 2) return usageError(options, "at most two waypoint files, not " + std::to_string(options->files.size()));
   const bool pictureGiven = !options->picture.empty();
-  if (options->show && pictureGiven) return usageError("--show opens a picture of its own: give -o or --show");
+  if (options->show && pictureGiven) return usageError(options, "--show opens a picture of its own: give -o or --show");
   if (options->heights.limited && !pictureGiven && !options->show)
-    return usageError("-z chooses what the picture draws: give -o or --show too");
+    return usageError(options, "-z chooses what the picture draws: give -o or --show too");
   if (pictureGiven) {
     // Guards the waypoint files against a mistyped command line such as
     // "wptview -o first.wpt second.wpt", which would replace the first.
-    if (!endsWithIgnoringCase(options->picture, ".svg")) return usageError("the picture's name must end in .svg: " + options->picture);
+    if (!endsWithIgnoringCase(options->picture, ".svg")) return usageError(options, "the picture's name must end in .svg: " + options->picture);
     for (const std::string& file : options->files)
-      if (isSameFile(options->picture, file)) return usageError("the picture would replace " + file);
+      if (isSameRegularFile(options->picture, file)) return usageError(options, "the picture would replace " + file);
   }
-  return -1;
+  return true;
 }
 
 // The loader's message, one line of standard error each, with the file's
@@ -161,15 +160,21 @@ void reportRefusal(const std::string& path, const std::vector<std::string>& line
 bool writePicture(const std::string& name, const std::function<bool(FILE*)>& draw, std::string* failure) {
   bool created = false;
   std::string error;
-  bool written = writeFileReplacing(
+  const WriteOutcome outcome = writeFileReplacing(
       name,
       [&](FILE* file) {
         created = true;
         return draw(file);
       },
       &error);
-  if (!written) *failure = std::string("could not ") + (created ? "write " : "create ") + name + ": " + error;
-  return written;
+  if (outcome == WriteOutcome::kNotWritten) {
+    *failure = std::string("could not ") + (created ? "write " : "create ") + name + ": " + error;
+    return false;
+  }
+  // In place all the same: the picture is there to be shown.
+  if (outcome == WriteOutcome::kWrittenNotFlushed)
+    std::fprintf(stderr, "wptview: %s\n", notFlushedWarning(name, error).c_str());
+  return true;
 }
 
 // The picture's name in its folder: the first file's, ".wpt" made ".svg".
@@ -219,8 +224,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Options options;
-  int status = parseArguments(args, &options);
-  if (status >= 0) {
+  if (!parseArguments(args, &options)) {
+    const int status = answerSharedAction(options, kTexts);
     // Started without a file on a console of its own, as a double-click
     // starts it: that console would close before its usage could be read.
     if (args.empty() && aloneOnConsole()) {

@@ -4,6 +4,7 @@
 // earlier one is left as it was, and no temporary file is left behind.
 #include <signal.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,27 @@ TEST_F(WptviewProcessTest, KilledAtAnyMomentOfThePictureLeavesNoTemporaryFile) {
       EXPECT_TRUE(picture == whole) << "a picture of " << picture.size() << " bytes";
   }
   EXPECT_GT(cut, 0) << "no run was killed in the middle of its picture";
+}
+
+// A folder that cannot be flushed after the rename (fsync fails, by a
+// seccomp filter): the picture stands in place, and wptview says it is
+// written, with a warning, and ends as a run that drew it.
+TEST_F(WptviewProcessTest, PictureWhoseFolderIsNotFlushedIsWrittenWithAWarning) {
+  const std::string whole = wholePicture();
+  ASSERT_TRUE(writeBytes(dir_.file("p.svg"), "earlier"));
+  DetachedStart failing = how("p.svg");
+  failing.failingCall = SYS_fsync;
+  const int status = waitForEnd(startDetached(failing));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string output = readFileBytes(io_.file("output"));
+  EXPECT_NE(output.find("\nwptview: WARNING: p.svg was written, but its folder could not be flushed to the disk "
+                        "(Input/output error); a power cut may still lose it!\n"),
+            std::string::npos)
+      << output.substr(output.size() > 300 ? output.size() - 300 : 0);
+  EXPECT_EQ(output.find("wptview: could not"), std::string::npos);
+  EXPECT_TRUE(readFileBytes(dir_.file("p.svg")) == whole);
+  EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "p.svg"}));
 }
 
 TEST_F(WptviewProcessTest, PictureNameOfTheLongestLengthWorks) {

@@ -6,20 +6,7 @@
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   const ScannedArguments scanned = scanArguments(arguments, {});
-  switch (scanned.outcome) {
-    case ScannedArguments::Outcome::Help:
-      line.action = CommandLine::Action::Help;
-      return line;
-    case ScannedArguments::Outcome::Version:
-      line.action = CommandLine::Action::Version;
-      return line;
-    case ScannedArguments::Outcome::Usage:
-      line.action = CommandLine::Action::Usage;
-      line.error = scanned.error;
-      return line;
-    case ScannedArguments::Outcome::Run:
-      break;
-  }
+  if (takeSharedOutcome(scanned, &line)) return line;
   if (scanned.operands.size() > 1) {
     line.action = CommandLine::Action::Usage;
     line.error = "one folder or file at most, not " + std::to_string(scanned.operands.size());
@@ -50,3 +37,5 @@ std::string helpText() {
 
 // GNU style: the name and the version, then the licence.
 std::string versionText() { return "meldpanel " NAVMELD_VERSION "\n" NAVMELD_LICENSE_LINE "\n"; }
+
+ProgramTexts meldpanelTexts() { return {"meldpanel", usageText(), helpText(), versionText()}; }

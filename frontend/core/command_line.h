@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "program_text.h"
+
 struct CommandLine {
   enum class Action { Open, Help, Version, Usage };
   Action action = Action::Open;
@@ -24,3 +26,4 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageText();
 std::string helpText();
 std::string versionText();
+ProgramTexts meldpanelTexts();

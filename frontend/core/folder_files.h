@@ -31,17 +31,22 @@ bool enterFolder(const std::string& folder, std::string* entered, std::string* e
 // The full path of the working folder.
 std::string workingFolder();
 
-// True when opening `name` would open a device, not a file: on Windows a
-// name whose last part names a device (namesWindowsDevice) wherever it
-// stands; never on POSIX systems.
+// True when opening the file `name`, a bare name without its folder (as
+// the list shows it, or the last part of a path, splitFilePath), would open
+// a device, not a file: on Windows a name that names a device
+// (namesWindowsDevice), in whatever folder it stands; never on POSIX
+// systems.
 bool opensADevice(const std::string& name);
 
 // Splits a file's path into its folder ("" when it has none) and its name.
 void splitFilePath(const std::string& path, std::string* folder, std::string* name);
 
-// True when both names lead to one and the same file (isSameFileIdentity:
-// the same device and file number, not the same spelling).
-bool sameFile(const std::string& a, const std::string& b);
+// True when both names lead to one and the same thing, whatever stands
+// there (a file, a folder), looked at without opening it (stampPath), by
+// isSameFileIdentity: the same device and file number, not the same
+// spelling. isSameRegularFile (input_file.h) opens both and takes regular
+// files only.
+bool isSameFileOrFolder(const std::string& a, const std::string& b);
 
 // True when the plain file `name` itself (a link is not followed) is the
 // file of `identity` (isSameFileIdentity).

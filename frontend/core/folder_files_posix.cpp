@@ -75,7 +75,7 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
   *name = path.substr(slash + 1);
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+bool isSameFileOrFolder(const std::string& a, const std::string& b) {
   FileStamp x, y;
   return stampPath(a.c_str(), &x) && stampPath(b.c_str(), &y) && isSameFileIdentity(x, y);
 }

@@ -7,6 +7,7 @@
 
 #include "input_file.h"
 #include "name_rules.h"
+#include "system_error.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 bool isPlain(DWORD attributes) {
   return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
-
-std::string systemReason(DWORD code) { return systemErrorText(code, kUtf8CodePage); }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ bool readPlainFileNames(const std::string& folder, std::vector<std::string>* nam
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return true;  // a folder without entries
-    *error = "cannot read the folder: " + systemReason(code);
+    *error = "cannot read the folder: " + systemErrorText(code, kUtf8CodePage);
     return false;
   }
   do {
@@ -52,15 +51,11 @@ std::string workingFolder() {
   return n > 0 && n < path.size() ? fromWide(path.data(), n) : std::string(".");
 }
 
-bool opensADevice(const std::string& name) {
-  std::string folder, last;
-  splitFilePath(name, &folder, &last);
-  return namesWindowsDevice(last);
-}
+bool opensADevice(const std::string& name) { return namesWindowsDevice(name); }
 
 bool enterFolder(const std::string& folder, std::string* entered, std::string* error) {
   if (!SetCurrentDirectoryW(toWide(folder).c_str())) {
-    *error = systemReason(GetLastError());
+    *error = systemErrorText(GetLastError(), kUtf8CodePage);
     return false;
   }
   *entered = workingFolder();
@@ -80,7 +75,7 @@ void splitFilePath(const std::string& path, std::string* folder, std::string* na
   *name = path.substr(end + 1);
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+bool isSameFileOrFolder(const std::string& a, const std::string& b) {
   FileStamp x, y;
   return stampPath(toWide(a).c_str(), &x) && stampPath(toWide(b).c_str(), &y) && isSameFileIdentity(x, y);
 }
@@ -131,7 +126,7 @@ Removal removeIfSameFile(const std::string& name, const FileStamp& identity, std
   HANDLE file = openIfFileOf(name, DELETE, identity, &same, &code);
   if (file == INVALID_HANDLE_VALUE) {
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return Removal::kAnotherFile;
-    *error = systemReason(code);
+    *error = systemErrorText(code, kUtf8CodePage);
     return Removal::kFailed;
   }
   Removal removal = Removal::kAnotherFile;
@@ -140,7 +135,7 @@ Removal removeIfSameFile(const std::string& name, const FileStamp& identity, std
     if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
       removal = Removal::kRemoved;
     } else {
-      *error = systemReason(GetLastError());
+      *error = systemErrorText(GetLastError(), kUtf8CodePage);
       removal = Removal::kFailed;
     }
   }

@@ -114,7 +114,7 @@ class RealLauncher : public Launcher {
   Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) override {
     return removeIfSameFile(name, identity, error);
   }
-  bool sameFile(const std::string& a, const std::string& b) override { return ::sameFile(a, b); }
+  bool isSameFileOrFolder(const std::string& a, const std::string& b) override { return ::isSameFileOrFolder(a, b); }
   bool writeFile(const std::string& name, const std::string& bytes, std::string* error) override {
     return writeFileBytes(name, bytes, error);
   }

@@ -67,8 +67,9 @@ class Launcher {
   // Removes `name` when it is still the file of `identity`
   // (removeIfSameFile, folder_files.h).
   virtual Removal removeFile(const std::string& name, const FileStamp& identity, std::string* error) = 0;
-  // True when the two names lead to one and the same file.
-  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
+  // True when the two names lead to one and the same file or folder
+  // (isSameFileOrFolder, folder_files.h).
+  virtual bool isSameFileOrFolder(const std::string& a, const std::string& b) = 0;
   // Creates or replaces `name` with exactly `bytes`; false with the reason.
   virtual bool writeFile(const std::string& name, const std::string& bytes, std::string* error) = 0;
   // Starts the script `scriptName` on a console of meldpanel's own, its

@@ -298,7 +298,7 @@ void MeldpanelCore::noteChoice(const WaypointCheck& check, const std::string& na
   if (axisFile_ == kNone || alliesFile_ == kNone || axisCheck_.refusal != LoadRefusal::kNone ||
       alliesCheck_.refusal != LoadRefusal::kNone)
     return;
-  if (launcher_->sameFile(axisFile_, alliesFile_)) {
+  if (launcher_->isSameFileOrFolder(axisFile_, alliesFile_)) {
     appendStatus("Note: both sides are the same file");
   } else if (axisCheck_.mapname != alliesCheck_.mapname) {
     appendStatus(StatusLine("Note: different maps: ")
@@ -311,7 +311,7 @@ void MeldpanelCore::noteChoice(const WaypointCheck& check, const std::string& na
 std::string MeldpanelCore::combineQuestion(const CombineRun& run) {
   const std::string into =
       " into " + shown(run.result) + (run.replaces ? ", which replaces the earlier one" : std::string());
-  if (launcher_->sameFile(axisFile_, alliesFile_)) {
+  if (launcher_->isSameFileOrFolder(axisFile_, alliesFile_)) {
     const std::string which = axisFile_ == alliesFile_
                                   ? "Both sides are the same file, " + shown(axisFile_)
                                   : "The Axis file " + shown(axisFile_) + " and the Allies file " +

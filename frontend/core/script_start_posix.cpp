@@ -22,10 +22,9 @@
 
 #include "input_file.h"
 #include "script_file.h"
+#include "system_error.h"
 
 namespace {
-
-std::string reason(int error) { return strerror(error); }
 
 // Collects the end of `pid` without blocking: true once it has ended, with
 // *exitStatus (-1 when a signal ended it).
@@ -76,7 +75,7 @@ class TerminalSession : public ConsoleSession {
           poll(&p, 1, 100);
           continue;
         }
-        *error = "cannot type into the program's console: " + reason(errno);
+        *error = "cannot type into the program's console: " + systemErrorText(errno);
         return false;
       }
     }
@@ -115,7 +114,7 @@ class TerminalSession : public ConsoleSession {
 int sealedInput(const std::string& bytes, std::string* error) {
   const int fd = memfd_create("input.txt", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) {
-    *error = reason(errno);
+    *error = systemErrorText(errno);
     return -1;
   }
   size_t written = 0;
@@ -128,7 +127,7 @@ int sealedInput(const std::string& bytes, std::string* error) {
   if (written != bytes.size() ||
       fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0 ||
       lseek(fd, 0, SEEK_SET) != 0) {
-    *error = reason(errno);
+    *error = systemErrorText(errno);
     close(fd);
     return -1;
   }
@@ -140,13 +139,13 @@ int sealedInput(const std::string& bytes, std::string* error) {
 bool openTerminal(int* master, int* slave, std::string* error) {
   *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (*master < 0 || grantpt(*master) != 0 || unlockpt(*master) != 0) {
-    *error = "cannot open a terminal for the program: " + reason(errno);
+    *error = "cannot open a terminal for the program: " + systemErrorText(errno);
     if (*master >= 0) close(*master);
     return false;
   }
   char name[128];
   if (ptsname_r(*master, name, sizeof name) != 0 || (*slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
-    *error = "cannot open a terminal for the program: " + reason(errno);
+    *error = "cannot open a terminal for the program: " + systemErrorText(errno);
     close(*master);
     return false;
   }
@@ -202,7 +201,7 @@ std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, 
   // closes it unwritten.
   int status[2];
   if (pipe2(status, O_CLOEXEC) != 0) {
-    *error = "cannot start " + program + ": " + reason(errno);
+    *error = "cannot start " + program + ": " + systemErrorText(errno);
     close(input), close(master), close(slave);
     return nullptr;
   }
@@ -234,7 +233,7 @@ std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, 
   close(slave);
   close(status[1]);
   if (pid < 0) {
-    *error = "cannot start " + program + ": " + reason(forkError);
+    *error = "cannot start " + program + ": " + systemErrorText(forkError);
     close(status[0]), close(master);
     return nullptr;
   }
@@ -246,7 +245,7 @@ std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, 
   if (n > 0) {
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    *error = "cannot start " + program + ": " + reason(execError);
+    *error = "cannot start " + program + ": " + systemErrorText(execError);
     close(master);
     return nullptr;
   }

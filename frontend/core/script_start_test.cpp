@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -268,15 +269,24 @@ TEST_F(ScriptStart, InputChangedAfterTheCheckIsNotWhatTheProgramReads) {
 }
 
 TEST_F(ScriptStart, NoOtherProcessCanWriteWhatTheProgramReads) {
-  // Not even through the program's own standard input, as /proc opens it.
+  // Not even through the program's own standard input, as /proc opens it:
+  // opened for writing (without truncating, which the other seals refuse
+  // already), a write of the same length is refused by the write seal. The
+  // program reads its input once the attempt is over ("go").
   std::unique_ptr<ConsoleSession> session;
-  pid_t pid = startTellingItsNumber("echo $$; sleep 0.3; cat", &session);
+  pid_t pid = startTellingItsNumber("echo $$; while [ ! -e go ]; do sleep 0.01; done; cat", &session);
   ASSERT_GT(pid, 0);
-  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_WRONLY | O_TRUNC);
+  const int fd = open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_WRONLY);
+  const int openError = errno;
+  // A system that refuses to open a sealed file for writing refuses it for
+  // its seal; anything else is a failure of the test, not a refusal.
+  ASSERT_TRUE(fd >= 0 || openError == EPERM) << std::strerror(openError);
   if (fd >= 0) {
-    EXPECT_EQ(write(fd, "evil", 4), -1);
+    EXPECT_EQ(pwrite(fd, "y", 1, 0), -1);
+    EXPECT_EQ(errno, EPERM);
     close(fd);
   }
+  ASSERT_TRUE(writeBytes(work_.file("go"), ""));
   EXPECT_EQ(readAll(session.get()), "x");
   session.reset();
 }

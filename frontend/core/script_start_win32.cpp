@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "script_file.h"
+#include "system_error.h"
 #include "wide_text_win32.h"
 
 namespace {
@@ -41,8 +42,6 @@ struct SessionState {
 // A process has one console at most: one thread at a time attaches to a
 // program's console to type into it.
 SRWLOCK g_consoleAttachment = SRWLOCK_INIT;
-
-std::string reason(DWORD error) { return systemErrorText(error, kUtf8CodePage); }
 
 DWORD WINAPI drainOutput(void* argument) {
   SessionState* session = static_cast<SessionState*>(argument);
@@ -114,7 +113,7 @@ bool withProgramConsole(const SessionState* session, Work work, std::string* err
     lastError = GetLastError();
     if (WaitForSingleObject(session->process.hProcess, 20) != WAIT_TIMEOUT) break;
   }
-  *error = "cannot type into the program's console: " + reason(lastError);
+  *error = "cannot type into the program's console: " + systemErrorText(lastError, kUtf8CodePage);
   return false;
 }
 
@@ -160,7 +159,7 @@ bool writeKeys(const std::string& keys, std::string* error) {
   HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                           OPEN_EXISTING, 0, nullptr);
   if (in == INVALID_HANDLE_VALUE) {
-    *error = "cannot type into the program's console: " + reason(GetLastError());
+    *error = "cannot type into the program's console: " + systemErrorText(GetLastError(), kUtf8CodePage);
     return false;
   }
   for (char key : keys) {
@@ -168,7 +167,7 @@ bool writeKeys(const std::string& keys, std::string* error) {
     keyEvents(key, events);
     DWORD written = 0;
     if (!WriteConsoleInputW(in, events, 2, &written) || written != 2) {
-      *error = "cannot type into the program's console: " + reason(GetLastError());
+      *error = "cannot type into the program's console: " + systemErrorText(GetLastError(), kUtf8CodePage);
       CloseHandle(in);
       return false;
     }
@@ -222,7 +221,7 @@ bool inputHolds(const ScriptCommand& command, const std::string& expectedInput, 
   HANDLE file = CreateFileW(toWide(command.inputFile).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + reason(GetLastError());
+    *error = "cannot open " + command.inputFile + " for " + command.program + ": " + systemErrorText(GetLastError(), kUtf8CodePage);
     return false;
   }
   // A device name (CON, NUL, COM1) opens too, but is no file of names.
@@ -255,14 +254,14 @@ HANDLE pipedInput(const std::string& bytes, std::string* error) {
   HANDLE read = nullptr, write = nullptr;
   // Room for all of it, so that writing it does not wait for the reader.
   if (!CreatePipe(&read, &write, &inheritable, DWORD(bytes.size() + 1))) {
-    *error = reason(GetLastError());
+    *error = systemErrorText(GetLastError(), kUtf8CodePage);
     return nullptr;
   }
   SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
   DWORD written = 0;
   const bool whole = bytes.empty() || (WriteFile(write, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
                                        written == bytes.size());
-  if (!whole) *error = reason(GetLastError());
+  if (!whole) *error = systemErrorText(GetLastError(), kUtf8CodePage);
   CloseHandle(write);
   if (whole) return read;
   CloseHandle(read);
@@ -304,7 +303,7 @@ class ProcessSession : public ConsoleSession {
     if (!startTyping) return true;
     HANDLE typist = CreateThread(nullptr, 0, typeQueuedKeys, state_, 0, nullptr);
     if (!typist) {
-      *error = "cannot type into the program's console: " + reason(GetLastError());
+      *error = "cannot type into the program's console: " + systemErrorText(GetLastError(), kUtf8CodePage);
       EnterCriticalSection(&state_->lock);
       state_->keysToType.clear();
       state_->typing = false;
@@ -377,7 +376,7 @@ std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, 
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE outputRead = nullptr, outputWrite = nullptr;
   if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0)) {
-    *error = "cannot start " + program + ": " + reason(GetLastError());
+    *error = "cannot start " + program + ": " + systemErrorText(GetLastError(), kUtf8CodePage);
     CloseHandle(input);
     return nullptr;
   }
@@ -389,7 +388,7 @@ std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, 
   CloseHandle(input);
   CloseHandle(outputWrite);  // the program holds the only write end now
   if (!started) {
-    *error = "cannot start " + program + ": " + reason(startError);
+    *error = "cannot start " + program + ": " + systemErrorText(startError, kUtf8CodePage);
     CloseHandle(outputRead);
     delete state;
     return nullptr;
@@ -401,7 +400,7 @@ std::unique_ptr<ConsoleSession> startCheckedScript(const CheckedScript& script, 
   auto session = std::make_unique<ProcessSession>(state);
   state->reader = state->readable ? CreateThread(nullptr, 0, drainOutput, state, 0, nullptr) : nullptr;
   if (!state->reader) {
-    *error = "cannot start " + program + ": " + reason(GetLastError());
+    *error = "cannot start " + program + ": " + systemErrorText(GetLastError(), kUtf8CodePage);
     return nullptr;  // the session's end terminates the program
   }
   return session;

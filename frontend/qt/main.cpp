@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "argument_scanner.h"
 #include "command_line.h"
 #include "main_window.h"
 #include "program_text.h"
@@ -15,17 +14,8 @@ int main(int argc, char* argv[]) {
   // The command line is meldpanel's alone: read before Qt starts (so that
   // --help needs no display), and none of it handed to Qt as its options.
   const CommandLine line = parseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  switch (line.action) {
-    case CommandLine::Action::Help:
-      return printProgramText(helpText(), "meldpanel");
-    case CommandLine::Action::Version:
-      return printProgramText(versionText(), "meldpanel");
-    case CommandLine::Action::Usage:
-      std::fputs(usageErrorText("meldpanel", usageText(), line.error).c_str(), stderr);
-      return 2;
-    case CommandLine::Action::Open:
-      break;
-  }
+  const int answered = answerSharedAction(line, meldpanelTexts());
+  if (answered >= 0) return answered;
   static char programName[] = "meldpanel";
   char* qtArgv[] = {programName, nullptr};
   int qtArgc = 1;

@@ -49,23 +49,16 @@ class Session:
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         env.pop("AT_SPI_BUS_ADDRESS", None)
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
-                   pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        # Xvfb writes the number and its line end apart, and ends when it
-        # cannot write the second: the pipe stays open until the line is whole,
-        # or another test's Xvfb would take the number of this dead one.
-        display = b""
-        while not display.endswith(b"\n"):
-            chunk = os.read(read, 64)
-            if not chunk:
-                break
-            display += chunk
-        os.close(read)
-        display = display.decode().strip()
-        if not display:
+        # On a free display of NAVMELD_TEST_DISPLAYS (tools/start-xvfb.sh),
+        # whose Xvfb stays in the process group of the script's session.
+        files = [os.path.join(scratch, name) for name in ("display", "xvfb.pid", "xvfb.log")]
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "start-xvfb.sh")
+        starter = self.start(["sh", script] + files + ["-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                             stdout=subprocess.DEVNULL)
+        if starter.wait() != 0:
             raise RuntimeError("Xvfb did not start")
+        with open(files[0]) as number:
+            display = number.read().strip()
         env["DISPLAY"] = ":" + display
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
                          stderr=subprocess.DEVNULL)

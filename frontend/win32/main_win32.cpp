@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "argument_scanner.h"
 #include "command_line.h"
 #include "main_window_win32.h"
 #include "message_loop_win32.h"
@@ -52,17 +51,10 @@ bool tell(const std::string& text, DWORD standardHandle) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   const CommandLine line = parseCommandLine(arguments());
-  switch (line.action) {
-    case CommandLine::Action::Help:
-      return tell(helpText(), STD_OUTPUT_HANDLE) ? 0 : 1;
-    case CommandLine::Action::Version:
-      return tell(versionText(), STD_OUTPUT_HANDLE) ? 0 : 1;
-    case CommandLine::Action::Usage:
-      tell(usageErrorText("meldpanel", usageText(), line.error), STD_ERROR_HANDLE);
-      return 2;
-    case CommandLine::Action::Open:
-      break;
-  }
+  const int answered = answerSharedAction(line, meldpanelTexts(), [](const std::string& text, bool usageError) {
+    return tell(text, usageError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  });
+  if (answered >= 0) return answered;
   // The folder chooser is a COM object, used from this one thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (!registerMeldpanelClasses(instance) || !createMainWindow(instance, showCommand, line.target)) {

@@ -22,24 +22,11 @@
 #include "name_rules.h"
 #include "screen_pixels_win32.h"
 #include "test_support.h"
+#include "wait_win32.h"
 #include "wide_text_win32.h"
 #include "wpt_builder.h"
 
 namespace {
-
-// Waits for `done`, answering the messages that come to this thread
-// meanwhile: the window system asks the threads that took part in
-// activation (this one sends input and raises windows) as windows come
-// and go, and would otherwise wait on it.
-bool waitFor(const std::function<bool()>& done, DWORD milliseconds = kPatienceMs) {
-  for (DWORD start = GetTickCount(); !done();) {
-    if (GetTickCount() - start > milliseconds) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-  }
-  return true;
-}
 
 // The text of a window of another process, as UTF-8 (asked of the window
 // itself, as GetWindowText does not for other processes).

@@ -634,7 +634,9 @@ TEST_F(MeldpanelWindow, IsLaidOutInTwipsAtTheSystemDpi) {
                    int(kCmdPicture), kLblLabel1 + 0}) {
       RECT other, both;
       GetWindowRect(control(id), &other);
-      if (id != button) EXPECT_FALSE(IntersectRect(&both, &placed, &other)) << button << " " << id;
+      if (id != button) {
+        EXPECT_FALSE(IntersectRect(&both, &placed, &other)) << button << " " << id;
+      }
     }
   }
   // Right after start: Axis selected, its files listed, Combine disabled.

@@ -18,7 +18,7 @@ namespace {
 class RecordedReading : public LabelReading {
  public:
   void setName(HWND label, const std::wstring& name) override { names[label] = name; }
-  void setHidden(HWND label, bool hidden) override { this->hidden[label] = hidden; }
+  void setHidden(HWND label, bool isHidden) override { hidden[label] = isHidden; }
   std::map<HWND, std::wstring> names;
   std::map<HWND, bool> hidden;
 };

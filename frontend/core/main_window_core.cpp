@@ -483,6 +483,18 @@ void MeldpanelCore::folderChosen(const std::string& folder) {
 
 void MeldpanelCore::folderChanged() { view_->refreshList(); }
 
+namespace {
+
+// A box about navmeld's end may stand over the console's last lines, so it
+// shows them itself.
+std::string withLastLines(std::string message, const std::string& transcript) {
+  message += "\n\nnavmeld's last lines:";
+  for (const std::string& printed : lastOutputLines(transcript, kLastLinesShown)) message += "\n" + shown(printed);
+  return message;
+}
+
+}  // namespace
+
 void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   Handling handling(this);
   const CombineRun& run = console->run();
@@ -508,7 +520,7 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
       appendStatus(verdict.line);
       if (ConsoleView* view = console->view()) {
         view->restoreAndRaise();
-        view->showMessage(verdict.message + "\n\nIts console shows what navmeld printed.");
+        view->showMessage(withLastLines(verdict.message, transcript));
         untold_.clear();
       }
       return;
@@ -566,10 +578,7 @@ void MeldpanelCore::programEnded(ConsoleCore* console, int exitStatus) {
   }
   view->restoreAndRaise();
   for (const StatusLine& warning : named) message += (&warning == &named.front() ? "\n\n" : "\n") + warning.whole();
-  // The box may stand over the console's last lines; it shows them itself.
-  message += "\n\nnavmeld's last lines:";
-  for (const std::string& printed : lastOutputLines(transcript, kLastLinesShown)) message += "\n" + shown(printed);
-  view->showMessage(message);
+  view->showMessage(withLastLines(message, transcript));
   untold_.clear();
 }
 

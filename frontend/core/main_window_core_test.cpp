@@ -1024,7 +1024,8 @@ TEST_F(CoreTest, ResultOfFilesChangedAfterTheCheckIsUndoneAndNamesTheChangedFile
   const std::string axis =
       "The Axis file x_axis.wpt no longer holds what Combine checked: navmeld read another file, or the file "
       "changed, before it wrote ";
-  const std::string tail = "\n\nIts console shows what navmeld printed.";
+  // The box carries navmeld's last lines, which it may stand over.
+  const std::string tail = "\n\nnavmeld's last lines:\nSaving dod_xcombined.wpt\nDone!";
   struct Case {
     const char* what;
     std::function<void(FakeLauncher*)> change;  // after the check, before navmeld's end
@@ -1098,8 +1099,7 @@ TEST_F(CoreTest, ResultOfFilesChangedAfterTheCheckIsUndoneAndNamesTheChangedFile
        "Failed: x_axis.wpt changed after the check",
        head + axis +
            "dod_ycombined.wpt. It was written in place of dod_xcombined.wpt, which is as it was; dod_ycombined.wpt is "
-           "left as navmeld wrote it." +
-           tail,
+           "left as navmeld wrote it.\n\nnavmeld's last lines:\nSaving dod_ycombined.wpt\nDone!",
        {"load dod_ycombined.wpt"}},
   };
   for (const Case& c : cases) {

@@ -29,13 +29,26 @@ std::string textOf(HWND window) {
   return utf8(std::wstring(text, size_t(n > 0 ? n : 0)));
 }
 
+// The texts of the box's static controls: its icon has none, its message
+// is the one left.
+std::string messageOf(HWND box) {
+  std::string message;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[16];
+    if (GetClassNameW(child, name, 16) && lstrcmpiW(name, L"Static") == 0 && !textOf(child).empty())
+      message = textOf(child);
+  }
+  return message;
+}
+
 struct Search {
   DWORD process;
   HWND found;
 };
 
-// The message box of `process`, waited for within the patience; null if
-// none comes.
+// The message box of `process`, waited for within the patience until it
+// shows its message (it is found as soon as it is made, before its text is
+// set); null if none comes.
 HWND messageBoxOf(DWORD process) {
   for (DWORD waited = 0; waited < kPatienceMs; waited += 50) {
     Search search = {process, nullptr};
@@ -50,22 +63,10 @@ HWND messageBoxOf(DWORD process) {
           return s->found == nullptr;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
+    if (search.found && IsWindowVisible(search.found) && !messageOf(search.found).empty()) return search.found;
     Sleep(50);
   }
   return nullptr;
-}
-
-// The texts of the box's static controls: its icon has none, its message
-// is the one left.
-std::string messageOf(HWND box) {
-  std::string message;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t name[16];
-    if (GetClassNameW(child, name, 16) && lstrcmpiW(name, L"Static") == 0 && !textOf(child).empty())
-      message = textOf(child);
-  }
-  return message;
 }
 
 // LOCALAPPDATA names a file, so no folder can be made for the picture;

@@ -448,10 +448,15 @@ class MeldpanelWindow : public ::testing::Test {
 
   HWND control(int id) const { return GetDlgItem(window_, id); }
   // The dialog of meldpanel (a message box, a question, the folder
-  // chooser) once one shows; null when none came in time.
+  // chooser) once one shows; null when none came in time. A dialog is
+  // listed as soon as it is made, and shown once its controls hold their
+  // texts.
   HWND dialog() const {
     HWND found = nullptr;
-    waitFor([&] { return (found = findWindowOf(process_.dwProcessId, L"#32770")) != nullptr; });
+    waitFor([&] {
+      found = findWindowOf(process_.dwProcessId, L"#32770");
+      return found != nullptr && IsWindowVisible(found);
+    });
     return found;
   }
   // True once no dialog of meldpanel shows.
@@ -1232,7 +1237,7 @@ TEST_F(MeldpanelWindow, FailedMergeSaysSoAboveItsRaisedConsole) {
     HWND box = nullptr;
     ASSERT_TRUE(waitFor([&] {
       for (HWND found : findWindowsOf(process_.dwProcessId, L"#32770"))
-        if (GetWindow(found, GW_OWNER) == consoleWindow) box = found;
+        if (GetWindow(found, GW_OWNER) == consoleWindow && IsWindowVisible(found)) box = found;
       return box != nullptr;
     }));
     EXPECT_NE(childTexts(box).find("navmeld failed on " + bad + " + k_allies.wpt (exit status 1): it " + cause),
@@ -1324,7 +1329,7 @@ TEST_F(MeldpanelWindow, FileSwappedAfterTheCheckNeverEndsInDone) {
     HWND box = nullptr;
     ASSERT_TRUE(waitFor([&] {
       for (HWND found : findWindowsOf(process_.dwProcessId, L"#32770"))
-        if (GetWindow(found, GW_OWNER) == consoleWindow) box = found;
+        if (GetWindow(found, GW_OWNER) == consoleWindow && IsWindowVisible(found)) box = found;
       return box != nullptr;
     }));
     const std::string said = childTexts(box);

@@ -903,6 +903,20 @@ TEST_F(NavmeldHostileTest, FailedFlushSaysWhatIsOnTheDisk) {
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), firstAloneBytes("m"));
 }
 
+// Whether navmeld is built with AddressSanitizer, whose leak check at the
+// program's end reads /proc (the tests are built with the same flags).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakCheckNeedsProc = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakCheckNeedsProc = true;
+#else
+constexpr bool kLeakCheckNeedsProc = false;
+#endif
+#else
+constexpr bool kLeakCheckNeedsProc = false;
+#endif
+
 // Without /proc and without the right to link a file by its descriptor
 // (linkat fails with ENOENT, as the system has it then), the result is made
 // under a temporary name of its own and written all the same.
@@ -919,7 +933,14 @@ TEST_F(NavmeldHostileTest, WithoutProcOrTheRightToLinkTheResultIsStillWritten) {
   const int status = waitFor(start(how));
   ASSERT_TRUE(WIFEXITED(status)) << status;
   ASSERT_NE(WEXITSTATUS(status), 126) << "no mount namespace without /proc";
-  EXPECT_EQ(WEXITSTATUS(status), kMerged) << output();
+  if (kLeakCheckNeedsProc) {
+    // The sanitizer's leak check fails the run at its end without /proc
+    // (it cannot even read its options then): what navmeld said counts.
+    EXPECT_NE(output().find("Saving mcombined.wpt\n"), std::string::npos) << output();
+    EXPECT_NE(output().find("Done!\n"), std::string::npos) << output();
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), kMerged) << output();
+  }
   EXPECT_EQ(readFileBytes(dir_.file("mcombined.wpt")), mergedBytes("m"));
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"a.wpt", "b.wpt", "mcombined.wpt"}));
 }

@@ -13,11 +13,11 @@
 #include <QRadioButton>
 #include <QThread>
 #include <cstdio>
-#include <cstring>
 
 #include "console_window.h"
 #include "file_list_box.h"
 #include "main_window.h"
+#include "screenshot_arguments.h"
 
 namespace {
 
@@ -50,15 +50,11 @@ bool merge(MainWindow* window) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  const bool merged = argc > 1 && std::strcmp(argv[1], "--merged") == 0;
-  const int first = merged ? 2 : 1;  // OUTPUT.png
-  int width = 0, height = 0;
-  if (argc < first + 1 || argc > first + 2 ||
-      (argc == first + 2 && std::sscanf(argv[first + 1], "%dx%d", &width, &height) != 2)) {
-    std::fprintf(stderr, "usage: meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]\n");
-    return 2;
-  }
-  const char* output = argv[first];
+  ScreenshotArguments arguments;
+  if (!parseScreenshotArguments(argc, argv, &arguments)) return 2;
+  const bool merged = arguments.merged;
+  const int width = arguments.width, height = arguments.height;
+  const char* output = arguments.output;
   MainWindow window;
   if (width > 0 && height > 0) window.resize(width, height);
   window.show();

@@ -9,13 +9,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "main_window_win32.h"
 #include "message_loop_win32.h"
+#include "screenshot_arguments.h"
 #include "screen_pixels_win32.h"
 
 namespace {
@@ -114,15 +114,11 @@ bool merge(HWND window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const bool merged = argc > 1 && std::strcmp(argv[1], "--merged") == 0;
-  const int first = merged ? 2 : 1;  // OUTPUT.png
-  int width = 0, height = 0;
-  if (argc < first + 1 || argc > first + 2 ||
-      (argc == first + 2 && std::sscanf(argv[first + 1], "%dx%d", &width, &height) != 2)) {
-    std::fprintf(stderr, "usage: meldpanel_screenshot [--merged] OUTPUT.png [WIDTHxHEIGHT]\n");
-    return 2;
-  }
-  const char* output = argv[first];
+  ScreenshotArguments arguments;
+  if (!parseScreenshotArguments(argc, argv, &arguments)) return 2;
+  const bool merged = arguments.merged;
+  const int width = arguments.width, height = arguments.height;
+  const char* output = arguments.output;
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HWND window = registerMeldpanelClasses(instance) ? createMainWindow(instance, SW_SHOWNORMAL) : nullptr;
   if (!window) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "navmeld_run_win32.h"
+#include "windows_of_win32.h"
 
 namespace {
 
@@ -41,29 +42,13 @@ std::string messageOf(HWND box) {
   return message;
 }
 
-struct Search {
-  DWORD process;
-  HWND found;
-};
-
 // The message box of `process`, waited for within the patience until it
 // shows its message (it is found as soon as it is made, before its text is
 // set); null if none comes.
 HWND messageBoxOf(DWORD process) {
   for (DWORD waited = 0; waited < kPatienceMs; waited += 50) {
-    Search search = {process, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          wchar_t name[16];
-          if (owner == s->process && GetClassNameW(window, name, 16) && lstrcmpW(name, L"#32770") == 0)
-            s->found = window;
-          return s->found == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found && IsWindowVisible(search.found) && !messageOf(search.found).empty()) return search.found;
+    const HWND found = findWindowOf(process, L"#32770");
+    if (found && IsWindowVisible(found) && !messageOf(found).empty()) return found;
     Sleep(50);
   }
   return nullptr;

@@ -23,6 +23,7 @@
 #include "screen_pixels_win32.h"
 #include "test_support.h"
 #include "wait_win32.h"
+#include "windows_of_win32.h"
 #include "wide_text_win32.h"
 #include "wpt_builder.h"
 
@@ -193,34 +194,6 @@ class LiveRegionListener {
   static inline std::vector<std::string>* heard_ = nullptr;
   HWINEVENTHOOK hook_ = nullptr;
 };
-
-struct FoundWindows {
-  DWORD process;
-  const wchar_t* className;
-  std::vector<HWND> windows;
-};
-
-// The top-level windows of `process` of the class `className`.
-std::vector<HWND> findWindowsOf(DWORD process, const wchar_t* className) {
-  FoundWindows found = {process, className, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* f = reinterpret_cast<FoundWindows*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64];
-        if (owner == f->process && GetClassNameW(window, name, 64) && lstrcmpW(name, f->className) == 0)
-          f->windows.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found.windows;
-}
-
-HWND findWindowOf(DWORD process, const wchar_t* className) {
-  std::vector<HWND> windows = findWindowsOf(process, className);
-  return windows.empty() ? nullptr : windows.front();
-}
 
 // Files by UTF-8 names of any language.
 bool writeFileW(const std::string& path, const std::string& bytes) {
